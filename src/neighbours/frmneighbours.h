@@ -1,0 +1,98 @@
+// The neighbours window: one chosen summit (association, region, reference
+// and name, grid reference, points) and, in its grid, the summits around it
+// with altitude, points, distance and bearing, nearest first.
+//
+// The main window fills it (Form1::ListNeighbours) and shows it modally with
+// exec(). File > eXit hides it and it keeps its labels and list; closing it
+// from the title bar discards its contents, and the next use loads it again
+// (Form_Load runs anew). The window reads the main window's state (units)
+// through its owner.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QWidget;
+
+namespace velk {
+
+class FlexGrid;
+class Form1;
+
+class frmNeighbours : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmNeighbours(Form1 *owner);
+    ~frmNeighbours() override;
+
+    Form1 *owner() const { return m_owner; }
+
+    // The print title of the list: the window caption ("Local to ...").
+    QString Caption() const { return windowTitle(); }
+
+    // --- controls (places and sizes in twips, see the constructor) ---
+    QLabel *Label1 = nullptr;   // "Association"
+    QLabel *Label2 = nullptr;   // association code
+    QLabel *Label3 = nullptr;   // association name
+    QLabel *Label4 = nullptr;   // "Region"
+    QLabel *Label5 = nullptr;   // region code
+    QLabel *Label6 = nullptr;   // region name
+    QLabel *Label7 = nullptr;   // "Summit"
+    QLabel *Label8 = nullptr;   // summit number on entry; reference and name after the computation
+    QLabel *Label9 = nullptr;   // "NGR"
+    QLabel *Label10 = nullptr;  // grid reference
+    QLabel *Label11 = nullptr;  // "Points"
+    QLabel *Label12 = nullptr;  // points of the chosen summit
+    FlexGrid *MSFlexGrid1 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;  // hidden; used while copying
+
+    // --- menus ---
+    QMenuBar *menuBar = nullptr;
+    QMenu *mnuFile = nullptr, *mnuEdit = nullptr;
+    QAction *mnuPrint = nullptr, *mnuPrintSetup = nullptr, *mnuExit = nullptr;
+    QAction *mnuCopy = nullptr;
+
+    // Button of the last mouse release over the grid (1 left, 2 right,
+    // 4 middle); 0 until the first release.
+    int intMouseButton = 0;
+
+    // True from Form_Load until the window is closed from its title bar.
+    bool isLoaded() const { return m_loaded; }
+
+    // --- handlers ---
+    // One title row with the six column titles; the distance title follows
+    // the owner's units.
+    void Form_Load();
+    // Grid size and column widths from the window's outer size.
+    void Form_Resize();
+    void MSFLEXGrid1_MouseUp(int button, int shift, int x, int y);
+    void MSFLEXGrid1_dblClick();   // sorts by a column title
+    void mnuExit_Click();          // hides the window; it stays loaded
+    // Printing and copying the list (src/output/neighbours_output.cpp).
+    void mnuPrint_Click();
+    void mnuPrintSetup_Click();
+    void mnuCopy_Click();
+
+    // The column titles, "Distance (Miles)" or "Distance (km)" for column 4.
+    static QString DistanceTitle(bool miles);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void unload();
+
+    Form1 *m_owner;
+    QWidget *m_client = nullptr;  // the area below the menu bar
+    bool m_loaded = false;
+};
+
+} // namespace velk
