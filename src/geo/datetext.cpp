@@ -1,0 +1,243 @@
+// Date text ("dd-mmm-yyyy") and locale-aware number texts.
+#include "geo/geo.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace velk {
+
+namespace {
+
+// Month abbreviations as typed and shown, whatever the locale.
+constexpr const char *kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Every month as "*" and its abbreviation; a month's place in the text tells
+// its number (4 characters per month).
+constexpr char kMonthList[] = "*JAN*FEB*MAR*APR*MAY*JUN*JUL*AUG*SEP*OCT*NOV*DEC";
+
+// Character at 0-based `index`, or U+0000 past the end of the text.
+QChar CharAt(const QString &text, qsizetype index)
+{
+    return index < text.size() ? text.at(index) : QChar();
+}
+
+bool InRange(QChar c, char low, char high)
+{
+    return c >= QLatin1Char(low) && c <= QLatin1Char(high);
+}
+
+int Digit(QChar c)
+{
+    return c.unicode() - '0';
+}
+
+// ASCII upper case only, so that no other letter folds into a month name.
+QChar AsciiUpper(QChar c)
+{
+    return InRange(c, 'a', 'z') ? QChar(c.unicode() - 'a' + 'A') : c;
+}
+
+// Month number 1..12 of the abbreviation at characters 4 to 6, any letter
+// case; 0 when it names no month.
+int MonthNumber(const QString &text)
+{
+    QString needle = QStringLiteral("*");
+    for (qsizetype i = 3; i < 6 && i < text.size(); ++i)
+        needle += AsciiUpper(text.at(i));
+    const qsizetype p = QLatin1String(kMonthList).indexOf(needle);
+    return p < 0 ? 0 : int(p / 4) + 1;
+}
+
+QString NonFinite(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    return value > 0 ? QStringLiteral("\u221E") : QStringLiteral("-\u221E");
+}
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                             1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+constexpr int kMaxDecimals = 17;
+
+// Moves `value` one step away from zero when it lies exactly halfway between
+// two numbers of `decimals` decimals, so that correctly rounded printing
+// (which breaks ties to even) rounds it half away from zero.
+double BreakTieAwayFromZero(double value, int decimals)
+{
+    // A tie is an odd multiple of 0.5 * 10^-decimals: value * 2 * 10^decimals
+    // is then an odd integer. The product is checked for exactness with fma.
+    const double scale = 2 * kPow10[decimals];
+    const double p = value * scale;
+    if (!(std::fabs(p) < 9007199254740992.0) || p != std::trunc(p) || std::fmod(p, 2) == 0)
+        return value;
+    if (std::fma(value, scale, -p) != 0)
+        return value;
+    return std::nextafter(value, value > 0 ? std::numeric_limits<double>::infinity()
+                                           : -std::numeric_limits<double>::infinity());
+}
+
+// The default locale's decimal separator. Asking the locale for it costs
+// more than printing the number, so the answer is kept until the default
+// locale changes.
+QString DecimalPoint()
+{
+    struct Cache
+    {
+        QLocale locale;
+        QString point;
+    };
+    thread_local Cache cache{QLocale(), QLocale().decimalPoint()};
+    const QLocale current;
+    if (current != cache.locale) {
+        cache.locale = current;
+        cache.point = current.decimalPoint();
+    }
+    return cache.point;
+}
+
+// Drops the minus sign of a printed number all of whose digits are zero.
+char *DropNegativeZero(char *begin, char *end)
+{
+    if (begin != end && *begin == '-'
+        && std::all_of(begin + 1, end, [](char c) { return c == '0' || c == '.'; }))
+        return begin + 1;
+    return begin;
+}
+
+} // namespace
+
+QDate ParseDmyDate(const QString &text)
+{
+    // Day: characters 1-2, "00".."39" by character code.
+    int d = 0;
+    if (InRange(CharAt(text, 0), '0', '3') && InRange(CharAt(text, 1), '0', '9'))
+        d = Digit(text.at(0)) * 10 + Digit(text.at(1));
+
+    // Year: characters 8-11, "0000".."3999".
+    int y = 0;
+    if (InRange(CharAt(text, 7), '0', '3') && InRange(CharAt(text, 8), '0', '9')
+        && InRange(CharAt(text, 9), '0', '9') && InRange(CharAt(text, 10), '0', '9'))
+        y = Digit(text.at(7)) * 1000 + Digit(text.at(8)) * 100 + Digit(text.at(9)) * 10
+            + Digit(text.at(10));
+
+    const int m = MonthNumber(text);
+
+    // Day limits, in this order.
+    if (d >= 32)
+        d = 0;
+    if (d > 30 && (m == 4 || m == 6 || m == 9 || m == 11))
+        d = 0;
+    if (d > 28 && m == 2) {
+        if (d > 29)
+            d = 0;
+        if (y % 4 != 0)
+            d = 0;
+    }
+
+    if (d == 0 || m == 0 || y == 0)
+        return QDate();
+
+    // The text must be exactly the date form: separators "-" and nothing
+    // after the year. QDate refuses days that do not exist (29 February of a
+    // century year not divisible by 400).
+    if (text.size() != 11 || text.at(2) != QLatin1Char('-') || text.at(6) != QLatin1Char('-'))
+        return QDate();
+    return QDate(y, m, d);
+}
+
+QString FormatDmy(const QDate &date)
+{
+    if (!date.isValid())
+        return QString();
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(QLatin1String(kMonths[date.month() - 1]))
+        .arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString FormatDmyTime(const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return QString();
+    const QTime t = dt.time();
+    return FormatDmy(dt.date())
+        + QStringLiteral("  %1:%2:%3")
+              .arg(t.hour(), 2, 10, QLatin1Char('0'))
+              .arg(t.minute(), 2, 10, QLatin1Char('0'))
+              .arg(t.second(), 2, 10, QLatin1Char('0'));
+}
+
+QString FormatFixed(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    value = BreakTieAwayFromZero(value, decimals);
+
+    // Up to 309 integer digits, the sign, the point and the decimals.
+    char buffer[336];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, decimals);
+    const char *begin = DropNegativeZero(buffer, result.ptr);
+    const char *end = result.ptr;
+
+    const QString point = DecimalPoint();
+    if (point.size() == 1) {
+        const QChar pointChar = point.at(0);
+        QString text(end - begin, Qt::Uninitialized);
+        QChar *out = text.data();
+        for (const char *c = begin; c != end; ++c)
+            *out++ = *c == '.' ? pointChar : QChar(QLatin1Char(*c));
+        return text;
+    }
+    QString text = QString::fromLatin1(begin, end - begin);
+    text.replace(QLatin1Char('.'), point);
+    return text;
+}
+
+QString FormatThousands(double value)
+{
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    const double whole = std::round(value); // half away from zero
+
+    char buffer[336];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole,
+                                      std::chars_format::fixed, 0);
+    const char *begin = DropNegativeZero(buffer, result.ptr);
+    const char *end = result.ptr;
+
+    QString text;
+    if (*begin == '-') {
+        text += QLatin1Char('-');
+        ++begin;
+    }
+    const QString group = QLocale().groupSeparator();
+    for (const char *c = begin; c != end; ++c) {
+        if (c != begin && (end - c) % 3 == 0)
+            text += group;
+        text += QLatin1Char(*c);
+    }
+    return text;
+}
+
+double ParseLocaleNumber(const QString &text, bool *ok)
+{
+    bool parsed = false;
+    double value = QLocale().toDouble(text, &parsed);
+    // "inf" and "nan" are no numbers a user means to type.
+    if (!parsed || !std::isfinite(value)) {
+        parsed = false;
+        value = 0;
+    }
+    if (ok)
+        *ok = parsed;
+    return value;
+}
+
+} // namespace velk

@@ -1,0 +1,294 @@
+// Date text and locale-aware number texts.
+#include "geo/geo.h"
+#include "locale_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using velk::test::LocaleGuard;
+
+// --- ParseDmyDate ----------------------------------------------------------
+
+struct DateCase
+{
+    const char *text;
+    int year; // 0: the zero date
+    int month;
+    int day;
+};
+
+void PrintTo(const DateCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
+
+class ParseDmyDateKnown : public ::testing::TestWithParam<DateCase>
+{
+};
+
+TEST_P(ParseDmyDateKnown, GivesDateOrZeroDate)
+{
+    const DateCase &c = GetParam();
+    const QDate date = velk::ParseDmyDate(QString::fromUtf8(c.text));
+    if (c.year == 0) {
+        EXPECT_TRUE(date.isNull()) << date.toString(Qt::ISODate).toStdString();
+    } else {
+        EXPECT_EQ(date, QDate(c.year, c.month, c.day));
+    }
+}
+
+const DateCase kDateCases[] = {
+    {"05-Jan-2005", 2005, 1, 5},
+    {"05-jan-2005", 2005, 1, 5},
+    {"05-JAN-2005", 2005, 1, 5},
+    {"05-jAn-2005", 2005, 1, 5},
+    {"31-Mar-2005", 2005, 3, 31},
+    {"31-Apr-2005", 0, 0, 0},
+    {"30-Apr-2005", 2005, 4, 30},
+    {"31-Jun-2005", 0, 0, 0},
+    {"31-Sep-2005", 0, 0, 0},
+    {"31-Nov-2005", 0, 0, 0},
+    {"31-Dec-2005", 2005, 12, 31},
+    {"28-Feb-2005", 2005, 2, 28},
+    {"29-Feb-2004", 2004, 2, 29},
+    {"29-Feb-2000", 2000, 2, 29},
+    {"29-Feb-2005", 0, 0, 0},
+    {"30-Feb-2004", 0, 0, 0},
+    {"32-Jan-2005", 0, 0, 0},
+    {"39-Jan-2005", 0, 0, 0},
+    {"00-Jan-2005", 0, 0, 0},
+    {"40-Jan-2005", 0, 0, 0},
+    {"5-Jan-2005", 0, 0, 0},
+    {" 5-Jan-2005", 0, 0, 0},
+    {"05-Jax-2005", 0, 0, 0},
+    {"05-Ja-2005", 0, 0, 0},
+    {"05-Jan-05", 0, 0, 0},
+    {"05-Jan-4005", 0, 0, 0},
+    {"05-Jan-0000", 0, 0, 0},
+    {"05-Jan-3999", 3999, 1, 5},
+    {"05-Jan-0050", 50, 1, 5},
+    {"", 0, 0, 0},
+    {"05-Jan-", 0, 0, 0},
+    {"05", 0, 0, 0},
+    // The platform conversion would refuse these; so does the parser.
+    {"29-Feb-1900", 0, 0, 0},
+    {"29-Feb-2100", 0, 0, 0},
+    {"05/Jan/2005", 0, 0, 0},
+    {"05 Jan 2005", 0, 0, 0},
+    {"05-Jan-2005x", 0, 0, 0},
+    {"05-Jan-2005 ", 0, 0, 0},
+    {"05-\xC5\xBF" "ep-2005", 0, 0, 0}, // long s folds to S in Unicode, not here
+};
+
+INSTANTIATE_TEST_SUITE_P(KnownValues, ParseDmyDateKnown, ::testing::ValuesIn(kDateCases));
+
+// --- FormatDmy / FormatDmyTime ---------------------------------------------
+
+class DateFormat : public ::testing::Test
+{
+protected:
+    // Month names must stay English whatever the locale.
+    LocaleGuard locale_{velk::test::German()};
+};
+
+TEST_F(DateFormat, DayMonthYear)
+{
+    EXPECT_EQ(velk::FormatDmy(QDate(2005, 1, 5)), QStringLiteral("05-Jan-2005"));
+    EXPECT_EQ(velk::FormatDmy(QDate(2024, 12, 31)), QStringLiteral("31-Dec-2024"));
+    EXPECT_EQ(velk::FormatDmy(QDate(2005, 5, 1)), QStringLiteral("01-May-2005"));
+    EXPECT_EQ(velk::FormatDmy(QDate(50, 10, 9)), QStringLiteral("09-Oct-0050"));
+    EXPECT_EQ(velk::FormatDmy(QDate()), QString());
+}
+
+TEST_F(DateFormat, EveryMonthRoundTrips)
+{
+    for (int month = 1; month <= 12; ++month) {
+        const QDate date(2004, month, 28);
+        EXPECT_EQ(velk::ParseDmyDate(velk::FormatDmy(date)), date) << month;
+    }
+}
+
+TEST_F(DateFormat, DateAndTime)
+{
+    EXPECT_EQ(velk::FormatDmyTime(QDateTime(QDate(2005, 3, 7), QTime(9, 4, 5))),
+              QStringLiteral("07-Mar-2005  09:04:05"));
+    EXPECT_EQ(velk::FormatDmyTime(QDateTime(QDate(2005, 3, 7), QTime(23, 59, 59))),
+              QStringLiteral("07-Mar-2005  23:59:59"));
+    EXPECT_EQ(velk::FormatDmyTime(QDateTime()), QString());
+}
+
+// --- FormatFixed -----------------------------------------------------------
+
+struct FixedCase
+{
+    double value;
+    int decimals;
+    const char *english;
+    const char *german;
+};
+
+void PrintTo(const FixedCase &c, std::ostream *os)
+{
+    *os << c.value << " with " << c.decimals << " decimals";
+}
+
+class FormatFixedKnown : public ::testing::TestWithParam<FixedCase>
+{
+};
+
+TEST_P(FormatFixedKnown, InEnglishAndGerman)
+{
+    const FixedCase &c = GetParam();
+    {
+        LocaleGuard locale(velk::test::English());
+        EXPECT_EQ(velk::FormatFixed(c.value, c.decimals), QString::fromUtf8(c.english));
+    }
+    {
+        LocaleGuard locale(velk::test::German());
+        EXPECT_EQ(velk::FormatFixed(c.value, c.decimals), QString::fromUtf8(c.german));
+    }
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+
+const FixedCase kFixedCases[] = {
+    {0, 3, "0.000", "0,000"},
+    {0.5, 3, "0.500", "0,500"},
+    {12.3456, 3, "12.346", "12,346"},
+    {0.0005, 3, "0.001", "0,001"},
+    {0.0625, 3, "0.063", "0,063"},   // exact tie: away from zero
+    {-0.0625, 3, "-0.063", "-0,063"},
+    {2.5, 0, "3", "3"},
+    {0.25, 1, "0.3", "0,3"},
+    {-0.25, 1, "-0.3", "-0,3"},
+    {0.35, 1, "0.3", "0,3"},         // 0.35 is stored just below .35
+    {123456.789, 3, "123456.789", "123456,789"}, // no thousands separator
+    {0.3106940905983968, 7, "0.3106941", "0,3106941"},
+    {1.0 / 3.0, 7, "0.3333333", "0,3333333"},
+    {-1.25, 3, "-1.250", "-1,250"},
+    {-0.0004, 3, "0.000", "0,000"},  // no negative zero
+    {-0.0, 1, "0.0", "0,0"},
+    {359.96, 1, "360.0", "360,0"},
+    {1e20, 1, "100000000000000000000.0", "100000000000000000000,0"},
+    {kInf, 3, "\u221E", "\u221E"},
+    {-kInf, 3, "-\u221E", "-\u221E"},
+};
+
+INSTANTIATE_TEST_SUITE_P(KnownValues, FormatFixedKnown, ::testing::ValuesIn(kFixedCases));
+
+// --- FormatThousands -------------------------------------------------------
+
+struct ThousandsCase
+{
+    double value;
+    const char *english;
+    const char *german;
+};
+
+void PrintTo(const ThousandsCase &c, std::ostream *os)
+{
+    *os << c.value;
+}
+
+class FormatThousandsKnown : public ::testing::TestWithParam<ThousandsCase>
+{
+};
+
+TEST_P(FormatThousandsKnown, InEnglishAndGerman)
+{
+    const ThousandsCase &c = GetParam();
+    {
+        LocaleGuard locale(velk::test::English());
+        EXPECT_EQ(velk::FormatThousands(c.value), QString::fromUtf8(c.english));
+    }
+    {
+        LocaleGuard locale(velk::test::German());
+        EXPECT_EQ(velk::FormatThousands(c.value), QString::fromUtf8(c.german));
+    }
+}
+
+const ThousandsCase kThousandsCases[] = {
+    {0, "0", "0"},
+    {999, "999", "999"},
+    {1000, "1,000", "1.000"},
+    {999.5, "1,000", "1.000"},
+    {1234567, "1,234,567", "1.234.567"},
+    {123456.4, "123,456", "123.456"},
+    {-1234.5, "-1,235", "-1.235"},
+    {-0.4, "0", "0"},
+    {32767, "32,767", "32.767"},
+    {kInf, "\u221E", "\u221E"},
+};
+
+INSTANTIATE_TEST_SUITE_P(KnownValues, FormatThousandsKnown, ::testing::ValuesIn(kThousandsCases));
+
+// --- ParseLocaleNumber -----------------------------------------------------
+
+struct ParseCase
+{
+    const char *text;
+    bool ok;
+    double value;
+};
+
+void PrintTo(const ParseCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
+
+class ParseEnglishNumber : public ::testing::TestWithParam<ParseCase>
+{
+protected:
+    LocaleGuard locale_{velk::test::English()};
+};
+
+TEST_P(ParseEnglishNumber, ReadsByLocaleRules)
+{
+    const ParseCase &c = GetParam();
+    bool ok = !c.ok;
+    const double value = velk::ParseLocaleNumber(QString::fromUtf8(c.text), &ok);
+    EXPECT_EQ(ok, c.ok);
+    if (c.ok) {
+        EXPECT_DOUBLE_EQ(value, c.value);
+    } else {
+        EXPECT_EQ(value, 0);
+    }
+}
+
+const ParseCase kEnglishCases[] = {
+    {"1,000", true, 1000},
+    {"1000", true, 1000},
+    {"12.5", true, 12.5},
+    {" 25 ", true, 25},
+    {"-3", true, -3},
+    {"1,234,567.5", true, 1234567.5},
+    {"abc", false, 0},
+    {"", false, 0},
+    {"12abc", false, 0},
+    {"inf", false, 0},
+    {"nan", false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(KnownValues, ParseEnglishNumber, ::testing::ValuesIn(kEnglishCases));
+
+TEST(ParseLocaleNumber, GermanUsesCommaForDecimals)
+{
+    LocaleGuard locale(velk::test::German());
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(velk::ParseLocaleNumber(QStringLiteral("12,5"), &ok), 12.5);
+    EXPECT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(velk::ParseLocaleNumber(QStringLiteral("1.000"), &ok), 1000);
+    EXPECT_TRUE(ok);
+}
+
+TEST(ParseLocaleNumber, OkMayBeOmitted)
+{
+    LocaleGuard locale(velk::test::English());
+    EXPECT_EQ(velk::ParseLocaleNumber(QStringLiteral("abc"), nullptr), 0);
+    EXPECT_EQ(velk::ParseLocaleNumber(QStringLiteral("7"), nullptr), 7);
+}
+
+} // namespace
