@@ -1,0 +1,107 @@
+#include "output/copy.h"
+
+#include "planner/flexgrid.h"
+#include "planner/twips.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace velk {
+
+QString GridBlockText(const FlexGridModel &model, int r1, int c1, int r2, int c2,
+                      const std::function<void(int row)> &progress)
+{
+    // The grid keeps its selection inside its cells; clamp all the same, so
+    // a stale selection can never read outside the model.
+    r1 = std::max(r1, 0);
+    c1 = std::max(c1, 0);
+    r2 = std::min(r2, model.rows() - 1);
+    c2 = std::min(c2, model.cols() - 1);
+    if (r1 > r2 || c1 > c2)
+        return {};
+
+    // Measure first, so the text is allocated once at its final size.
+    const qsizetype perLine = qsizetype(c2 - c1 + 1) + 2;  // the TABs and CR LF
+    qsizetype size = perLine * (r2 - r1 + 1);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            size += model.cell(r, c).size();
+
+    QString text;
+    text.reserve(size);
+    for (int r = r1; r <= r2; ++r) {
+        if ((r & 15) == 0 && progress)
+            progress(r);
+        for (int c = c1; c <= c2; ++c) {
+            text.append(model.cell(r, c));
+            text.append(QLatin1Char('\t'));
+        }
+        text.append(QLatin1String("\r\n"));
+    }
+    return text;
+}
+
+void PlaceProgressBar(QProgressBar *bar, QWidget *window)
+{
+    // The formula is in outer-window twips; the title bar lies above the
+    // window's own coordinates, so take it off, then map into the bar's
+    // parent (normally the window itself).
+    const double barHeight = PixelsToTwipsY(bar->height());
+    const int frameTop = window->geometry().top() - window->frameGeometry().top();
+    QPoint place(TwipsToPixelsX(50),
+                 TwipsToPixelsY(OuterHeightTwips(window) - (barHeight + 765)) - frameTop);
+    if (QWidget *parent = bar->parentWidget(); parent && parent != window)
+        place = parent->mapFrom(window, place);
+    bar->setGeometry(place.x(), place.y(), TwipsToPixelsX(OuterWidthTwips(window) - 200),
+                     bar->height());
+}
+
+void CopyGridSelection(FlexGrid *grid, QProgressBar *bar, QWidget *barWindow,
+                       QStatusBar *statusBar)
+{
+    // 1.-2. The block, whichever corner was taken first.
+    int r1 = grid->Row(), c1 = grid->Col();
+    int r2 = grid->RowSel(), c2 = grid->ColSel();
+    if (r2 < r1)
+        std::swap(r1, r2);
+    if (c2 < c1)
+        std::swap(c1, c2);
+
+    // 3. The bar in place of the status bar. With only the title row the
+    //    range is empty and the bar simply shows nothing done.
+    bar->setMinimum(0);
+    bar->setMaximum(std::max(grid->Rows() - 1, 0));
+    PlaceProgressBar(bar, barWindow);
+    QApplication::processEvents();
+    bar->setVisible(true);
+    bar->raise();
+    bar->setValue(0);
+    if (statusBar)
+        statusBar->setVisible(false);
+    barWindow->repaint();
+
+    // 4.-6. The text is built in memory without yielding, so the grid
+    //    cannot change meanwhile, and goes to the clipboard in one piece.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    const QString text =
+        GridBlockText(*grid->gridModel(), r1, c1, r2, c2, [bar](int row) { bar->setValue(row); });
+    clipboard->setText(text);
+
+    // 7. Status bar back.
+    bar->setVisible(false);
+    if (statusBar)
+        statusBar->setVisible(true);
+
+    // 8. The same block, its top-left cell current.
+    grid->setRow(r1);
+    grid->setCol(c1);
+    grid->setRowSel(r2);
+    grid->setColSel(c2);
+}
+
+} // namespace velk

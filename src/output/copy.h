@@ -1,0 +1,37 @@
+// Copying the selected block of a list grid to the clipboard as
+// tab-separated text: every cell followed by a TAB, every line ended by
+// CR LF. Shared by the main window and the neighbours window.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QProgressBar;
+class QStatusBar;
+class QWidget;
+
+namespace velk {
+
+class FlexGrid;
+class FlexGridModel;
+
+// The text of the block of rows r1..r2 and columns c1..c2 (inclusive, in
+// order), read straight from the model. `progress`, when given, is called
+// with each row number that is a multiple of 16.
+QString GridBlockText(const FlexGridModel &model, int r1, int c1, int r2, int c2,
+                      const std::function<void(int row)> &progress = {});
+
+// Places a progress bar the way the list windows do for a long operation:
+// Left 50, Width W - 200, Top H - (bar height + 765), in twips, with W and H
+// the outer size of `window`.
+void PlaceProgressBar(QProgressBar *bar, QWidget *window);
+
+// Copies the grid's selected block to the clipboard, showing `bar` (a
+// child of `barWindow`) in place of `statusBar` meanwhile, and leaves the
+// same block selected with its top-left cell current. `statusBar` may be
+// null.
+void CopyGridSelection(FlexGrid *grid, QProgressBar *bar, QWidget *barWindow,
+                       QStatusBar *statusBar);
+
+} // namespace velk
