@@ -1,0 +1,383 @@
+#include "output/print.h"
+
+#include "geo/geo.h"
+#include "planner/flexgrid.h"
+#include "planner/msgbox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace velk {
+
+namespace {
+
+constexpr double kTwipsPerPoint = 20.0;
+
+PrintDialogHandler &printDialogHandler()
+{
+    static PrintDialogHandler handler;
+    return handler;
+}
+
+PageSetupHandler &pageSetupHandler()
+{
+    static PageSetupHandler handler;
+    return handler;
+}
+
+double pageWidthTwips(const QPrinter &printer)
+{
+    return printer.pageLayout().fullRect(QPageLayout::Point).width() * kTwipsPerPoint;
+}
+
+double pageHeightTwips(const QPrinter &printer)
+{
+    return printer.pageLayout().fullRect(QPageLayout::Point).height() * kTwipsPerPoint;
+}
+
+double twipsPerDeviceUnit(const QPrinter &printer)
+{
+    const int resolution = printer.resolution();
+    return resolution > 0 ? 1440.0 / resolution : 1.0;
+}
+
+// The standard print dialog, set up as the listing needs: a page range of
+// 1 to 1 chosen, no selection option.
+bool askWithPrintDialog(QPrinter &printer, const PrintDialogSetup &setup, PrintChoice &choice,
+                        QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(setup.minPage, setup.maxPage);
+    dialog.setFromTo(setup.fromPage, setup.toPage);
+    dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    switch (dialog.printRange()) {
+    case QAbstractPrintDialog::AllPages:
+        choice.range = PrintRange::AllPages;
+        break;
+    case QAbstractPrintDialog::PageRange:
+        choice.range = PrintRange::PageRange;
+        break;
+    default:
+        choice.range = PrintRange::Other;
+        break;
+    }
+    choice.fromPage = dialog.fromPage();
+    choice.toPage = dialog.toPage();
+    choice.copies = printer.copyCount();
+    return true;
+}
+
+// The hourglass from the confirmed dialog to the end of the job, restored
+// however the job ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// Keeps a window's printer as a child object, so it lives and dies with
+// the window.
+class PrinterHolder : public QObject {
+public:
+    explicit PrinterHolder(QObject *parent) : QObject(parent), printer(QPrinter::HighResolution)
+    {
+        setObjectName(QStringLiteral("velkListingPrinter"));
+    }
+    QPrinter printer;
+};
+
+QString defaultPdfFile()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("VELK_Planner.pdf"));
+}
+
+} // namespace
+
+QFont ListingFont(bool bold)
+{
+    QFont font;
+    // Liberation Sans has Arial's metrics; fontconfig normally substitutes
+    // it by itself, naming it keeps the choice where it does not.
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setPointSizeF(10);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferOutline);
+    return font;
+}
+
+ListingMetrics MeasureListing(QPrinter &printer)
+{
+    const QFontMetricsF metrics(ListingFont(false), &printer);
+    ListingMetrics result;
+    // Halves round to even, as everywhere in the window arithmetic.
+    result.linePitch = int(std::nearbyint(metrics.height() * twipsPerDeviceUnit(printer) + 20));
+    if (result.linePitch < 1)
+        result.linePitch = 1;
+    const double lines = std::floor(pageHeightTwips(printer) / result.linePitch) - 6;
+    // A page too small for the header and one row still takes one row a
+    // page, so the listing always ends.
+    result.linesPerPage = lines < 1 ? 1 : int(std::min(lines, 1.0e6));
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// ListingPrinter
+
+ListingPrinter::ListingPrinter(QPrinter &printer, const FlexGridModel &grid, const QString &title,
+                               const ColumnPositions &columns, const QDateTime &printedAt)
+    : m_printer(printer),
+      m_grid(grid),
+      m_title(title),
+      m_columns(columns),
+      m_printedAt(printedAt),
+      m_font(ListingFont(false)),
+      m_scale(1.0 / twipsPerDeviceUnit(printer)),
+      m_pageWidth(pageWidthTwips(printer))
+{
+}
+
+bool ListingPrinter::Begin()
+{
+    if (!m_painter.begin(&m_printer))
+        return false;
+    m_font = ListingFont(false);
+    m_painter.setFont(m_font);
+    m_painter.setPen(Qt::black);
+    m_x = m_y = 0;
+    return true;
+}
+
+void ListingPrinter::End()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void ListingPrinter::setBold(bool bold)
+{
+    m_font.setBold(bold);
+    if (m_painter.isActive())
+        m_painter.setFont(m_font);
+}
+
+double ListingPrinter::textHeightTwips() const
+{
+    return QFontMetricsF(m_font, &m_printer).height() / m_scale;
+}
+
+double ListingPrinter::textWidthTwips(const QString &text) const
+{
+    return QFontMetricsF(m_font, &m_printer).horizontalAdvance(text) / m_scale;
+}
+
+void ListingPrinter::printText(const QString &text)
+{
+    // The print position is the top of the text; drawText wants the
+    // baseline.
+    const QFontMetricsF metrics(m_font, &m_printer);
+    if (m_painter.isActive())
+        m_painter.drawText(QPointF(m_x * m_scale, m_y * m_scale + metrics.ascent()), text);
+    m_x += metrics.horizontalAdvance(text) / m_scale;
+}
+
+void ListingPrinter::PrintPageHeader(int page)
+{
+    setBold(true);
+    const double b = std::nearbyint(textHeightTwips());
+
+    printText(FormatDmyTime(m_printedAt));
+    m_x = (m_pageWidth - textWidthTwips(m_title)) / 2;
+    printText(m_title);
+    m_x = m_pageWidth - 2500;
+    printText(QStringLiteral("Page: "));
+    printText(QStringLiteral(" "));
+    printText(QString::number(page));
+    // End of the line, then the blank band above the headings.
+    m_x = 0;
+    m_y += textHeightTwips();
+    m_y += b + 20;
+
+    PrintGridRow(0);
+    setBold(false);
+}
+
+void ListingPrinter::PrintGridRow(int row)
+{
+    const double h = textHeightTwips();
+    if (row >= 0 && row < m_grid.rows()) {
+        // Only the columns that have a print position are printed.
+        const int cols = std::min(m_grid.cols(), int(m_columns.size()));
+        for (int c = 0; c < cols; ++c) {
+            m_x = m_columns[size_t(c)];
+            printText(m_grid.cell(row, c));
+        }
+    }
+    m_y += h + 20;
+}
+
+void ListingPrinter::PrintRows(const PrintChoice &choice, int linesPerPage)
+{
+    const int L = std::max(linesPerPage, 1);
+    const bool range = choice.range == PrintRange::PageRange;
+    auto inRange = [&](int page) { return choice.fromPage <= page && page <= choice.toPage; };
+    auto newPage = [&] {
+        if (m_painter.isActive())
+            m_printer.newPage();
+        m_x = m_y = 0;
+    };
+
+    int line = 1;
+    int page = 1;
+    PrintPageHeader(range ? choice.fromPage : 1);
+    for (int r = 1; r < m_grid.rows(); ++r) {
+        ++line;
+        if (choice.range == PrintRange::AllPages) {
+            PrintGridRow(r);
+            m_x = 0;
+            if (line > L) {
+                newPage();
+                line = 1;
+                ++page;
+                PrintPageHeader(page);
+            }
+        } else if (range && inRange(page)) {
+            PrintGridRow(r);
+            m_x = 0;
+            if (line > L) {
+                line = 1;
+                ++page;
+                if (inRange(page)) {
+                    newPage();
+                    PrintPageHeader(page);
+                }
+            }
+        } else if (range) {
+            // A page outside the range is counted but not printed; reaching
+            // the range's first page begins no new sheet.
+            if (line > L) {
+                line = 1;
+                ++page;
+            }
+        }
+    }
+}
+
+bool PrintListing(QPrinter &printer, const FlexGridModel &grid, const QString &title,
+                  const ColumnPositions &columns, const PrintChoice &choice, int linesPerPage,
+                  const QDateTime &printedAt)
+{
+    // The listing is laid out once; the printer makes the copies.
+    printer.setCopyCount(std::max(choice.copies, 1));
+    printer.setDocName(title);
+    ListingPrinter listing(printer, grid, title, columns, printedAt);
+    if (!listing.Begin())
+        return false;
+    listing.PrintRows(choice, linesPerPage);
+    listing.End();
+    return true;
+}
+
+void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &title,
+                      const ColumnPositions &columns)
+{
+    QPrinter &printer = WindowPrinter(window);
+
+    // Measured on the current printer, before the dialog.
+    const ListingMetrics metrics = MeasureListing(printer);
+    PrintDialogSetup setup;
+    setup.minPage = 1;
+    setup.maxPage = grid->Rows() / metrics.linesPerPage + 1;
+    setup.fromPage = 1;
+    setup.toPage = 1;
+
+    PrintChoice choice;
+    const bool confirmed = printDialogHandler()
+                               ? printDialogHandler()(printer, setup, choice)
+                               : askWithPrintDialog(printer, setup, choice, window);
+    if (!confirmed)
+        return;
+
+    bool printed;
+    {
+        WaitCursor wait;
+        printed = PrintListing(printer, *grid->gridModel(), title, columns, choice,
+                               metrics.linesPerPage);
+    }
+    if (!printed) {
+        const QString text =
+            printer.outputFormat() == QPrinter::PdfFormat
+                ? QStringLiteral("Cannot print: the file '%1' cannot be written.")
+                      .arg(QDir::toNativeSeparators(printer.outputFileName()))
+                : QStringLiteral("Cannot print: the printer '%1' cannot be started.")
+                      .arg(printer.printerName());
+        MsgBox(text, MsgButtons::Ok, kAppTitle, window);
+    }
+}
+
+void ShowPrintSetup(QWidget *window)
+{
+    QPrinter &printer = WindowPrinter(window);
+    if (pageSetupHandler()) {
+        pageSetupHandler()(printer);
+        return;
+    }
+    QPageSetupDialog dialog(&printer, window);
+    dialog.exec();  // only an accepted dialog changes the printer
+}
+
+QPrinter &WindowPrinter(QWidget *window)
+{
+    const QString name = QStringLiteral("velkListingPrinter");
+    for (QObject *child : window->children()) {
+        if (child->objectName() == name)
+            if (auto *holder = dynamic_cast<PrinterHolder *>(child))
+                return holder->printer;
+    }
+    auto *holder = new PrinterHolder(window);
+    QPrinter &printer = holder->printer;
+    // Without any printer the job goes to a PDF file.
+    if (QPrinterInfo::availablePrinters().isEmpty() || printer.printerName().isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(defaultPdfFile());
+    }
+    return printer;
+}
+
+PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler handler)
+{
+    PrintDialogHandler previous = std::move(printDialogHandler());
+    printDialogHandler() = std::move(handler);
+    return previous;
+}
+
+PageSetupHandler SetPageSetupHandler(PageSetupHandler handler)
+{
+    PageSetupHandler previous = std::move(pageSetupHandler());
+    pageSetupHandler() = std::move(handler);
+    return previous;
+}
+
+} // namespace velk
