@@ -1,0 +1,132 @@
+// File > Import: the summit list import, driven from the main window. Each
+// new association and region is named in the region dialog, the progress bar
+// runs in place of the status bar, and at the end the database is opened
+// afresh and the counts are shown again.
+#include "import/form1_import.h"
+
+#include "import/frmregion.h"
+#include "import/importer.h"
+#include "planner/form1.h"
+#include "planner/msgbox.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace velk {
+
+namespace {
+
+void defaultProgramEnd(Form1 &form, int exitCode)
+{
+    form.dbSummits.reset();
+    form.hide();
+    QApplication::exit(exitCode);
+}
+
+ImportProgramEnd &programEnd()
+{
+    static ImportProgramEnd handler;
+    return handler;
+}
+
+class WindowInteraction : public ImportInteraction {
+public:
+    explicit WindowInteraction(Form1 &form) : m_form(form) {}
+
+    QString AskAssociationName(const QString &associationCode) override
+    {
+        return ask(QString(), QString(), QString(), QStringLiteral("Association"),
+                   associationCode);
+    }
+
+    QString AskRegionName(const QString &associationCode, const QString &associationName,
+                          const QString &regionCode) override
+    {
+        return ask(QStringLiteral("Association:"), associationCode, associationName,
+                   QStringLiteral("Region:"), regionCode);
+    }
+
+    void BeginProgress(int maximum) override { m_form.BeginProgress(maximum); }
+    void SetProgress(int value) override { m_form.SetProgress(value); }
+    void EndProgress() override { m_form.EndProgress(); }
+
+    void ReportReferenceFailure(const QString &message) override
+    {
+        MsgBox(message, MsgButtons::Ok, kAppTitle, &m_form);
+    }
+    void ReportFailure(const QString &message) override
+    {
+        MsgBox(message, MsgButtons::Ok, kAppTitle, &m_form);
+    }
+
+private:
+    // The dialog is loaded on first use and reused for every later question.
+    frmRegion *dialog()
+    {
+        auto *dlg = m_form.findChild<frmRegion *>(QString(), Qt::FindDirectChildrenOnly);
+        return dlg ? dlg : new frmRegion(&m_form);
+    }
+
+    QString ask(const QString &l1, const QString &l2, const QString &l3, const QString &l4,
+                const QString &l5)
+    {
+        frmRegion *dlg = dialog();
+        dlg->Label1->setText(l1);
+        dlg->label2->setText(l2);
+        dlg->Label3->setText(l3);
+        dlg->Label4->setText(l4);
+        dlg->Label5->setText(l5);
+        dlg->Text1->clear();
+        dlg->Text1->setFocus();
+        dlg->exec();
+        QApplication::processEvents();
+        if (dlg->unloaded()) {
+            // Closed with the close box: the dialog is gone, and reading its
+            // text box loads a fresh one, whose text is empty.
+            delete dlg;
+            dlg = new frmRegion(&m_form);
+        }
+        return dlg->Text1->text();
+    }
+
+    Form1 &m_form;
+};
+
+} // namespace
+
+ImportProgramEnd SetImportProgramEnd(ImportProgramEnd handler)
+{
+    ImportProgramEnd previous = std::move(programEnd());
+    programEnd() = std::move(handler);
+    return previous;
+}
+
+void Form1::mnuImport_Click()
+{
+    if (!dbSummits) {
+        MsgBox(QStringLiteral("Cannot find '") + strDatabase + QLatin1Char('\''),
+               MsgButtons::Ok, kAppTitle, this);
+        return;
+    }
+    WindowInteraction ui(*this);
+    const ImportResult result = RunImport(*dbSummits, kImportFileName, ui);
+    if (result.outcome == ImportOutcome::EndProgram) {
+        // The rows read before are saved; the program ends here.
+        if (programEnd())
+            programEnd()(*this, kImportReferenceExitCode);
+        else
+            defaultProgramEnd(*this, kImportReferenceExitCode);
+        return;
+    }
+    // Also after a failure that stopped the import, the counts show the rows
+    // that were saved.
+    try {
+        OpenSummitDatabase();
+    } catch (const DbError &e) {
+        MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
+    }
+    ShowTableCounts();
+}
+
+} // namespace velk
