@@ -1,0 +1,196 @@
+#include "neighbours/frmneighbours.h"
+
+#include "planner/columns.h"
+#include "planner/flexgrid.h"
+#include "planner/form1.h"
+#include "planner/twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velk {
+
+namespace {
+
+// Column widths follow the grid's width: design widths at a grid width of
+// 7755 twips, the last column taking the rest less 350.
+const ColumnRule kNeighbourColumns{{1200, 3000, 600, 600, 1200, 810}, 7755, 350};
+
+struct LabelPlace {
+    QLabel *frmNeighbours::*label;
+    const char *design;  // the design caption
+    int left, top, width, height;
+};
+
+const LabelPlace kLabels[] = {
+    {&frmNeighbours::Label1, "Association", 120, 120, 855, 255},
+    {&frmNeighbours::Label2, "Label2", 1200, 120, 735, 255},
+    {&frmNeighbours::Label3, "Label3", 2160, 120, 2055, 255},
+    {&frmNeighbours::Label4, "Region", 3720, 120, 615, 255},
+    {&frmNeighbours::Label5, "Label5", 4440, 120, 495, 255},
+    {&frmNeighbours::Label6, "Label6", 5160, 120, 1575, 255},
+    {&frmNeighbours::Label7, "Summit", 120, 360, 735, 255},
+    {&frmNeighbours::Label8, "Label8", 1200, 360, 3375, 255},
+    {&frmNeighbours::Label9, "NGR", 120, 600, 495, 255},
+    {&frmNeighbours::Label10, "Label10", 1200, 600, 1335, 255},
+    {&frmNeighbours::Label11, "Points", 3720, 600, 615, 255},
+    {&frmNeighbours::Label12, "Label12", 4440, 600, 975, 255},
+};
+
+} // namespace
+
+frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    menuBar = new QMenuBar(this);
+    layout->setMenuBar(menuBar);
+    mnuFile = menuBar->addMenu(QStringLiteral("&File"));
+    mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."), this, &frmNeighbours::mnuPrint_Click);
+    mnuPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuPrintSetup = mnuFile->addAction(QStringLiteral("Print &Setup..."), this,
+                                       &frmNeighbours::mnuPrintSetup_Click);
+    mnuFile->addSeparator();
+    mnuExit = mnuFile->addAction(QStringLiteral("e&Xit"), this, &frmNeighbours::mnuExit_Click);
+    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    mnuEdit = menuBar->addMenu(QStringLiteral("&Edit"));
+    mnuCopy = mnuEdit->addAction(QStringLiteral("&Copy"), this, &frmNeighbours::mnuCopy_Click);
+    mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+
+    // The controls are placed in twips on the area below the menu bar.
+    m_client = new QWidget(this);
+    layout->addWidget(m_client, 1);
+
+    for (const LabelPlace &p : kLabels) {
+        auto *label = new QLabel(QString::fromLatin1(p.design), m_client);
+        PlaceInTwips(label, p.left, p.top, p.width, p.height);
+        this->*(p.label) = label;
+    }
+
+    MSFlexGrid1 = new FlexGrid(m_client);
+    PlaceInTwips(MSFlexGrid1, 0, 840, 6615, 1935);
+    MSFlexGrid1->setToolTip(QStringLiteral("Doble click on column heading to sort"));
+    connect(MSFlexGrid1, &FlexGrid::DblClick, this, &frmNeighbours::MSFLEXGrid1_dblClick);
+    connect(MSFlexGrid1, &FlexGrid::MouseUp, this, &frmNeighbours::MSFLEXGrid1_MouseUp);
+
+    ProgressBar1 = new QProgressBar(m_client);
+    ProgressBar1->setTextVisible(false);
+    PlaceInTwips(ProgressBar1, 120, 2880, 6615, 255);
+    ProgressBar1->setVisible(false);
+
+    // Design size 7785 x 3210 twips, frame included; the frame is not known
+    // before the window is first shown, so the client area takes it all.
+    resize(TwipsToPixelsX(7785), TwipsToPixelsY(3210));
+}
+
+frmNeighbours::~frmNeighbours() = default;
+
+QString frmNeighbours::DistanceTitle(bool miles)
+{
+    return miles ? QStringLiteral("Distance (Miles)") : QStringLiteral("Distance (km)");
+}
+
+void frmNeighbours::Form_Load()
+{
+    MSFlexGrid1->setFixedRows(0);
+    MSFlexGrid1->setFixedCols(0);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setCols(6);
+    const QString titles[6] = {QStringLiteral("Reference"),
+                               QStringLiteral("Name"),
+                               QStringLiteral("Alt. (m)"),
+                               QStringLiteral("Points"),
+                               DistanceTitle(m_owner && m_owner->bMiles),
+                               QStringLiteral("Bearing")};
+    for (int c = 0; c < 6; ++c)
+        MSFlexGrid1->setTextMatrix(0, c, titles[c]);
+    m_loaded = true;
+    Form_Resize();
+}
+
+void frmNeighbours::unload()
+{
+    // Closing from the title bar discards the window: the next use starts
+    // from the design state and loads it again.
+    m_loaded = false;
+    intMouseButton = 0;
+    for (const LabelPlace &p : kLabels)
+        (this->*(p.label))->setText(QString::fromLatin1(p.design));
+    setWindowTitle(QString());
+    MSFlexGrid1->setRows(0);
+}
+
+void frmNeighbours::Form_Resize()
+{
+    // The grid never gets a negative size in a window too small for it.
+    const double gridWidth = std::max(OuterWidthTwips(this) - 150, 0.0);
+    const double gridHeight = std::max(OuterHeightTwips(this) - 1550, 0.0);
+    MSFlexGrid1->setSizeTwips(gridWidth, gridHeight);
+    const std::vector<int> widths =
+        ComputeColumnWidths(gridWidth, kNeighbourColumns, MSFlexGrid1->Cols());
+    for (int i = 0; i < int(widths.size()); ++i)
+        MSFlexGrid1->setColWidth(i, widths[i]);
+}
+
+void frmNeighbours::MSFLEXGrid1_MouseUp(int button, int, int, int) { intMouseButton = button; }
+
+void frmNeighbours::MSFLEXGrid1_dblClick()
+{
+    if (MSFlexGrid1->MouseRow() != 0)
+        return;
+    const int col = MSFlexGrid1->MouseCol();
+    if (col < 0)
+        return;
+    // The title row stays out of the sort; the double-clicked column alone
+    // is the key.
+    MSFlexGrid1->setRowSel(MSFlexGrid1->Row());
+    MSFlexGrid1->setCol(col);
+    MSFlexGrid1->setColSel(col);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->Sort(intMouseButton == 1 ? 1 : 2);
+    MSFlexGrid1->setFixedRows(0);
+}
+
+void frmNeighbours::mnuExit_Click() { hide(); }
+
+void frmNeighbours::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmNeighbours::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Form_Resize();
+}
+
+void frmNeighbours::closeEvent(QCloseEvent *event)
+{
+    unload();
+    QDialog::closeEvent(event);
+}
+
+void frmNeighbours::keyPressEvent(QKeyEvent *event)
+{
+    // The window has no Cancel button: Esc does not close it.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace velk

@@ -1,0 +1,51 @@
+// The neighbours of a chosen summit, without the window: its labels, the
+// window caption and the rows of every other summit that passes the planner's
+// filters, measured from the chosen summit, with altitude, points, distance
+// and bearing (in the order the database returns them; the window sorts them
+// by distance).
+#pragma once
+
+#include "geo/geo.h"
+#include "planner/runquery.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace velk {
+
+class Database;
+
+// The chosen summit's reference, taken apart.
+struct NeighbourCodes {
+    QString association;  // before the "/"
+    QString region;       // between the "/" and the "-"
+    QString number;       // after the "-"
+};
+
+// Columns: Reference, Name, Alt. (m), Points, Distance, Bearing.
+using NeighbourRow = std::array<QString, 6>;
+
+struct NeighboursResult {
+    QString associationName;  // Label3: empty when the association has no row
+    QString regionName;       // Label6: the first region row with the code
+    QString summitText;       // Label8: reference, a blank and the name; empty when not found
+    QString location;         // Label10: the chosen summit's grid reference
+    QString points;           // Label12: its points, + 3 with the seasonal bonus
+    QString caption;          // "Local to " + summitText
+    std::vector<NeighbourRow> rows;
+    int notMeasured = 0;      // neighbours left out for want of a grid reference or points
+};
+
+// Reads the association, the region and the summit named by the codes, then
+// every summit that passes the options (QueryOptions::homeNgr is not used),
+// leaving out each one whose LOCATION text equals the chosen summit's.
+// Distances are measured from the chosen summit, bearings taken from it.
+// When the summit is not found, or its grid reference cannot be measured,
+// no rows are listed. Throws DbError when the database fails.
+NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
+                                   const QueryOptions &options, const BearingMode &bearing,
+                                   const ProgressHooks &progress = {});
+
+} // namespace velk

@@ -1,0 +1,297 @@
+// Run Query, the results grid's double-click actions, the activation date
+// box and the neighbours window.
+#include "planner/form1.h"
+
+#include "neighbours/frmneighbours.h"
+#include "neighbours/neighbours.h"
+#include "planner/flexgrid.h"
+#include "planner/maskedit.h"
+#include "planner/msgbox.h"
+#include "planner/runquery.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace velk {
+
+namespace {
+
+QString DistanceTitle(bool miles)
+{
+    return miles ? QStringLiteral("Distance (Miles)") : QStringLiteral("Distance (km)");
+}
+
+// The options as the controls stand. A checked "Limit to" whose text is no
+// number stops here with a message: nothing can be compared with it.
+bool ReadQueryOptions(Form1 &form, QueryOptions &options)
+{
+    options.homeNgr = form.strQTH;
+    options.miles = form.bMiles;
+    options.activationDate = form.dtActivation.date();
+    options.includeOutOfBounds = form.chkOOB->isChecked();
+    options.includeActivated = form.chkWorked->isChecked();
+    options.bonusOn = form.chkBonus->isChecked();
+    options.limitOn = form.chkDist->isChecked();
+    if (options.limitOn) {
+        const QString text = form.MaskEdBox1->Text();
+        bool ok = false;
+        options.limit = ParseLocaleNumber(text, &ok);
+        if (!ok) {
+            MsgBox(QStringLiteral("The distance limit '") + text + QStringLiteral("' is not a number"),
+                   MsgButtons::Ok, kAppTitle, &form);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The count of summits a run could not measure, in its own status bar panel.
+void ShowNotListed(Form1 &form, int count)
+{
+    if (!form.StatusNotListed) {
+        form.StatusNotListed = new QLabel(form.StatusBar1);
+        form.StatusNotListed->setTextFormat(Qt::PlainText);
+        form.StatusBar1->addWidget(form.StatusNotListed);
+    }
+    form.StatusNotListed->setText(
+        QStringLiteral("Not listed: %1 without a grid reference or points").arg(count));
+    form.StatusNotListed->setVisible(count > 0);
+}
+
+// Sorts the rows below the title row by the columns col..col, the title row
+// kept out of the sort as the fixed row.
+void SortBelowTitle(FlexGrid *grid, int col, int mode)
+{
+    grid->setCol(col);
+    grid->setColSel(col);
+    grid->setFixedRows(1);
+    grid->Sort(mode);
+    grid->setFixedRows(0);
+}
+
+} // namespace
+
+void Form1::Command3_Click()
+{
+    if (!dbSummits)
+        return;
+    QueryOptions options;
+    if (!ReadQueryOptions(*this, options))
+        return;
+
+    FlexGrid *grid = MSFLEXGrid1;
+    grid->setRedraw(false);
+    grid->setFixedRows(0);
+    grid->setRows(1);
+    grid->setTextMatrix(0, 3, DistanceTitle(bMiles));
+
+    bool progressShown = false;
+    ProgressHooks hooks;
+    hooks.begin = [this, &progressShown](int count) {
+        BeginProgress(count);
+        progressShown = true;
+    };
+    hooks.step = [this](int value) { SetProgress(value); };
+
+    QueryResult result;
+    try {
+        result = RunQuery(*dbSummits, options, hooks);
+    } catch (const DbError &e) {
+        grid->setRedraw(true);
+        if (progressShown)
+            EndProgress();
+        MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
+        return;
+    }
+    ShowNotListed(*this, result.notMeasured);
+    if (!result.statementHadRows) {
+        grid->setRedraw(true);
+        return;
+    }
+
+    FlexGridModel *model = grid->gridModel();
+    model->reserveRows(int(result.rows.size()) + 1);
+    for (const ResultRow &row : result.rows)
+        model->appendRow(row.data(), int(row.size()));
+    result.rows = {};
+
+    // Best first; rows of equal ratio text keep the order they were found in.
+    SortBelowTitle(grid, 5, 4);
+    for (int i = 1; i < model->rows(); ++i)
+        model->setCell(i, 0, QString::number(i));
+
+    grid->setRedraw(true);
+    EndProgress();
+    grid->setFocus();
+    mnuPrint->setEnabled(true);
+}
+
+void Form1::MSFLEXGrid1_dblClick()
+{
+    FlexGrid *grid = MSFLEXGrid1;
+    const int mouseRow = grid->MouseRow();
+    const int mouseCol = grid->MouseCol();
+    if (mouseRow < 0 || mouseCol < 0)
+        return;
+
+    if (mouseRow == 0) {
+        // A title: sort the rows below it by that column, ascending after a
+        // left-button release, descending otherwise. Positions move with
+        // their rows.
+        grid->setRowSel(grid->Row());
+        SortBelowTitle(grid, mouseCol, intMouseButton == 1 ? 1 : 2);
+        return;
+    }
+
+    grid->setCol(1);
+    if (mouseCol != 0) {
+        // Any cell of a summit but its position: its neighbours.
+        QueryOptions options;
+        if (!ReadQueryOptions(*this, options))
+            return;
+        frmNeighbours *window = neighboursWindow();
+        window->hide();
+        const QString reference = grid->Text();
+        window->Label2->setText(AssociationPart(reference));
+        window->Label5->setText(RegionPart(reference));
+        window->Label8->setText(SummitNumberPart(reference));
+        ListNeighbours();
+        window->exec();
+        return;
+    }
+
+    // The position: record the summit as activated on the activation date.
+    const QString reference = grid->Text();
+    grid->setCol(2);
+    const QString name = grid->Text();
+    const MsgResult answer =
+        MsgBox(QStringLiteral("Do you want to flag ") + reference + QStringLiteral("  ") + name
+                   + QStringLiteral(" as activated on ") + txtDate->Text(),
+               MsgButtons::OkCancel, QStringLiteral("Update Activations"), this);
+    if (answer != MsgResult::Ok || !dbSummits)
+        return;
+    grid->setCol(1);
+
+    // One row per reference and date: earlier rows for the same day are
+    // replaced. Both steps stand or fall together.
+    const QString date = dtActivation.date().toString(Qt::ISODate);
+    try {
+        dbSummits->BeginTransaction();
+        auto rs = dbSummits->OpenRecordset(
+            QStringLiteral("select * from activations where reference = ? and date_activated = ?"),
+            {reference, date});
+        if (rs->RecordCount() != 0) {
+            rs->MoveFirst();
+            while (!rs->Eof()) {
+                rs->Delete();
+                rs->MoveNext();
+            }
+        }
+        rs->AddNew();
+        rs->SetField(QStringLiteral("reference"), reference);
+        rs->SetField(QStringLiteral("date_activated"), date);
+        rs->Update();
+        rs->Close();
+        dbSummits->Commit();
+    } catch (const DbError &e) {
+        try {
+            if (dbSummits->inTransaction())
+                dbSummits->Rollback();
+        } catch (const DbError &) {
+        }
+        MsgBox(QStringLiteral("The activation of ") + reference
+                   + QStringLiteral(" could not be saved.\n") + e.message(),
+               MsgButtons::Ok, kAppTitle, this);
+    }
+}
+
+void Form1::txtDate_lostfocus()
+{
+    // The message box below may itself take the focus from the box.
+    static bool checking = false;
+    if (checking)
+        return;
+    checking = true;
+    const QString text = txtDate->Text();
+    const QDate date = ParseDmyDate(text);
+    if (date.isValid()) {
+        dtActivation = QDateTime(date, QTime(0, 0));
+        txtDate->setText(FormatDmy(date));
+    } else {
+        MsgBox(QStringLiteral("Cannot convert date '") + text + QStringLiteral("'"), MsgButtons::Ok,
+               kAppTitle, this);
+        txtDate->setFocus();
+    }
+    checking = false;
+}
+
+void Form1::ListNeighbours()
+{
+    frmNeighbours *window = neighboursWindow();
+    if (!dbSummits)
+        return;
+    QueryOptions options;
+    if (!ReadQueryOptions(*this, options))
+        return;
+    const NeighbourCodes codes{window->Label2->text(), window->Label5->text(),
+                               window->Label8->text()};
+
+    bool progressShown = false;
+    ProgressHooks hooks;
+    hooks.begin = [this, &progressShown](int count) {
+        BeginProgress(count);
+        progressShown = true;
+    };
+    hooks.step = [this](int value) { SetProgress(value); };
+
+    NeighboursResult result;
+    try {
+        result = ComputeNeighbours(*dbSummits, codes, options, bearingMode(), hooks);
+    } catch (const DbError &e) {
+        if (progressShown)
+            EndProgress();
+        progressShown = false;
+        MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
+        result = NeighboursResult{};
+        result.caption = QStringLiteral("Local to ");
+    }
+
+    window->Label3->setText(result.associationName);
+    window->Label6->setText(result.regionName);
+    window->Label8->setText(result.summitText);
+    window->Label10->setText(result.location);
+    window->Label12->setText(result.points);
+    window->setWindowTitle(result.caption);
+
+    // Only the new list below the titles, nearest first.
+    FlexGrid *grid = window->MSFlexGrid1;
+    grid->setRedraw(false);
+    grid->setFixedRows(0);
+    grid->setCols(6);
+    grid->setRows(1);
+    grid->setTextMatrix(0, 4, DistanceTitle(bMiles));
+    FlexGridModel *model = grid->gridModel();
+    model->reserveRows(int(result.rows.size()) + 1);
+    for (const NeighbourRow &row : result.rows)
+        model->appendRow(row.data(), int(row.size()));
+    result.rows = {};
+    SortBelowTitle(grid, 4, 3);
+    grid->setRedraw(true);
+
+    if (progressShown)
+        EndProgress();
+}
+
+void Form1::mnuLocal_Click() { neighboursWindow()->exec(); }
+
+frmNeighbours *Form1::neighboursWindow()
+{
+    if (!m_neighbours)
+        m_neighbours = new frmNeighbours(this);
+    if (!m_neighbours->isLoaded())
+        m_neighbours->Form_Load();
+    return m_neighbours;
+}
+
+} // namespace velk

@@ -1,0 +1,363 @@
+#include "planner/runquery.h"
+
+#include "geo/geo.h"
+#include "store/database.h"
+
+#include <QLocale>
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_set>
+
+namespace velk {
+
+const char *const kSummitStatement =
+    "SELECT REFERENCE,summits.NAME,LOCATION,POINTS,ALT,BONUS_START,BONUS_END,BONUS_HEIGHT,"
+    "out_of_bounds FROM SUMMITS, ASSOCIATIONS WHERE ASSOCIATIONS.ASSOCIATION = "
+    "SUMMITS.ASSOCIATION";
+
+namespace {
+
+const char *const kSummitCount =
+    "SELECT COUNT(*) FROM SUMMITS, ASSOCIATIONS WHERE ASSOCIATIONS.ASSOCIATION = "
+    "SUMMITS.ASSOCIATION";
+
+// The references activated in one year. Dates are stored as yyyy-mm-dd, so
+// the year is a text range.
+const char *const kActivatedInYear =
+    "SELECT REFERENCE FROM ACTIVATIONS WHERE DATE_ACTIVATED >= ? AND DATE_ACTIVATED < ?";
+
+// Column order of kSummitStatement.
+enum SummitColumn {
+    kReference, kName, kLocation, kPoints, kAlt, kBonusStart, kBonusEnd, kBonusHeight,
+    kOutOfBounds
+};
+
+// One prepared statement on the raw connection, finalised on scope exit.
+class Statement {
+public:
+    Statement(sqlite3 *db, const char *sql) : m_db(db)
+    {
+        if (!db)
+            throw DbError("The database is closed");
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(db);
+            sqlite3_finalize(m_stmt);
+            throw DbError(message);
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bindText(int index, const std::string &text)
+    {
+        if (sqlite3_bind_text(m_stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT)
+            != SQLITE_OK)
+            throw DbError(sqlite3_errmsg(m_db));
+    }
+
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw DbError(sqlite3_errmsg(m_db));
+    }
+
+    int type(int column) const { return sqlite3_column_type(m_stmt, column); }
+
+    // The column's text (UTF-8); nullopt when the value is null.
+    std::optional<std::string_view> text(int column) const
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        if (!p)
+            return std::nullopt;
+        return std::string_view(p, size_t(sqlite3_column_bytes(m_stmt, column)));
+    }
+
+    // The column as a number: integers and reals as they are, a text when it
+    // is one plain number; nullopt for null and anything else.
+    std::optional<double> number(int column) const
+    {
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_INTEGER:
+            return double(sqlite3_column_int64(m_stmt, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_stmt, column);
+        case SQLITE_TEXT: {
+            std::string_view t = *text(column);
+            while (!t.empty() && t.front() == ' ')
+                t.remove_prefix(1);
+            while (!t.empty() && t.back() == ' ')
+                t.remove_suffix(1);
+            double value = 0;
+            const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
+            if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()
+                || !std::isfinite(value))
+                return std::nullopt;
+            return value;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+    sqlite3_int64 int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+std::string YearStart(int year)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-01-01", year);
+    return buffer;
+}
+
+// Every reference with an activation dated in `year`. A summit is matched as
+// the statement "... WHERE ActivaTIONS.reference = ?" matches it: the same
+// text, byte for byte.
+std::unordered_set<std::string> ReferencesActivatedIn(sqlite3 *db, int year)
+{
+    std::unordered_set<std::string> references;
+    Statement stmt(db, kActivatedInYear);
+    stmt.bindText(1, YearStart(year));
+    stmt.bindText(2, YearStart(year + 1));
+    while (stmt.step()) {
+        // Null never matches, and a blob never equals the text of a reference.
+        if (stmt.type(0) != SQLITE_TEXT)
+            continue;
+        if (const auto ref = stmt.text(0))
+            references.emplace(*ref);
+    }
+    return references;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Seasonal bonus
+
+Truth operator&&(Truth a, Truth b)
+{
+    if (a == Truth::False || b == Truth::False)
+        return Truth::False;
+    if (a == Truth::Unknown || b == Truth::Unknown)
+        return Truth::Unknown;
+    return Truth::True;
+}
+
+Truth operator||(Truth a, Truth b)
+{
+    if (a == Truth::True || b == Truth::True)
+        return Truth::True;
+    if (a == Truth::Unknown || b == Truth::Unknown)
+        return Truth::Unknown;
+    return Truth::False;
+}
+
+namespace {
+
+Truth ToTruth(bool value) { return value ? Truth::True : Truth::False; }
+
+// a op b, Unknown when either side is empty.
+template <typename Op>
+Truth Compare(std::optional<double> a, std::optional<double> b, Op op)
+{
+    if (!a || !b)
+        return Truth::Unknown;
+    return ToTruth(op(*a, *b));
+}
+
+std::optional<double> DayOf(const std::optional<DayMonth> &d)
+{
+    return d ? std::optional<double>(d->day) : std::nullopt;
+}
+
+std::optional<double> MonthOf(const std::optional<DayMonth> &d)
+{
+    return d ? std::optional<double>(d->month) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<DayMonth> DayMonthOfIsoDate(std::string_view t)
+{
+    // yyyy-mm-dd, possibly followed by a time.
+    auto digit = [&](size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+    if (t.size() < 10 || !digit(0) || !digit(1) || !digit(2) || !digit(3) || t[4] != '-'
+        || !digit(5) || !digit(6) || t[7] != '-' || !digit(8) || !digit(9))
+        return std::nullopt;
+    const int month = (t[5] - '0') * 10 + (t[6] - '0');
+    const int day = (t[8] - '0') * 10 + (t[9] - '0');
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return std::nullopt;
+    return DayMonth{day, month};
+}
+
+Truth SeasonalBonusTest(std::optional<double> alt, const BonusRule &rule, int day, int month)
+{
+    const std::optional<double> D = day, M = month;
+    const auto ge = [](double a, double b) { return a >= b; };
+    const auto le = [](double a, double b) { return a <= b; };
+    const auto lt = [](double a, double b) { return a < b; };
+    const auto eq = [](double a, double b) { return a == b; };
+
+    const Truth height = Compare(alt, rule.height, ge);
+    const Truth fromStart = Compare(D, DayOf(rule.start), ge) && Compare(M, MonthOf(rule.start), ge);
+    const Truth beforeEndMonth = Compare(M, MonthOf(rule.end), lt);
+    const Truth inEndMonth = Compare(M, MonthOf(rule.end), eq) && Compare(D, DayOf(rule.end), le);
+    return height && (fromStart || beforeEndMonth || inEndMonth);
+}
+
+bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRule &rule,
+                          const QDate &activation)
+{
+    return bonusOn
+           && SeasonalBonusTest(alt, rule, activation.day(), activation.month()) == Truth::True;
+}
+
+QString PlainNumberText(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15)
+        return QString::number(qint64(value));
+    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// ---------------------------------------------------------------------------
+// Summit scan
+
+ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+                        const std::function<void(const SummitRecord &)> &visit)
+{
+    sqlite3 *handle = db.handle();
+    ScanSummary summary;
+
+    Statement stmt(handle, kSummitStatement);
+    if (!stmt.step())
+        return summary;
+    summary.statementHadRows = true;
+
+    std::unordered_set<std::string> activated;
+    const bool dropActivated = !options.includeActivated;
+    if (dropActivated && options.activationDate.isValid())
+        activated = ReferencesActivatedIn(handle, options.activationDate.year());
+
+    if (progress.begin) {
+        Statement count(handle, kSummitCount);
+        const sqlite3_int64 n = count.step() ? count.int64(0) : 0;
+        progress.begin(int(std::min<sqlite3_int64>(n, std::numeric_limits<int>::max())));
+    }
+
+    std::string key;
+    SummitRecord record;
+    do {
+        ++summary.records;
+        if (summary.records % 16 == 0 && progress.step)
+            progress.step(summary.records);
+
+        if (!options.includeOutOfBounds) {
+            const auto oob = stmt.text(kOutOfBounds);
+            if (oob && *oob == "Y")
+                continue;
+        }
+
+        const auto reference = stmt.text(kReference);
+        if (dropActivated && reference && !activated.empty()) {
+            key.assign(reference->data(), reference->size());
+            if (activated.count(key))
+                continue;
+        }
+
+        // Measuring needs a reference, points and an 8-character grid
+        // reference; a row without them is left out and counted.
+        const auto points = stmt.number(kPoints);
+        const auto location = stmt.text(kLocation);
+        bool measured = reference && points && location;
+        if (measured) {
+            const QString ngr = QString::fromUtf8(location->data(), qsizetype(location->size()));
+            measured = NgrToKm(ngr, record.northing, record.easting);
+        }
+        if (!measured) {
+            ++summary.notMeasured;
+            continue;
+        }
+
+        record.reference = *reference;
+        record.name = stmt.text(kName).value_or(std::string_view());
+        record.location = *location;
+        record.points = *points;
+        record.alt = stmt.number(kAlt);
+        record.bonus.height = stmt.number(kBonusHeight);
+        const auto start = stmt.text(kBonusStart);
+        const auto end = stmt.text(kBonusEnd);
+        record.bonus.start = start ? DayMonthOfIsoDate(*start) : std::nullopt;
+        record.bonus.end = end ? DayMonthOfIsoDate(*end) : std::nullopt;
+        visit(record);
+    } while (stmt.step());
+
+    return summary;
+}
+
+// ---------------------------------------------------------------------------
+// Run Query
+
+QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress)
+{
+    static const QString blank = QStringLiteral(" ");
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+    double homeNorthing = 0, homeEasting = 0;
+    NgrToKm(options.homeNgr, homeNorthing, homeEasting);
+    const int day = options.activationDate.day();
+    const int month = options.activationDate.month();
+
+    QueryResult result;
+    ProgressHooks hooks;
+    hooks.begin = [&](int count) {
+        result.rows.reserve(size_t(count));
+        if (progress.begin)
+            progress.begin(count);
+    };
+    hooks.step = progress.step;
+
+    const ScanSummary summary = ScanSummits(db, options, hooks, [&](const SummitRecord &s) {
+        const double distance =
+            GridDistance(s.easting, s.northing, homeEasting, homeNorthing, options.miles);
+        if (options.limitOn && options.limit < distance)
+            return;
+        const bool bonus =
+            options.bonusOn && SeasonalBonusTest(s.alt, s.bonus, day, month) == Truth::True;
+        // Whole points, halves to the even neighbour.
+        const double points = std::nearbyint(bonus ? s.points + 3 : s.points);
+        double ratio;
+        if (distance > 0)
+            ratio = points / distance;
+        else  // the QTH's own 100 m square: first in the list
+            ratio = points > 0 ? kInfinity : (points < 0 ? -kInfinity : 0.0);
+
+        ResultRow &row = result.rows.emplace_back();
+        row[0] = blank;
+        row[1] = QString::fromUtf8(s.reference.data(), qsizetype(s.reference.size()));
+        row[2] = QString::fromUtf8(s.name.data(), qsizetype(s.name.size()));
+        row[3] = FormatFixed(distance, 3);
+        row[4] = PlainNumberText(points);
+        row[5] = FormatFixed(ratio, 7);
+    });
+
+    result.statementHadRows = summary.statementHadRows;
+    result.notMeasured = summary.notMeasured;
+    return result;
+}
+
+} // namespace velk
