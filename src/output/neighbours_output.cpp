@@ -1,10 +1,24 @@
 // Printing and copying the neighbours list.
 #include "neighbours/frmneighbours.h"
+#include "output/copy.h"
+#include "output/print.h"
+#include "planner/form1.h"
 
 namespace velk {
 
-void frmNeighbours::mnuPrint_Click() {}
-void frmNeighbours::mnuPrintSetup_Click() {}
-void frmNeighbours::mnuCopy_Click() {}
+// The listing is headed by the window's caption ("Local to ...").
+void frmNeighbours::mnuPrint_Click()
+{
+    PrintGridListing(this, MSFlexGrid1, Caption(), kNeighbourPrintColumns);
+}
+
+void frmNeighbours::mnuPrintSetup_Click() { ShowPrintSetup(this); }
+
+// The window's own bar shows the progress; the status bar hidden meanwhile
+// is the main window's, as this window has none.
+void frmNeighbours::mnuCopy_Click()
+{
+    CopyGridSelection(MSFlexGrid1, ProgressBar1, this, m_owner ? m_owner->StatusBar1 : nullptr);
+}
 
 } // namespace velk
