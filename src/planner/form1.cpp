@@ -1,0 +1,394 @@
+#include "planner/form1.h"
+
+#include "planner/columns.h"
+#include "planner/flexgrid.h"
+#include "planner/frmqth.h"
+#include "planner/maskedit.h"
+#include "planner/msgbox.h"
+#include "planner/settings.h"
+#include "planner/twips.h"
+#include "store/counts.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace velk {
+
+namespace {
+
+const QString kQueryName = QStringLiteral("Most points per mile travel");
+const QString kGridTip = QStringLiteral(
+    "Double-click on data to display local summits, or on header to sort, or on position "
+    "number to flag summit as activated");
+
+// Column widths of the results grid follow its width: base widths at a grid
+// width of 7740 twips, the last column taking the rest less 350.
+const ColumnRule kResultColumns{{700, 1200, 2500, 1200, 550, 1200}, 7740, 350};
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("VELK Planner"));
+    buildControls();
+    buildMenus();
+    // Client area of 7770 x 5925 twips at the design size, menu bar aside.
+    resize(TwipsToPixelsX(7770), TwipsToPixelsY(5925) + menuBar()->sizeHint().height());
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls()
+{
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+
+    Label1 = new QLabel(QStringLiteral("Query"), central);
+    PlaceInTwips(Label1, 120, 240, 975, 255);
+
+    Combo2 = new QComboBox(central);
+    Combo2->setEditable(true);
+    PlaceInTwips(Combo2, 840, 240, 3015, 315);
+
+    Command3 = new QPushButton(QStringLiteral("Run Query"), central);
+    PlaceInTwips(Command3, 240, 1200, 1095, 375);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+
+    Frame1 = new QGroupBox(QStringLiteral("Global Options"), central);
+    PlaceInTwips(Frame1, 4080, 0, 3615, 1815);
+
+    Label2 = new QLabel(QStringLiteral("Activation Date"), Frame1);
+    PlaceInTwips(Label2, 240, 360, 1215, 255);
+
+    chkOOB = new QCheckBox(QStringLiteral("Include 'out of bounds' summits"), Frame1);
+    PlaceInTwips(chkOOB, 240, 240, 2775, 195);
+    chkOOB->setToolTip(QStringLiteral("Some summits are private property with no rights of way "
+                                      "and are flagged as 'out of bounds'"));
+    chkOOB->setVisible(false);
+
+    chkWorked = new QCheckBox(QStringLiteral("Include activated summits"), Frame1);
+    PlaceInTwips(chkWorked, 240, 720, 2175, 255);
+    chkWorked->setToolTip(QStringLiteral("Include summits arlready activated this calendar year"));
+    connect(chkWorked, &QCheckBox::clicked, this,
+            [this] { Settings::SaveInt(QStringLiteral("Worked"), chkWorked->isChecked() ? 1 : 0); });
+
+    chkBonus = new QCheckBox(QStringLiteral("Include seasonal bonus"), Frame1);
+    PlaceInTwips(chkBonus, 240, 1080, 2175, 195);
+    chkBonus->setChecked(true);
+    connect(chkBonus, &QCheckBox::clicked, this,
+            [this] { Settings::SaveInt(QStringLiteral("Bonus"), chkBonus->isChecked() ? 1 : 0); });
+
+    chkDist = new QCheckBox(QStringLiteral("Limit to"), Frame1);
+    PlaceInTwips(chkDist, 240, 1440, 855, 195);
+    connect(chkDist, &QCheckBox::clicked, this,
+            [this] { Settings::SaveInt(QStringLiteral("Distf"), chkDist->isChecked() ? 1 : 0); });
+
+    MaskEdBox1 = new MaskEdBox(Frame1);
+    MaskEdBox1->setDisplayFormat(MaskEdBox::Format::Thousands);
+    PlaceInTwips(MaskEdBox1, 1080, 1440, 735, 255);
+    connect(MaskEdBox1, &MaskEdBox::LostFocus, this,
+            [this] { Settings::SaveText(QStringLiteral("Distl"), MaskEdBox1->Text()); });
+
+    Label3 = new QLabel(Frame1);
+    PlaceInTwips(Label3, 1920, 1440, 855, 255);
+
+    // The date box lies over the frame, right of "Activation Date".
+    txtDate = new MaskEdBox(central);
+    txtDate->setDisplayFormat(MaskEdBox::Format::DayMonthYear);
+    PlaceInTwips(txtDate, 6120, 360, 1335, 255);
+    txtDate->raise();
+    connect(txtDate, &MaskEdBox::LostFocus, this, &Form1::txtDate_lostfocus);
+
+    MSFLEXGrid1 = new FlexGrid(central);
+    PlaceInTwips(MSFLEXGrid1, 0, 1920, 5655, 2895);
+    MSFLEXGrid1->setToolTip(kGridTip);
+    connect(MSFLEXGrid1, &FlexGrid::DblClick, this, &Form1::MSFLEXGrid1_dblClick);
+    connect(MSFLEXGrid1, &FlexGrid::MouseUp, this, &Form1::MSFLEXGrid1_MouseUp);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setTextVisible(false);
+    PlaceInTwips(ProgressBar1, 0, 5160, 6735, 255);
+    ProgressBar1->setVisible(false);
+
+    StatusBar1 = new QStatusBar(this);
+    setStatusBar(StatusBar1);
+    StatusBar1->setSizeGripEnabled(true);
+    const char *panelTexts[3] = {"Associations:", "Regions:", "Summits:"};
+    for (int i = 0; i < 3; ++i) {
+        StatusPanel[i] = new QLabel(QString::fromLatin1(panelTexts[i]), StatusBar1);
+        StatusPanel[i]->setMinimumWidth(TwipsToPixelsX(2000));
+        StatusBar1->addWidget(StatusPanel[i]);
+    }
+    StatusBar1->setFixedHeight(TwipsToPixelsY(375));
+}
+
+void Form1::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+
+    mnuFile = bar->addMenu(QStringLiteral("&File"));
+    mnuImport = mnuFile->addAction(QStringLiteral("Import"), this, &Form1::mnuImport_Click);
+    mnuImport->setEnabled(false);
+    mnuFile->addSeparator();
+    mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."), this, &Form1::mnuPrint_Click);
+    mnuPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuPrintSetup =
+        mnuFile->addAction(QStringLiteral("Printer &Setup..."), this, &Form1::mnuPrintSetup_Click);
+    mnuFile->addSeparator();
+    mnuExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &Form1::mnuExit_Click);
+
+    mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
+    mnuCopy = mnuEdit->addAction(QStringLiteral("&Copy"), this, &Form1::mnuCopy_Click);
+    mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+
+    mnuTools = bar->addMenu(QStringLiteral("&Tools"));
+    mnuSetQTH = mnuTools->addAction(QStringLiteral("&Set QTH"), this, &Form1::AskForQTH);
+
+    mneBearing = mnuTools->addMenu(QStringLiteral("&Bearing"));
+    mnuDegrees = mneBearing->addAction(QStringLiteral("&Degrees"));
+    mnu8pt = mneBearing->addAction(QStringLiteral("&8 point compass"));
+    mnu16pt = mneBearing->addAction(QStringLiteral("&16 point compass"));
+    for (QAction *entry : {mnuDegrees, mnu8pt, mnu16pt}) {
+        entry->setCheckable(true);
+        connect(entry, &QAction::triggered, this, [this, entry] { chooseBearing(entry); });
+    }
+    mnuDegrees->setChecked(true);
+
+    mnuInite = mnuTools->addMenu(QStringLiteral("&Units"));
+    mnukilo = mnuInite->addAction(QStringLiteral("&Kilometers"));
+    mnuMiles = mnuInite->addAction(QStringLiteral("&Miles"));
+    mnukilo->setCheckable(true);
+    mnuMiles->setCheckable(true);
+    connect(mnukilo, &QAction::triggered, this, [this] { setUnits(false); });
+    connect(mnuMiles, &QAction::triggered, this, [this] { setUnits(true); });
+
+    mnuLocal = mnuTools->addAction(QStringLiteral("&Neighbours"), this, &Form1::mnuLocal_Click);
+    mnuLocal->setEnabled(false);
+    mnuTools->addSeparator();
+
+    mnuMaint = mnuTools->addMenu(QStringLiteral("&Maintenance"));
+    mnuAct = mnuMaint->addAction(QStringLiteral("A&ctivations"), this, &Form1::mnuAct_Click);
+    mnuAssoc = mnuMaint->addAction(QStringLiteral("&Associations"), this, &Form1::mnuAssoc_Click);
+    mnuRegion = mnuMaint->addAction(QStringLiteral("&Regions"), this, &Form1::mnuRegion_Click);
+    mnuSummit = mnuMaint->addAction(QStringLiteral("&Summits"), this, &Form1::mnuSummit_Click);
+    mnuAssoc->setEnabled(false);
+    mnuRegion->setEnabled(false);
+    mnuSummit->setEnabled(false);
+
+    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setSeparatorsCollapsible(false);
+    mnuHelp->addSeparator();
+    mnuAbout = mnuHelp->addAction(QStringLiteral("&About"), this, &Form1::mnuAbout_Click);
+}
+
+bool Form1::Form_Load()
+{
+    // 1. Open the database; without it there is nothing to plan with.
+    strDatabase = QStringLiteral("velk.mdb");
+    try {
+        OpenSummitDatabase();
+    } catch (const DbError &e) {
+        MsgBox(e.message());
+        return false;
+    }
+
+    // 2.-4. Menus, query list and grid.
+    mnuPrint->setEnabled(false);
+    Combo2->clear();
+    Combo2->addItem(kQueryName);
+    Combo2->setCurrentIndex(0);
+    MSFLEXGrid1->Clear();
+    MSFLEXGrid1->setFixedCols(0);
+    MSFLEXGrid1->setFixedRows(0);
+
+    // 5. The home grid reference, asked for before the window shows when
+    //    none is stored.
+    strQTH = Settings::GetText(QStringLiteral("QTH"), QString());
+    if (strQTH.isEmpty())
+        AskForQTH();
+
+    // 6.-10. Options, limit, bearing mode and units as stored.
+    chkBonus->setChecked(Settings::GetInt(QStringLiteral("Bonus"), 1) != 0);
+    chkWorked->setChecked(Settings::GetInt(QStringLiteral("Worked"), 0) != 0);
+    chkOOB->setChecked(true);  // out-of-bounds summits are always included
+    chkDist->setChecked(Settings::GetInt(QStringLiteral("Distf"), 0) != 0);
+    MaskEdBox1->setText(Settings::GetText(QStringLiteral("Distl"), QStringLiteral("100")));
+    mnuDegrees->setChecked(Settings::GetBool(QStringLiteral("BD"), true));
+    mnu8pt->setChecked(Settings::GetBool(QStringLiteral("B8"), false));
+    mnu16pt->setChecked(Settings::GetBool(QStringLiteral("B16"), false));
+    bMiles = Settings::GetBool(QStringLiteral("Distance"), false);
+    mnuMiles->setChecked(bMiles);
+    mnukilo->setChecked(!bMiles);
+    Label3->setText(bMiles ? QStringLiteral("miles.") : QStringLiteral("km."));
+
+    // 11. Table counts.
+    ShowTableCounts();
+
+    // 12. Today is the activation date until the user types another.
+    dtActivation = QDateTime::currentDateTime();
+    txtDate->setText(FormatDmy(dtActivation.date()));
+
+    // 13. The grid's title row.
+    MSFLEXGrid1->setCols(6);
+    MSFLEXGrid1->setRows(1);
+    const QString titles[6] = {QStringLiteral("Position"),
+                               QStringLiteral("Reference"),
+                               QStringLiteral("Name"),
+                               bMiles ? QStringLiteral("Distance (Miles)")
+                                      : QStringLiteral("Distance (km)"),
+                               QStringLiteral("Points"),
+                               QStringLiteral("Points/Distance")};
+    for (int c = 0; c < 6; ++c)
+        MSFLEXGrid1->setTextMatrix(0, c, titles[c]);
+    return true;
+}
+
+void Form1::OpenSummitDatabase()
+{
+    auto db = Database::OpenDatabase(strDatabase);
+    dbSummits = std::move(db);  // releases the previous connection, if any
+}
+
+void Form1::ShowTableCounts()
+{
+    if (!dbSummits)
+        return;
+    try {
+        const TableCounts counts = ReadTableCounts(*dbSummits);
+        StatusPanel[0]->setText(QStringLiteral("Associations: %1").arg(counts.associations));
+        StatusPanel[1]->setText(QStringLiteral("Regions: %1").arg(counts.regions));
+        StatusPanel[2]->setText(QStringLiteral("Summits: %1").arg(counts.summits));
+    } catch (const DbError &e) {
+        MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
+    }
+}
+
+void Form1::AskForQTH()
+{
+    if (!m_qth)
+        m_qth = new frmQTH(this);
+    m_qth->Text1->setText(strQTH);
+    m_qth->exec();
+    QApplication::processEvents();
+    const QString answer = m_qth->Text1->text();
+    if (!answer.isEmpty()) {
+        strQTH = answer;
+        Settings::SaveText(QStringLiteral("QTH"), strQTH);
+    }
+}
+
+void Form1::chooseBearing(QAction *chosen)
+{
+    for (QAction *entry : {mnuDegrees, mnu8pt, mnu16pt})
+        entry->setChecked(entry == chosen);
+    SaveBearingMode();
+}
+
+void Form1::SaveBearingMode()
+{
+    Settings::SaveBool(QStringLiteral("BD"), mnuDegrees->isChecked());
+    Settings::SaveBool(QStringLiteral("B8"), mnu8pt->isChecked());
+    Settings::SaveBool(QStringLiteral("B16"), mnu16pt->isChecked());
+}
+
+BearingMode Form1::bearingMode() const
+{
+    BearingMode mode;
+    mode.degrees = mnuDegrees->isChecked();
+    mode.point8 = mnu8pt->isChecked();
+    mode.point16 = mnu16pt->isChecked();
+    return mode;
+}
+
+void Form1::setUnits(bool miles)
+{
+    bMiles = miles;
+    mnukilo->setChecked(!miles);
+    mnuMiles->setChecked(miles);
+    Settings::SaveBool(QStringLiteral("Distance"), miles);
+    Label3->setText(miles ? QStringLiteral("miles.") : QStringLiteral("Km"));
+}
+
+void Form1::BeginProgress(int maximum)
+{
+    ProgressBar1->setMaximum(std::max(maximum, 0));
+    // Placed over the status bar: the formula is in outer-window twips, so
+    // take off the title bar to get client coordinates.
+    const int frameTop = geometry().top() - frameGeometry().top();
+    const double barHeight = PixelsToTwipsY(ProgressBar1->height());
+    const int top = TwipsToPixelsY(OuterHeightTwips(this) - (barHeight + 765)) - frameTop;
+    ProgressBar1->setGeometry(TwipsToPixelsX(50), top, TwipsToPixelsX(OuterWidthTwips(this) - 200),
+                              ProgressBar1->height());
+    QApplication::processEvents();
+    ProgressBar1->setVisible(true);
+    ProgressBar1->raise();
+    ProgressBar1->setValue(0);
+    StatusBar1->setVisible(false);
+    repaint();
+}
+
+void Form1::SetProgress(int value) { ProgressBar1->setValue(value); }
+
+void Form1::EndProgress()
+{
+    ProgressBar1->setVisible(false);
+    StatusBar1->setVisible(true);
+}
+
+void Form1::Form_Resize()
+{
+    const double outerWidth = OuterWidthTwips(this);
+    const double outerHeight = OuterHeightTwips(this);
+    // A window too small for the grid keeps the grid at a minimal size.
+    const double gridWidth = std::max(outerWidth - 150, 15.0);
+    MSFLEXGrid1->setSizeTwips(gridWidth, std::max(outerHeight - 3000, 15.0));
+    const std::vector<int> widths =
+        ComputeColumnWidths(gridWidth, kResultColumns, MSFLEXGrid1->Cols());
+    for (int i = 0; i < int(widths.size()); ++i)
+        MSFLEXGrid1->setColWidth(i, widths[i]);
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    Form_Resize();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (dbSummits)
+        dbSummits->Close();
+    dbSummits.reset();
+    event->accept();
+}
+
+void Form1::mnuExit_Click()
+{
+    // Ends the program at once, without closing windows one by one.
+    dbSummits.reset();
+    QApplication::exit(0);
+}
+
+void Form1::MSFLEXGrid1_MouseUp(int button, int, int, int)
+{
+    unsetCursor();
+    intMouseButton = button;
+}
+
+} // namespace velk

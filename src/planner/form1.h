@@ -1,0 +1,133 @@
+// The planner's main window: query controls at the top, the results grid in
+// the middle, the table counts in the status bar. It owns the state every
+// other window reads: the home grid reference, the activation date, the
+// units, the query options and the open database.
+#pragma once
+
+#include "geo/geo.h"
+#include "store/database.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+namespace velk {
+
+class FlexGrid;
+class MaskEdBox;
+class frmQTH;
+class frmNeighbours;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Start-up, in order: open the database, prepare the controls, read the
+    // settings (asking for the QTH when none is stored), show the counts,
+    // set today's activation date and the grid's title row. Returns false
+    // when the database cannot be opened; the message has been shown then
+    // and the window must not be shown.
+    bool Form_Load();
+
+    // --- shared state ---
+    QString strDatabase;
+    QString strQTH;
+    std::unique_ptr<Database> dbSummits;
+    QDateTime dtActivation;
+    bool bMiles = false;
+    int intMouseButton = 0;
+
+    // --- controls ---
+    QLabel *Label1 = nullptr;
+    QComboBox *Combo2 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QCheckBox *chkOOB = nullptr;
+    QCheckBox *chkWorked = nullptr;
+    QCheckBox *chkBonus = nullptr;
+    QCheckBox *chkDist = nullptr;
+    MaskEdBox *MaskEdBox1 = nullptr;
+    QLabel *Label3 = nullptr;
+    MaskEdBox *txtDate = nullptr;
+    FlexGrid *MSFLEXGrid1 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *StatusPanel[3] = {nullptr, nullptr, nullptr};
+    // Summits the last Run Query could not measure; added to the status bar
+    // by the first run and hidden while the count is 0.
+    QLabel *StatusNotListed = nullptr;
+
+    // --- menus ---
+    QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuTools = nullptr, *mnuHelp = nullptr;
+    QMenu *mneBearing = nullptr, *mnuInite = nullptr, *mnuMaint = nullptr;
+    QAction *mnuImport = nullptr, *mnuPrint = nullptr, *mnuPrintSetup = nullptr, *mnuExit = nullptr;
+    QAction *mnuCopy = nullptr;
+    QAction *mnuSetQTH = nullptr, *mnuDegrees = nullptr, *mnu8pt = nullptr, *mnu16pt = nullptr;
+    QAction *mnukilo = nullptr, *mnuMiles = nullptr, *mnuLocal = nullptr;
+    QAction *mnuAct = nullptr, *mnuAssoc = nullptr, *mnuRegion = nullptr, *mnuSummit = nullptr;
+    QAction *mnuAbout = nullptr;
+
+    frmQTH *qthDialog() const { return m_qth; }
+    frmNeighbours *neighboursWindow();  // loaded on first use
+
+    // --- shared procedures ---
+    void OpenSummitDatabase();  // throws DbError
+    void ShowTableCounts();
+    void AskForQTH();
+    void SaveBearingMode();
+    BearingMode bearingMode() const;
+
+    // Progress display in place of the status bar, for long list builds.
+    void BeginProgress(int maximum);
+    void SetProgress(int value);
+    void EndProgress();
+
+    // --- handlers ---
+    void Form_Resize();
+    void Command3_Click();           // Run Query
+    void MSFLEXGrid1_MouseUp(int button, int shift, int x, int y);
+    void MSFLEXGrid1_dblClick();
+    void txtDate_lostfocus();
+    void ListNeighbours();
+    void mnuImport_Click();
+    void mnuPrint_Click();
+    void mnuPrintSetup_Click();
+    void mnuCopy_Click();
+    void mnuLocal_Click();
+    void mnuAct_Click();
+    void mnuAssoc_Click();
+    void mnuRegion_Click();
+    void mnuSummit_Click();
+    void mnuAbout_Click();
+    void mnuExit_Click();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void chooseBearing(QAction *chosen);
+    void setUnits(bool miles);
+
+    frmQTH *m_qth = nullptr;
+    frmNeighbours *m_neighbours = nullptr;
+};
+
+} // namespace velk

@@ -1,0 +1,24 @@
+// Window and print geometry is given in twips: 1440 to the inch. These turn
+// twips into pixels and back at the screen's logical resolution.
+#pragma once
+
+class QWidget;
+
+namespace velk {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+int TwipsToPixelsX(double twips);
+int TwipsToPixelsY(double twips);
+double PixelsToTwipsX(int pixels);
+double PixelsToTwipsY(int pixels);
+
+// A widget's place and size given in twips (left, top, width, height).
+void PlaceInTwips(QWidget *widget, double left, double top, double width, double height);
+
+// The outer size of a top-level window in twips: border, title bar and menu
+// bar included.
+double OuterWidthTwips(const QWidget *window);
+double OuterHeightTwips(const QWidget *window);
+
+} // namespace velk

@@ -1,0 +1,315 @@
+// Start-up of the main window: the database, the settings with their
+// defaults, the QTH dialog, the menus and toggles, the table counts.
+#include "planner/flexgrid.h"
+#include "planner/form1.h"
+#include "planner/frmqth.h"
+#include "planner/maskedit.h"
+#include "planner/settings.h"
+#include "support/fixture_db.h"
+#include "support/modal.h"
+#include "support/msgbox_spy.h"
+#include "support/temp_workdir.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velk;
+using velk::test::MsgBoxSpy;
+using velk::test::TempWorkDir;
+
+namespace {
+
+void ClearSettings()
+{
+    QFile::remove(Settings::FilePath());
+}
+
+QString StoredSetting(const QString &key)
+{
+    QSettings s(Settings::FilePath(), QSettings::IniFormat);
+    return s.value(QStringLiteral("Config/") + key).toString();
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearSettings(); }
+    void TearDown() override { ClearSettings(); }
+    TempWorkDir dir;
+};
+
+} // namespace
+
+TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
+{
+    velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
+    Form1 form;
+    bool dialogSeen = false;
+    bool windowHidden = false;
+    velk::test::WhenModalShows([&](QWidget *modal) {
+        auto *dialog = qobject_cast<frmQTH *>(modal);
+        dialogSeen = dialog != nullptr;
+        windowHidden = !form.isVisible();
+        if (dialog) {
+            dialog->Text1->setText(QStringLiteral("sk 123 456"));
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        }
+    });
+    ASSERT_TRUE(form.Form_Load());
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(windowHidden);
+    EXPECT_EQ(form.strQTH, "SK123456");
+    EXPECT_EQ(StoredSetting("QTH"), "SK123456");
+
+    EXPECT_TRUE(form.chkBonus->isChecked());
+    EXPECT_FALSE(form.chkWorked->isChecked());
+    EXPECT_FALSE(form.chkDist->isChecked());
+    EXPECT_TRUE(form.chkOOB->isChecked());
+    EXPECT_EQ(form.MaskEdBox1->Text(), "100");
+    EXPECT_TRUE(form.mnuDegrees->isChecked());
+    EXPECT_FALSE(form.mnu8pt->isChecked());
+    EXPECT_FALSE(form.mnu16pt->isChecked());
+    EXPECT_FALSE(form.bMiles);
+    EXPECT_TRUE(form.mnukilo->isChecked());
+    EXPECT_EQ(form.Label3->text(), "km.");
+    EXPECT_FALSE(form.mnuPrint->isEnabled());
+    EXPECT_EQ(form.Combo2->currentText(), "Most points per mile travel");
+    EXPECT_EQ(form.txtDate->Text(), FormatDmy(QDate::currentDate()));
+    EXPECT_EQ(form.dtActivation.date(), QDate::currentDate());
+
+    ASSERT_EQ(form.MSFLEXGrid1->Rows(), 1);
+    ASSERT_EQ(form.MSFLEXGrid1->Cols(), 6);
+    const char *titles[] = {"Position", "Reference", "Name", "Distance (km)", "Points",
+                            "Points/Distance"};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(form.MSFLEXGrid1->TextMatrix(0, c), titles[c]);
+    EXPECT_EQ(form.MSFLEXGrid1->FixedRows(), 0);
+    EXPECT_EQ(form.StatusPanel[0]->text(), "Associations: 0");
+    EXPECT_EQ(form.StatusPanel[1]->text(), "Regions: 0");
+    EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 0");
+}
+
+TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
+{
+    velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
+    Form1 form;
+    velk::test::WhenModalShows([](QWidget *modal) {
+        auto *dialog = qobject_cast<frmQTH *>(modal);
+        if (dialog) {
+            dialog->Text1->setText(QStringLiteral("SK123456"));
+            QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        }
+    });
+    ASSERT_TRUE(form.Form_Load());
+    EXPECT_TRUE(form.strQTH.isEmpty());
+    EXPECT_TRUE(StoredSetting("QTH").isEmpty());
+}
+
+TEST_F(StartupTest, CountsTheTables)
+{
+    velk::test::MakeDatabase(
+        QStringLiteral("velk.mdb"),
+        {"INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES ('GW', 'Wales'), ('G', 'England')",
+         "INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES ('GW', 'NW', 'North Wales')",
+         "INSERT INTO SUMMITS (REFERENCE, ASSOCIATION) VALUES ('GW/NW-001', 'GW'), "
+         "('GW/NW-002', 'GW'), ('XX/YY-001', 'XX')"});
+    Settings::SaveText("QTH", "SK123456");
+    Form1 form;
+    ASSERT_TRUE(form.Form_Load());
+    EXPECT_EQ(form.StatusPanel[0]->text(), "Associations: 2");
+    EXPECT_EQ(form.StatusPanel[1]->text(), "Regions: 1");
+    EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 3");
+}
+
+TEST_F(StartupTest, MissingDatabaseIsReportedAndNotCreated)
+{
+    MsgBoxSpy spy;
+    Form1 form;
+    EXPECT_FALSE(form.Form_Load());
+    ASSERT_EQ(spy.messages.size(), 1);
+    EXPECT_EQ(spy.messages[0], "Cannot find 'velk.mdb'");
+    EXPECT_EQ(spy.titles[0], "VELK_Planner");
+    EXPECT_FALSE(QFile::exists(dir.file("velk.mdb")));
+}
+
+TEST_F(StartupTest, FileThatIsNotADatabaseIsReportedAndLeftAlone)
+{
+    const QByteArray content = "REFERENCE,NAME\nGW/NW-001,Snowdon\n";
+    {
+        QFile f(QStringLiteral("velk.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    MsgBoxSpy spy;
+    Form1 form;
+    EXPECT_FALSE(form.Form_Load());
+    ASSERT_EQ(spy.messages.size(), 1);
+    EXPECT_TRUE(spy.messages[0].contains("velk.mdb")) << spy.messages[0].toStdString();
+    QFile f(QStringLiteral("velk.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
+}
+
+TEST_F(StartupTest, UnitsAreRememberedAcrossRestarts)
+{
+    velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
+    Settings::SaveText("QTH", "SK123456");
+    {
+        Form1 form;
+        ASSERT_TRUE(form.Form_Load());
+        form.mnuMiles->trigger();
+        EXPECT_TRUE(form.bMiles);
+        EXPECT_EQ(form.Label3->text(), "miles.");
+        EXPECT_EQ(StoredSetting("Distance"), "True");
+    }
+    {
+        Form1 form;
+        ASSERT_TRUE(form.Form_Load());
+        EXPECT_TRUE(form.bMiles);
+        EXPECT_TRUE(form.mnuMiles->isChecked());
+        EXPECT_FALSE(form.mnukilo->isChecked());
+        EXPECT_EQ(form.Label3->text(), "miles.");
+        EXPECT_EQ(form.MSFLEXGrid1->TextMatrix(0, 3), "Distance (Miles)");
+        form.mnukilo->trigger();
+        EXPECT_FALSE(form.bMiles);
+        EXPECT_EQ(form.Label3->text(), "Km");
+        EXPECT_EQ(StoredSetting("Distance"), "False");
+    }
+}
+
+TEST_F(StartupTest, BearingEntriesActAsOneChoiceAndAreStored)
+{
+    velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
+    Settings::SaveText("QTH", "SK123456");
+    {
+        Form1 form;
+        ASSERT_TRUE(form.Form_Load());
+        form.mnu16pt->trigger();
+        EXPECT_FALSE(form.mnuDegrees->isChecked());
+        EXPECT_FALSE(form.mnu8pt->isChecked());
+        EXPECT_TRUE(form.mnu16pt->isChecked());
+        EXPECT_EQ(StoredSetting("BD"), "False");
+        EXPECT_EQ(StoredSetting("B8"), "False");
+        EXPECT_EQ(StoredSetting("B16"), "True");
+    }
+    Form1 form;
+    ASSERT_TRUE(form.Form_Load());
+    EXPECT_TRUE(form.mnu16pt->isChecked());
+    EXPECT_FALSE(form.mnuDegrees->isChecked());
+}
+
+TEST_F(StartupTest, OptionsAndLimitAreStoredAsTheUserChangesThem)
+{
+    velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
+    Settings::SaveText("QTH", "SK123456");
+    Form1 form;
+    ASSERT_TRUE(form.Form_Load());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    QTest::mouseClick(form.chkBonus, Qt::LeftButton);
+    QTest::mouseClick(form.chkWorked, Qt::LeftButton);
+    QTest::mouseClick(form.chkDist, Qt::LeftButton);
+    EXPECT_EQ(StoredSetting("Bonus"), "0");
+    EXPECT_EQ(StoredSetting("Worked"), "1");
+    EXPECT_EQ(StoredSetting("Distf"), "1");
+
+    form.MaskEdBox1->setFocus();
+    form.MaskEdBox1->selectAll();
+    QTest::keyClicks(form.MaskEdBox1, "2500");
+    form.Command3->setFocus();
+    EXPECT_EQ(StoredSetting("Distl"), "2500");
+    EXPECT_EQ(form.MaskEdBox1->text(), "2,500");  // shown through "#,##0"
+    EXPECT_EQ(form.MaskEdBox1->Text(), "2500");
+}
+
+TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
+{
+    velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
+    Settings::SaveText("QTH", "SK123456");
+    Form1 form;
+    ASSERT_TRUE(form.Form_Load());
+    struct Entry {
+        QAction *action;
+        const char *caption;
+        const char *shortcut;
+        bool enabled;
+    };
+    const Entry entries[] = {
+        {form.mnuImport, "Import", "", false},
+        {form.mnuPrint, "&Print...", "Ctrl+P", false},
+        {form.mnuPrintSetup, "Printer &Setup...", "", true},
+        {form.mnuExit, "E&xit", "", true},
+        {form.mnuCopy, "&Copy", "Ctrl+C", true},
+        {form.mnuSetQTH, "&Set QTH", "", true},
+        {form.mnuDegrees, "&Degrees", "", true},
+        {form.mnu8pt, "&8 point compass", "", true},
+        {form.mnu16pt, "&16 point compass", "", true},
+        {form.mnukilo, "&Kilometers", "", true},
+        {form.mnuMiles, "&Miles", "", true},
+        {form.mnuLocal, "&Neighbours", "", false},
+        {form.mnuAct, "A&ctivations", "", true},
+        {form.mnuAssoc, "&Associations", "", false},
+        {form.mnuRegion, "&Regions", "", false},
+        {form.mnuSummit, "&Summits", "", false},
+        {form.mnuAbout, "&About", "", true},
+    };
+    for (const Entry &e : entries) {
+        EXPECT_EQ(e.action->text(), e.caption);
+        EXPECT_EQ(e.action->shortcut().toString(), e.shortcut) << e.caption;
+        EXPECT_EQ(e.action->isEnabled(), e.enabled) << e.caption;
+    }
+    // The Help menu starts with its separator.
+    ASSERT_FALSE(form.mnuHelp->actions().isEmpty());
+    EXPECT_TRUE(form.mnuHelp->actions().first()->isSeparator());
+}
+
+// --- settings -----------------------------------------------------------
+
+TEST(SettingsTest, UnreadableValuesGiveTheDefault)
+{
+    struct Case {
+        const char *stored;
+        int intDefault;
+        int expectInt;
+        bool boolDefault;
+        bool expectBool;
+    };
+    const Case cases[] = {
+        {"1", 0, 1, false, true},       {"0", 1, 0, true, false},
+        {"abc", 1, 1, true, true},      {"maybe", 0, 0, false, false},
+        {"True", 7, 7, false, true},    {"false", 7, 7, true, false},
+        {"-1", 0, -1, false, true},     {"", 5, 5, true, true},
+        {"2.5", 3, 3, false, true},
+    };
+    for (const Case &c : cases) {
+        Settings::SaveText("Probe", c.stored);
+        EXPECT_EQ(Settings::GetInt("Probe", c.intDefault), c.expectInt) << c.stored;
+        EXPECT_EQ(Settings::GetBool("Probe", c.boolDefault), c.expectBool) << c.stored;
+    }
+    QFile::remove(Settings::FilePath());
+    EXPECT_EQ(Settings::GetText("Distl", "100"), "100");
+    EXPECT_EQ(Settings::GetInt("Bonus", 1), 1);
+    EXPECT_TRUE(Settings::GetBool("BD", true));
+}
+
+TEST(SettingsTest, LivesInTheConfigSectionOfTheApplicationsIniFile)
+{
+    Settings::SaveBool("Distance", true);
+    EXPECT_TRUE(Settings::FilePath().endsWith("VELK_Planner/VELK_Planner.ini"));
+    QFile f(Settings::FilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("[Config]"));
+    EXPECT_TRUE(text.contains("Distance=True"));
+    f.close();
+    QFile::remove(Settings::FilePath());
+}
