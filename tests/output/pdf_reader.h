@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace velk::test {
@@ -44,7 +45,8 @@ struct PdfWord {
     double xMin, yMin, xMax;
 };
 
-// One entry per page, the words in reading order.
+// One entry per page, the words line by line from the top, each line from
+// the left.
 inline std::vector<std::vector<PdfWord>> PdfWords(const QString &file)
 {
     const QString html = RunPdfToText({QStringLiteral("-bbox"), file, QStringLiteral("-")});
@@ -69,6 +71,20 @@ inline std::vector<std::vector<PdfWord>> PdfWords(const QString &file)
             .replace(QLatin1String("&apos;"), QLatin1String("'"));
         pages.back().push_back({text, m.captured(1).toDouble(), m.captured(2).toDouble(),
                                 m.captured(3).toDouble()});
+    }
+    for (auto &words : pages) {
+        std::stable_sort(words.begin(), words.end(),
+                         [](const PdfWord &a, const PdfWord &b) { return a.yMin < b.yMin; });
+        // Words less than a point apart in height share a line.
+        auto line = words.begin();
+        while (line != words.end()) {
+            auto end = line;
+            while (end != words.end() && end->yMin - line->yMin < 1.0)
+                ++end;
+            std::stable_sort(line, end,
+                             [](const PdfWord &a, const PdfWord &b) { return a.xMin < b.xMin; });
+            line = end;
+        }
     }
     return pages;
 }

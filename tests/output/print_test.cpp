@@ -1,0 +1,462 @@
+// Printed listings, printed to PDF and read back with pdftotext: pages and
+// rows per page, page ranges, the header line and its places, the column
+// positions of both windows, copies, and the dialog steps around the print.
+#include "neighbours/frmneighbours.h"
+#include "output/print.h"
+#include "planner/flexgrid.h"
+#include "planner/form1.h"
+#include "support/modal.h"
+#include "support/msgbox_spy.h"
+#include "support/temp_workdir.h"
+#include "pdf_reader.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace velk;
+using velk::test::PdfPages;
+using velk::test::PdfWords;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Most points per mile travel");
+const QStringList kHeadings = {"Position", "Reference",    "Name",
+                               "Distance", "Points", "Points/Distance"};
+
+QString RowId(int row) { return QStringLiteral("N%1").arg(row, 4, 10, QLatin1Char('0')); }
+
+// A results grid: the heading row and `dataRows` rows whose first cell
+// names the row.
+void FillGrid(FlexGridModel &grid, int dataRows)
+{
+    grid.setCols(6);
+    grid.setRows(1);
+    for (int c = 0; c < 6; ++c)
+        grid.setCell(0, c, kHeadings[c]);
+    for (int r = 1; r <= dataRows; ++r) {
+        const QString cells[6] = {RowId(r), QStringLiteral("GW/NW-%1").arg(r % 100),
+                                  QStringLiteral("Snowdon"), QStringLiteral("12.345"),
+                                  QStringLiteral("10"), QStringLiteral("0.8100000")};
+        grid.appendRow(cells, 6);
+    }
+}
+
+void ToPdf(QPrinter &printer, const QString &file)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+}
+
+// What one printed sheet holds: its page number and its data rows.
+struct Sheet {
+    int page;
+    int firstRow, lastRow;  // none when lastRow < firstRow
+};
+
+// The sheets of a PDF listing as read back: checks every header line and
+// heading row on the way.
+std::vector<std::pair<int, QStringList>> ReadSheets(const QString &file, const QString &title,
+                                                    const QString &dateTime)
+{
+    const QRegularExpression header(QStringLiteral("^%1\\s+%2\\s+Page:\\s+(\\d+)$")
+                                        .arg(dateTime, QRegularExpression::escape(title)));
+    std::vector<std::pair<int, QStringList>> sheets;
+    for (const QStringList &lines : PdfPages(file)) {
+        EXPECT_GE(lines.size(), 2);
+        if (lines.size() < 2)
+            continue;
+        const QRegularExpressionMatch m = header.match(lines[0]);
+        EXPECT_TRUE(m.hasMatch()) << lines[0].toStdString();
+        EXPECT_EQ(lines[1].split(QRegularExpression(QStringLiteral("\\s+"))).join(' '),
+                  "Position Reference Name Distance Points Points/Distance");
+        QStringList rows;
+        for (int i = 2; i < lines.size(); ++i)
+            rows << lines[i].section(QLatin1Char(' '), 0, 0);
+        sheets.emplace_back(m.captured(1).toInt(), rows);
+    }
+    return sheets;
+}
+
+class PrintFixture : public ::testing::Test {
+protected:
+    PrintFixture() : printer(QPrinter::HighResolution), pdf(dir.file(QStringLiteral("out.pdf")))
+    {
+        ToPdf(printer, pdf);
+    }
+
+    int L() { return MeasureListing(printer).linesPerPage; }
+
+    velk::test::TempWorkDir dir;
+    QPrinter printer;
+    QString pdf;
+    FlexGridModel grid;
+    const QDateTime printedAt{QDate(2005, 1, 5), QTime(9, 7, 3)};
+};
+
+// --- the counters: pages, rows per page, ranges ---------------------------
+
+struct ListingCase {
+    const char *name;
+    std::function<int(int L)> dataRows;
+    PrintChoice choice;
+    std::function<std::vector<Sheet>(int L)> sheets;
+};
+
+PrintChoice All() { return {PrintRange::AllPages, 1, 1, 1}; }
+PrintChoice Range(int from, int to) { return {PrintRange::PageRange, from, to, 1}; }
+
+const ListingCase kListings[] = {
+    {"AllPagesLastPagePartFull", [](int L) { return 2 * L + 3; }, All(),
+     [](int L) {
+         return std::vector<Sheet>{{1, 1, L}, {2, L + 1, 2 * L}, {3, 2 * L + 1, 2 * L + 3}};
+     }},
+    {"AllPagesRowsFillTheLastPageExactly", [](int L) { return 2 * L; }, All(),
+     [](int L) { return std::vector<Sheet>{{1, 1, L}, {2, L + 1, 2 * L}, {3, 1, 0}}; }},
+    {"AllPagesOneRowShort", [](int L) { return L - 1; }, All(),
+     [](int L) { return std::vector<Sheet>{{1, 1, L - 1}}; }},
+    {"AllPagesNoDataRows", [](int) { return 0; }, All(),
+     [](int) { return std::vector<Sheet>{{1, 1, 0}}; }},
+    {"RangeThreeToFour", [](int L) { return 5 * L + 2; }, Range(3, 4),
+     [](int L) { return std::vector<Sheet>{{3, 2 * L + 1, 3 * L}, {4, 3 * L + 1, 4 * L}}; }},
+    {"RangeOneToOneAsTheDialogOpens", [](int L) { return 2 * L + 3; }, Range(1, 1),
+     [](int L) { return std::vector<Sheet>{{1, 1, L}}; }},
+    {"RangeRunningPastTheEnd", [](int L) { return 2 * L + 3; }, Range(2, 9),
+     [](int L) {
+         return std::vector<Sheet>{{2, L + 1, 2 * L}, {3, 2 * L + 1, 2 * L + 3}};
+     }},
+    {"RangeEndingOnAFullPage", [](int L) { return 3 * L; }, Range(2, 3),
+     [](int L) { return std::vector<Sheet>{{2, L + 1, 2 * L}, {3, 2 * L + 1, 3 * L}}; }},
+    {"NeitherAllNorRangePrintsTheFirstHeaderOnly", [](int) { return 5; },
+     PrintChoice{PrintRange::Other, 1, 1, 1}, [](int) { return std::vector<Sheet>{{1, 1, 0}}; }},
+};
+
+class ListingTest : public PrintFixture, public ::testing::WithParamInterface<ListingCase> {};
+
+TEST_P(ListingTest, PrintsTheChosenPagesWithLRowsEach)
+{
+    const ListingCase &c = GetParam();
+    const int lines = L();
+    ASSERT_GE(lines, 5);
+    FillGrid(grid, c.dataRows(lines));
+
+    ASSERT_TRUE(PrintListing(printer, grid, kTitle, kResultPrintColumns, c.choice, lines,
+                             printedAt));
+
+    const auto sheets = ReadSheets(pdf, kTitle, QStringLiteral("05-Jan-2005\\s+09:07:03"));
+    const std::vector<Sheet> expected = c.sheets(lines);
+    ASSERT_EQ(sheets.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(sheets[i].first, expected[i].page) << "sheet " << i + 1;
+        QStringList rows;
+        for (int r = expected[i].firstRow; r <= expected[i].lastRow; ++r)
+            rows << RowId(r);
+        EXPECT_EQ(sheets[i].second, rows) << "sheet " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, ListingTest, ::testing::ValuesIn(kListings),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PrintFixture, LinesPerPageFollowTheLinePitchOfTheRegularFont)
+{
+    const QFontMetricsF metrics(ListingFont(false), &printer);
+    const double heightTwips = metrics.height() * 1440.0 / printer.resolution();
+    const ListingMetrics m = MeasureListing(printer);
+    EXPECT_EQ(m.linePitch, int(std::nearbyint(heightTwips + 20)));
+    const double pageHeight = printer.pageLayout().fullRect(QPageLayout::Point).height() * 20;
+    EXPECT_EQ(m.linesPerPage, int(std::floor(pageHeight / m.linePitch)) - 6);
+}
+
+TEST_F(PrintFixture, PageTooSmallForTheHeaderStillPrintsOneRowAPage)
+{
+    printer.setPageSize(QPageSize(QSizeF(60, 60), QPageSize::Point, QString(),
+                                  QPageSize::ExactMatch));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const int lines = L();
+    EXPECT_EQ(lines, 1);
+    FillGrid(grid, 3);
+
+    ASSERT_TRUE(PrintListing(printer, grid, kTitle, kResultPrintColumns, All(), lines));
+
+    EXPECT_EQ(PdfPages(pdf).size(), 4u);
+}
+
+// --- the header line and the column positions ------------------------------
+
+TEST_F(PrintFixture, HeaderCentresTheBoldTitleAndPlacesThePageNumber)
+{
+    FillGrid(grid, 2);
+    ASSERT_TRUE(PrintListing(printer, grid, kTitle, kResultPrintColumns, Range(7, 7), 1,
+                             printedAt));
+    const auto pages = PdfWords(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto &words = pages[0];
+    ASSERT_GE(words.size(), 9u);
+
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
+    const double pageWidth = printer.pageLayout().fullRect(QPageLayout::Point).width();
+    const QFontMetricsF bold(ListingFont(true), &printer);
+    const double pointsPerUnit = 72.0 / printer.resolution();
+    const double space = bold.horizontalAdvance(QLatin1Char(' ')) * pointsPerUnit;
+    const double titleWidth = bold.horizontalAdvance(kTitle) * pointsPerUnit;
+
+    // Date, two blanks, time at the left edge of the printable area.
+    EXPECT_EQ(words[0].text, "05-Jan-2005");
+    EXPECT_EQ(words[1].text, "09:07:03");
+    EXPECT_NEAR(words[0].xMin, printable.left(), 0.5);
+    EXPECT_NEAR(words[1].xMin - words[0].xMax, 2 * space, 0.5);
+    // The title, measured in bold, centred on the page width.
+    EXPECT_EQ(words[2].text, "Most");
+    EXPECT_NEAR(words[2].xMin, printable.left() + (pageWidth - titleWidth) / 2, 0.5);
+    // "Page: ", a blank and the number, from page width - 2500 twips.
+    EXPECT_EQ(words[7].text, "Page:");
+    EXPECT_EQ(words[8].text, "7");
+    EXPECT_NEAR(words[7].xMin, printable.left() + pageWidth - 2500 / 20.0, 0.5);
+    EXPECT_NEAR(words[8].xMin - words[7].xMax, 2 * space, 0.5);
+    EXPECT_NEAR(words[7].yMin, words[0].yMin, 0.1);
+}
+
+// --- the windows' procedures -----------------------------------------------
+
+// Answers the print dialog with a given choice and records its setup.
+class PrintDialogStub {
+public:
+    explicit PrintDialogStub(PrintChoice choice, bool confirm = true)
+        : m_choice(choice), m_confirm(confirm)
+    {
+        m_previous = SetPrintDialogHandler(
+            [this](QPrinter &printer, const PrintDialogSetup &setup, PrintChoice &choice) {
+                ++shown;
+                this->setup = setup;
+                this->printer = &printer;
+                choice = m_choice;
+                return m_confirm;
+            });
+    }
+    ~PrintDialogStub() { SetPrintDialogHandler(m_previous); }
+
+    int shown = 0;
+    PrintDialogSetup setup;
+    QPrinter *printer = nullptr;
+
+private:
+    PrintChoice m_choice;
+    bool m_confirm;
+    PrintDialogHandler m_previous;
+};
+
+enum class Window { Main, Neighbours };
+
+struct WindowCase {
+    Window window;
+    ColumnPositions columns;
+};
+
+class WindowPrintTest : public ::testing::TestWithParam<Window> {
+protected:
+    WindowPrintTest() : neighbours(new frmNeighbours(&form))
+    {
+        neighbours->Form_Load();
+        form.Combo2->addItem(kTitle);
+        form.Combo2->setCurrentIndex(0);
+        neighbours->setWindowTitle(QStringLiteral("Local to GW/NW-001 Snowdon - Yr Wyddfa"));
+    }
+
+    QWidget *window() { return GetParam() == Window::Main ? static_cast<QWidget *>(&form) : neighbours; }
+    FlexGrid *grid() { return GetParam() == Window::Main ? form.MSFLEXGrid1 : neighbours->MSFlexGrid1; }
+    QString title() { return GetParam() == Window::Main ? kTitle : neighbours->windowTitle(); }
+    ColumnPositions columns()
+    {
+        return GetParam() == Window::Main ? kResultPrintColumns : kNeighbourPrintColumns;
+    }
+    void print() { GetParam() == Window::Main ? form.mnuPrint_Click() : neighbours->mnuPrint_Click(); }
+    void printSetup()
+    {
+        GetParam() == Window::Main ? form.mnuPrintSetup_Click() : neighbours->mnuPrintSetup_Click();
+    }
+    QPrinter &printer()
+    {
+        QPrinter &p = WindowPrinter(window());
+        ToPdf(p, pdf);
+        return p;
+    }
+
+    void fill(int dataRows)
+    {
+        FlexGrid *g = grid();
+        g->setCols(6);
+        g->setRows(1);
+        for (int c = 0; c < 6; ++c)
+            g->setTextMatrix(0, c, kHeadings[c]);
+        for (int r = 1; r <= dataRows; ++r) {
+            const QString cells[6] = {RowId(r), "GW/NW-001", "Snowdon", "12.345", "10", "0.81"};
+            g->gridModel()->appendRow(cells, 6);
+        }
+    }
+
+    velk::test::TempWorkDir dir;
+    QString pdf = dir.file(QStringLiteral("window.pdf"));
+    Form1 form;
+    frmNeighbours *neighbours;
+};
+
+TEST_P(WindowPrintTest, PrintsItsGridUnderItsTitleAtItsColumnPositions)
+{
+    QPrinter &p = printer();
+    const int lines = MeasureListing(p).linesPerPage;
+    fill(2 * lines + 1);  // three pages
+    PrintDialogStub dialog(PrintChoice{PrintRange::AllPages, 1, 1, 3});
+
+    print();
+
+    ASSERT_EQ(dialog.shown, 1);
+    EXPECT_EQ(dialog.printer, &p);
+    EXPECT_EQ(dialog.setup.minPage, 1);
+    EXPECT_EQ(dialog.setup.maxPage, (2 * lines + 2) / lines + 1);
+    EXPECT_EQ(dialog.setup.fromPage, 1);
+    EXPECT_EQ(dialog.setup.toPage, 1);
+    // Copies are the printer's business: the listing is laid out once.
+    EXPECT_EQ(p.copyCount(), 3);
+    const auto pages = PdfWords(pdf);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The title between the time and "Page:".
+    const auto &words = pages[0];
+    QStringList titleWords;
+    size_t i = 2;
+    for (; i < words.size() && words[i].text != "Page:"; ++i)
+        titleWords << words[i].text;
+    EXPECT_EQ(titleWords.join(' '), title());
+
+    // The first data row: one word per cell, each at its column's position.
+    const double left = p.pageLayout().paintRect(QPageLayout::Point).left();
+    auto row = std::find_if(words.begin(), words.end(),
+                            [](const auto &w) { return w.text == RowId(1); });
+    ASSERT_NE(row, words.end());
+    ASSERT_GE(words.end() - row, 6);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_NEAR(row[c].xMin, left + columns()[size_t(c)] / 20.0, 0.5) << "column " << c;
+}
+
+TEST_P(WindowPrintTest, CancellingTheDialogPrintsNothing)
+{
+    printer();
+    fill(3);
+    PrintDialogStub dialog(All(), false);
+    velk::test::MsgBoxSpy messages;
+
+    print();
+
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_P(WindowPrintTest, AJobThatCannotStartIsReported)
+{
+    QPrinter &p = WindowPrinter(window());
+    const QString unwritable = dir.file(QStringLiteral("missing/folder/listing.pdf"));
+    ToPdf(p, unwritable);
+    fill(3);
+    PrintDialogStub dialog(All());
+    velk::test::MsgBoxSpy messages;
+
+    print();
+
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains("listing.pdf")) << messages.messages[0].toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_P(WindowPrintTest, PrintSetupAppliesToLaterPrinting)
+{
+    QPrinter &p = printer();
+    fill(100);
+    const int portraitLines = MeasureListing(p).linesPerPage;
+    QPrinter *setupOn = nullptr;
+    PageSetupHandler previous = SetPageSetupHandler([&](QPrinter &chosen) {
+        setupOn = &chosen;
+        chosen.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    printSetup();
+    SetPageSetupHandler(previous);
+    EXPECT_EQ(setupOn, &p);
+
+    PrintDialogStub dialog(Range(1, 1));
+    print();
+
+    const int landscapeLines = MeasureListing(p).linesPerPage;
+    EXPECT_LT(landscapeLines, portraitLines);
+    EXPECT_EQ(dialog.setup.maxPage, 101 / landscapeLines + 1);
+    ASSERT_EQ(PdfPages(pdf).size(), 1u);
+    EXPECT_EQ(PdfPages(pdf)[0].size(), size_t(2 + landscapeLines));
+}
+
+TEST_P(WindowPrintTest, TheStandardDialogsOpenWithTheListingsSettingsAndCancelCleanly)
+{
+    QPrinter &p = printer();
+    const int lines = MeasureListing(p).linesPerPage;
+    fill(3 * lines);
+    bool printDialogSeen = false;
+    velk::test::WhenModalShows([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        printDialogSeen = dialog != nullptr;
+        if (dialog) {
+            EXPECT_EQ(dialog->printRange(), QAbstractPrintDialog::PageRange);
+            EXPECT_EQ(dialog->fromPage(), 1);
+            EXPECT_EQ(dialog->toPage(), 1);
+            EXPECT_EQ(dialog->minPage(), 1);
+            EXPECT_EQ(dialog->maxPage(), (3 * lines + 1) / lines + 1);
+            EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+            EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+        }
+        modal->close();
+    });
+    print();
+    EXPECT_TRUE(printDialogSeen);
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    const QPageLayout before = p.pageLayout();
+    bool setupSeen = false;
+    velk::test::WhenModalShows([&](QWidget *modal) {
+        setupSeen = qobject_cast<QPageSetupDialog *>(modal) != nullptr;
+        modal->close();
+    });
+    printSetup();
+    EXPECT_TRUE(setupSeen);
+    EXPECT_TRUE(p.pageLayout().isEquivalentTo(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWindows, WindowPrintTest,
+                         ::testing::Values(Window::Main, Window::Neighbours),
+                         [](const auto &info) {
+                             return info.param == Window::Main ? "Main" : "Neighbours";
+                         });
+
+TEST(WindowPrinterTest, WithoutAnyPrinterListingsGoToAPdfFile)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    QWidget window;
+    QPrinter &p = WindowPrinter(&window);
+    EXPECT_EQ(&WindowPrinter(&window), &p);  // one printer per window
+    EXPECT_EQ(p.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_TRUE(p.outputFileName().endsWith("VELK_Planner.pdf"));
+}
+
+} // namespace
