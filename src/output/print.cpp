@@ -136,7 +136,21 @@ ListingMetrics MeasureListing(QPrinter &printer)
     result.linePitch = int(std::nearbyint(metrics.height() * twipsPerDeviceUnit(printer) + 20));
     if (result.linePitch < 1)
         result.linePitch = 1;
-    const double lines = std::floor(pageHeightTwips(printer) / result.linePitch) - 6;
+    double lines = std::floor(pageHeightTwips(printer) / result.linePitch) - 6;
+
+    // The count is taken from the paper's height, which leaves room enough
+    // for the header below narrow printer margins. Wider margins chosen in
+    // the page set-up would push the last rows off the printable area, so
+    // the count never exceeds the rows that fit there below the header.
+    const double unit = twipsPerDeviceUnit(printer);
+    const double h = metrics.height() * unit;
+    const double boldHeight = QFontMetricsF(ListingFont(true), &printer).height() * unit;
+    const double header = boldHeight + std::nearbyint(boldHeight) + 20 + boldHeight + 20;
+    const double printable =
+        printer.pageLayout().paintRect(QPageLayout::Point).height() * kTwipsPerPoint;
+    const double fit = std::floor((printable - header + 20) / (h + 20));
+    lines = std::min(lines, fit);
+
     // A page too small for the header and one row still takes one row a
     // page, so the listing always ends.
     result.linesPerPage = lines < 1 ? 1 : int(std::min(lines, 1.0e6));

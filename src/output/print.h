@@ -55,7 +55,9 @@ struct PrintDialogSetup {
 QFont ListingFont(bool bold);
 
 // Line pitch f (height of "X" + 20, whole twips) and lines per page
-// L = floor(page height / f) - 6, never less than 1, measured on `printer`.
+// L = floor(page height / f) - 6, measured on `printer`. L is never less
+// than 1, nor more than the rows that fit on the printable area below the
+// page header (wide margins).
 struct ListingMetrics {
     int linePitch = 0;
     int linesPerPage = 1;

@@ -42,7 +42,7 @@ inline std::vector<QStringList> PdfPages(const QString &file)
 
 struct PdfWord {
     QString text;
-    double xMin, yMin, xMax;
+    double xMin, yMin, xMax, yMax;
 };
 
 // One entry per page, the words line by line from the top, each line from
@@ -52,7 +52,7 @@ inline std::vector<std::vector<PdfWord>> PdfWords(const QString &file)
     const QString html = RunPdfToText({QStringLiteral("-bbox"), file, QStringLiteral("-")});
     static const QRegularExpression pageOrWord(
         QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                       "yMax=\"[\\d.]+\">([^<]*)</word>"));
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
     std::vector<std::vector<PdfWord>> pages;
     auto it = pageOrWord.globalMatch(html);
     while (it.hasNext()) {
@@ -63,14 +63,14 @@ inline std::vector<std::vector<PdfWord>> PdfWords(const QString &file)
         }
         if (pages.empty())
             continue;
-        QString text = m.captured(4);
+        QString text = m.captured(5);
         text.replace(QLatin1String("&amp;"), QLatin1String("&"))
             .replace(QLatin1String("&lt;"), QLatin1String("<"))
             .replace(QLatin1String("&gt;"), QLatin1String(">"))
             .replace(QLatin1String("&quot;"), QLatin1String("\""))
             .replace(QLatin1String("&apos;"), QLatin1String("'"));
         pages.back().push_back({text, m.captured(1).toDouble(), m.captured(2).toDouble(),
-                                m.captured(3).toDouble()});
+                                m.captured(3).toDouble(), m.captured(4).toDouble()});
     }
     for (auto &words : pages) {
         std::stable_sort(words.begin(), words.end(),

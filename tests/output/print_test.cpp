@@ -179,6 +179,25 @@ TEST_F(PrintFixture, LinesPerPageFollowTheLinePitchOfTheRegularFont)
     EXPECT_EQ(m.linesPerPage, int(std::floor(pageHeight / m.linePitch)) - 6);
 }
 
+TEST_F(PrintFixture, WideMarginsShortenThePageSoNoRowFallsOffIt)
+{
+    const int narrow = L();
+    printer.setPageMargins(QMarginsF(72, 72, 72, 72), QPageLayout::Point);
+    const int lines = L();
+    EXPECT_LT(lines, narrow);
+    FillGrid(grid, lines);
+
+    ASSERT_TRUE(PrintListing(printer, grid, kTitle, kResultPrintColumns, All(), lines));
+
+    const auto pages = PdfWords(pdf);
+    ASSERT_EQ(pages.size(), 2u);  // the rows fill page 1 exactly
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
+    ASSERT_FALSE(pages[0].empty());
+    EXPECT_EQ(pages[0].back().text, "0.8100000");  // the last cell of the last row
+    EXPECT_LE(pages[0].back().yMax, printable.bottom());
+    EXPECT_GT(pages[0].back().yMax, printable.bottom() - 12.5);  // no room for one more
+}
+
 TEST_F(PrintFixture, PageTooSmallForTheHeaderStillPrintsOneRowAPage)
 {
     printer.setPageSize(QPageSize(QSizeF(60, 60), QPageSize::Point, QString(),
