@@ -1,0 +1,317 @@
+// The neighbours of a chosen summit: the labels, the exclusions, distances,
+// bearings and the sort; lists that come out empty; and the window's own
+// behaviour (titles, column widths, sorting, hiding and closing).
+#include "core/planner_fixture.h"
+#include "neighbours/frmneighbours.h"
+#include "neighbours/neighbours.h"
+#include "planner/columns.h"
+#include "planner/twips.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+
+using namespace velk;
+using namespace velk::test;
+
+namespace {
+
+// Around G/SP-001 at SK100400 (its association gives 3 bonus points from
+// 600 m between 1 Dec and 15 Mar).
+const QStringList kArea = {
+    AssociationRow("G", "England", "2000-12-01", "2001-03-15", 600),
+    AssociationRow("N", "No rules"),
+    "INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES ('G', 'SP', 'Peak District')",
+    "INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES ('GW', 'SP', 'Other')",
+    SummitRow("G/SP-001", "Centre", 500, "SK100400", 4, "G"),
+    SummitRow("G/SP-002", "Twin", 400, "SK100400", 2, "G"),        // same grid reference
+    SummitRow("G/SP-003", "North", 300, "SK100410", 1, "G"),       // 1 km N
+    SummitRow("G/SP-004", "East", 700, "SK120400", 6, "G"),        // 2 km E, bonus
+    SummitRow("G/SP-005", "SouthWest", 300, "SK080360", 2, "G"),   // 4.472 km SSW
+    SummitRow("G/SP-006", "NorthWest", -1, "SK090410", 8, "G"),    // 1.414 km NW, no altitude
+    SummitRow("G/SP-007", "Bad", 300, "SK1004", 1, "G"),           // cannot be measured
+    SummitRow("G/SP-008", "Done", 300, "SK110400", 1, "G"),        // activated this year
+    SummitRow("N/AA-001", "Nulls", 900, "SK200500", 5, "N"),       // 14.142 km NE
+    SummitRow("X/AA-001", "Lost", 100, "SK300300", 5, "X"),        // no association row
+    ActivationRow("G/SP-008", "2023-02-01"),
+};
+
+class NeighboursTest : public PlannerTest {
+protected:
+    // Lists the neighbours of the summit the reference names, as the
+    // results grid's double-click does before it shows the window.
+    frmNeighbours *List(const QString &reference)
+    {
+        frmNeighbours *window = form->neighboursWindow();
+        window->Label2->setText(AssociationPart(reference));
+        window->Label5->setText(RegionPart(reference));
+        window->Label8->setText(SummitNumberPart(reference));
+        form->ListNeighbours();
+        return window;
+    }
+
+    QStringList GridRow(int row) const
+    {
+        const FlexGrid *grid = form->neighboursWindow()->MSFlexGrid1;
+        QStringList cells;
+        for (int c = 0; c < grid->Cols(); ++c)
+            cells << grid->TextMatrix(row, c);
+        return cells;
+    }
+
+    QStringList GridColumn(int col) const
+    {
+        const FlexGrid *grid = form->neighboursWindow()->MSFlexGrid1;
+        QStringList cells;
+        for (int r = 1; r < grid->Rows(); ++r)
+            cells << grid->TextMatrix(r, col);
+        return cells;
+    }
+};
+
+} // namespace
+
+TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
+{
+    Load(kArea, QDate(2023, 12, 10));
+    struct Case {
+        QAction *Form1::*mode;
+        QStringList bearings;
+    };
+    const Case cases[] = {
+        {&Form1::mnuDegrees, {"0.0", "315.0", "90.0", "206.6", "45.0"}},
+        {&Form1::mnu8pt, {"N", "NW", "E", "SW", "NE"}},
+        {&Form1::mnu16pt, {"N", "NW", "E", "SSW", "NE"}},
+    };
+    for (const Case &c : cases) {
+        (form.get()->*(c.mode))->trigger();
+        frmNeighbours *window = List("G/SP-001");
+
+        EXPECT_EQ(window->Label2->text(), "G");
+        EXPECT_EQ(window->Label3->text(), "England");
+        EXPECT_EQ(window->Label5->text(), "SP");
+        EXPECT_EQ(window->Label6->text(), "Peak District");  // the first region row with the code
+        EXPECT_EQ(window->Label8->text(), "G/SP-001 Centre");
+        EXPECT_EQ(window->Label10->text(), "SK100400");
+        EXPECT_EQ(window->Label12->text(), "4");  // 500 m: below the bonus height
+        EXPECT_EQ(window->windowTitle(), "Local to G/SP-001 Centre");
+
+        EXPECT_EQ(GridRow(0), QStringList({"Reference", "Name", "Alt. (m)", "Points",
+                                           "Distance (km)", "Bearing"}));
+        // The twin at the same grid reference, the one that cannot be
+        // measured and the one activated this year are left out.
+        EXPECT_EQ(GridColumn(0),
+                  QStringList({"G/SP-003", "G/SP-006", "G/SP-004", "G/SP-005", "N/AA-001"}));
+        EXPECT_EQ(GridRow(2).mid(0, 5),
+                  QStringList({"G/SP-006", "NorthWest", "", "8", "1.414"}));
+        EXPECT_EQ(GridRow(3).mid(0, 5), QStringList({"G/SP-004", "East", "700", "9", "2.000"}));
+        EXPECT_EQ(GridColumn(4), QStringList({"1.000", "1.414", "2.000", "4.472", "14.142"}));
+        EXPECT_EQ(GridColumn(5), c.bearings);
+        EXPECT_EQ(window->MSFlexGrid1->FixedRows(), 0);
+    }
+
+    QueryOptions options;
+    options.activationDate = QDate(2023, 12, 10);
+    const NeighboursResult result =
+        ComputeNeighbours(*form->dbSummits, {"G", "SP", "001"}, options, BearingMode{});
+    EXPECT_EQ(result.notMeasured, 1);
+}
+
+TEST_F(NeighboursTest, FollowsTheOptionsOfTheMainWindow)
+{
+    Load(kArea, QDate(2023, 12, 10));
+    frmNeighbours *window = List("G/SP-001");
+    ASSERT_EQ(window->MSFlexGrid1->TextMatrix(0, 4), "Distance (km)");
+
+    // Miles, also in a window first loaded with kilometres.
+    form->mnuMiles->trigger();
+    List("G/SP-001");
+    EXPECT_EQ(window->MSFlexGrid1->TextMatrix(0, 4), "Distance (Miles)");
+    EXPECT_EQ(GridRow(1).at(4), "0.621");
+
+    // Activated summits, the bonus box and the limit (East lies 1.24278 miles away).
+    form->chkWorked->setChecked(true);
+    form->chkBonus->setChecked(false);
+    form->chkDist->setChecked(true);
+    form->MaskEdBox1->setText("1.2427");
+    List("G/SP-001");
+    EXPECT_EQ(GridColumn(0), QStringList({"G/SP-003", "G/SP-008", "G/SP-006"}));
+    form->MaskEdBox1->setText("1.243");
+    List("G/SP-001");
+    EXPECT_EQ(GridColumn(0), QStringList({"G/SP-003", "G/SP-008", "G/SP-006", "G/SP-004"}));
+    EXPECT_EQ(GridRow(4).at(3), "6");
+}
+
+TEST_F(NeighboursTest, ShowsTheTitleRowAloneWhenNothingIsListed)
+{
+    Load(kArea);
+    struct Case {
+        const char *what;
+        QString reference;
+        QString limit;  // "Limit to" checked when not empty
+        QString label8, label10, caption;
+    };
+    const Case cases[] = {
+        {"no summit within the limit", "G/SP-001", "0.5", "G/SP-001 Centre", "SK100400",
+         "Local to G/SP-001 Centre"},
+        {"the chosen summit is gone", "G/SP-099", "", "", "", "Local to "},
+        {"the chosen summit cannot be measured", "G/SP-007", "", "G/SP-007 Bad", "SK1004",
+         "Local to G/SP-007 Bad"},
+    };
+    for (const Case &c : cases) {
+        form->chkDist->setChecked(false);
+        frmNeighbours *window = List("G/SP-001");
+        ASSERT_EQ(window->MSFlexGrid1->Rows(), 6) << c.what;
+
+        form->chkDist->setChecked(!c.limit.isEmpty());
+        form->MaskEdBox1->setText(c.limit);
+        List(c.reference);
+        EXPECT_EQ(window->MSFlexGrid1->Rows(), 1) << c.what;
+        EXPECT_EQ(GridRow(0).at(0), "Reference") << c.what;
+        EXPECT_EQ(window->Label8->text(), c.label8) << c.what;
+        EXPECT_EQ(window->Label10->text(), c.label10) << c.what;
+        EXPECT_EQ(window->windowTitle(), c.caption) << c.what;
+    }
+}
+
+TEST_F(NeighboursTest, ChosenSummitsBonusWithoutRulesOrAssociation)
+{
+    struct Case {
+        const char *reference;
+        QDate date;
+        const char *associationName, *points;
+    };
+    const Case cases[] = {
+        // Empty bonus values are undetermined: no bonus.
+        {"N/AA-001", QDate(2023, 12, 10), "No rules", "5"},
+        // No association row: height 0 and the zero dates; the bonus on any day.
+        {"X/AA-001", QDate(2023, 6, 10), "", "8"},
+        {"X/AA-001", QDate(2023, 12, 31), "", "8"},
+        {"G/SP-004", QDate(2023, 12, 10), "England", "9"},
+        {"G/SP-004", QDate(2023, 6, 10), "England", "6"},
+    };
+    Load(kArea);
+    for (const Case &c : cases) {
+        SetActivationDate(c.date);
+        frmNeighbours *window = List(c.reference);
+        EXPECT_EQ(window->Label3->text(), c.associationName) << c.reference;
+        EXPECT_EQ(window->Label12->text(), c.points) << c.reference << " " << c.date.toString();
+    }
+}
+
+TEST(NeighbourColumnsTest, FollowTheGridWidthWithDesignWidthsAsMinimum)
+{
+    const ColumnRule rule{{1200, 3000, 600, 600, 1200, 810}, 7755, 350};
+    struct Case {
+        double gridWidth;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {7755, {1200, 3000, 600, 600, 1200, 810}},    // 805 left, raised to 810
+        {15510, {2400, 6000, 1200, 1200, 2400, 1960}},
+        {3000, {1200, 3000, 600, 600, 1200, 810}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ComputeColumnWidths(c.gridWidth, rule, 6), c.expected) << c.gridWidth;
+}
+
+TEST_F(NeighboursTest, WindowSizesItsGridAndColumnsFromItsOuterSize)
+{
+    Load(kArea);
+    frmNeighbours *window = List("G/SP-001");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const int frameWidth = window->frameGeometry().width() - window->width();
+    struct Case {
+        double gridWidth;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {7755, {1200, 3000, 600, 600, 1200, 810}},
+        {15510, {2400, 6000, 1200, 1200, 2400, 1960}},
+    };
+    for (const Case &c : cases) {
+        window->resize(TwipsToPixelsX(c.gridWidth + 150) - frameWidth, TwipsToPixelsY(4000));
+        QTest::qWait(20);
+        ASSERT_DOUBLE_EQ(OuterWidthTwips(window) - 150, c.gridWidth) << "pixel size";
+        EXPECT_DOUBLE_EQ(window->MSFlexGrid1->WidthTwips(), c.gridWidth);
+        EXPECT_DOUBLE_EQ(window->MSFlexGrid1->HeightTwips(), OuterHeightTwips(window) - 1550);
+        for (int col = 0; col < 6; ++col)
+            EXPECT_EQ(window->MSFlexGrid1->ColWidth(col), c.widths[size_t(col)]) << col;
+    }
+
+    // Too small for the grid: it shrinks to nothing, never below.
+    window->resize(60, 60);
+    QTest::qWait(20);
+    EXPECT_GE(window->MSFlexGrid1->WidthTwips(), 0);
+    EXPECT_GE(window->MSFlexGrid1->HeightTwips(), 0);
+    window->hide();
+}
+
+TEST_F(NeighboursTest, WindowSortsByATitleAndIgnoresDataRows)
+{
+    Load(kArea, QDate(2023, 12, 10));
+    frmNeighbours *window = List("G/SP-001");
+    window->resize(1100, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    FlexGrid *grid = window->MSFlexGrid1;
+    EXPECT_EQ(grid->toolTip(), "Doble click on column heading to sort");
+
+    auto doubleClick = [&](int row, int col, Qt::MouseButton button) {
+        const QPoint at = grid->visualRect(grid->gridModel()->index(row, col)).center();
+        QTest::mouseClick(grid->viewport(), button, {}, at);
+        QTest::mouseDClick(grid->viewport(), button, {}, at);
+        QTest::mouseRelease(grid->viewport(), button, {}, at);
+    };
+    const QStringList nearest = {"G/SP-003", "G/SP-006", "G/SP-004", "G/SP-005", "N/AA-001"};
+    struct Case {
+        int row, col;
+        Qt::MouseButton button;
+        QStringList references;
+    };
+    const Case cases[] = {
+        {0, 4, Qt::RightButton, {"N/AA-001", "G/SP-005", "G/SP-004", "G/SP-006", "G/SP-003"}},
+        {0, 4, Qt::LeftButton, nearest},
+        {0, 1, Qt::LeftButton, {"G/SP-004", "G/SP-003", "G/SP-006", "N/AA-001", "G/SP-005"}},
+        {2, 4, Qt::LeftButton, {"G/SP-004", "G/SP-003", "G/SP-006", "N/AA-001", "G/SP-005"}},
+    };
+    for (const Case &c : cases) {
+        doubleClick(c.row, c.col, c.button);
+        EXPECT_EQ(GridColumn(0), c.references) << c.row << "," << c.col << " " << c.button;
+        EXPECT_EQ(GridRow(0).at(0), "Reference");
+        EXPECT_EQ(grid->FixedRows(), 0);
+    }
+    window->hide();
+}
+
+TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
+{
+    Load(kArea);
+    frmNeighbours *window = List("G/SP-001");
+    EXPECT_EQ(window->mnuExit->text(), "e&Xit");
+    EXPECT_EQ(window->mnuExit->shortcut(), QKeySequence("Ctrl+X"));
+    EXPECT_EQ(window->mnuPrint->shortcut(), QKeySequence("Ctrl+P"));
+    EXPECT_EQ(window->mnuCopy->shortcut(), QKeySequence("Ctrl+C"));
+
+    window->show();
+    window->mnuExit_Click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(form->neighboursWindow(), window);
+    EXPECT_EQ(window->MSFlexGrid1->Rows(), 6);
+    EXPECT_EQ(window->Label8->text(), "G/SP-001 Centre");
+
+    // Closed from the title bar: loaded afresh on the next use, with the
+    // distance title of the units then in force.
+    window->show();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    form->mnuMiles->trigger();
+    frmNeighbours *again = form->neighboursWindow();
+    EXPECT_TRUE(again->isLoaded());
+    EXPECT_EQ(again->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(again->MSFlexGrid1->TextMatrix(0, 4), "Distance (Miles)");
+    EXPECT_EQ(again->Label8->text(), "Label8");
+    EXPECT_EQ(again->windowTitle(), "");
+}
