@@ -32,7 +32,7 @@ using velk::test::PdfWords;
 namespace {
 
 const QString kTitle = QStringLiteral("Most points per mile travel");
-const QStringList kHeadings = {"Position", "Reference",    "Name",
+const QStringList kHeadings = {"Position", "Reference", "Name",
                                "Distance", "Points", "Points/Distance"};
 
 QString RowId(int row) { return QStringLiteral("N%1").arg(row, 4, 10, QLatin1Char('0')); }
@@ -278,11 +278,6 @@ private:
 
 enum class Window { Main, Neighbours };
 
-struct WindowCase {
-    Window window;
-    ColumnPositions columns;
-};
-
 class WindowPrintTest : public ::testing::TestWithParam<Window> {
 protected:
     WindowPrintTest() : neighbours(new frmNeighbours(&form))
@@ -293,14 +288,23 @@ protected:
         neighbours->setWindowTitle(QStringLiteral("Local to GW/NW-001 Snowdon - Yr Wyddfa"));
     }
 
-    QWidget *window() { return GetParam() == Window::Main ? static_cast<QWidget *>(&form) : neighbours; }
-    FlexGrid *grid() { return GetParam() == Window::Main ? form.MSFLEXGrid1 : neighbours->MSFlexGrid1; }
+    QWidget *window()
+    {
+        return GetParam() == Window::Main ? static_cast<QWidget *>(&form) : neighbours;
+    }
+    FlexGrid *grid()
+    {
+        return GetParam() == Window::Main ? form.MSFLEXGrid1 : neighbours->MSFlexGrid1;
+    }
     QString title() { return GetParam() == Window::Main ? kTitle : neighbours->windowTitle(); }
     ColumnPositions columns()
     {
         return GetParam() == Window::Main ? kResultPrintColumns : kNeighbourPrintColumns;
     }
-    void print() { GetParam() == Window::Main ? form.mnuPrint_Click() : neighbours->mnuPrint_Click(); }
+    void print()
+    {
+        GetParam() == Window::Main ? form.mnuPrint_Click() : neighbours->mnuPrint_Click();
+    }
     void printSetup()
     {
         GetParam() == Window::Main ? form.mnuPrintSetup_Click() : neighbours->mnuPrintSetup_Click();
