@@ -1,0 +1,468 @@
+#include "maintenance/datacontrol.h"
+
+#include "maintenance/recordsetmodel.h"
+#include "planner/msgbox.h"
+
+#include <QDataWidgetMapper>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace velk {
+
+// Marks the stretch in which the control itself changes its rows, so that
+// bound views do not take their own current-row changes for the user's.
+struct DataControl::Busy {
+    explicit Busy(DataControl *c) : control(c) { ++control->m_busy; }
+    // Once the action is over, bound views are told where the control is:
+    // a dropped row may have moved a grid's cursor meanwhile.
+    ~Busy()
+    {
+        if (--control->m_busy == 0)
+            emit control->currentRowChanged(control->viewRow());
+    }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+    DataControl *control;
+};
+
+DataControl::DataControl(QWidget *parent) : QWidget(parent)
+{
+    static int serial = 0;
+    m_connectionName = QStringLiteral("velk-datacontrol-%1").arg(++serial);
+    m_model = new RecordSetModel(this);
+    // An edit that starts on another row than the pending one: that row is
+    // left, so it is saved by the usual rule.
+    m_model->beforeEditOtherRow = [this](int) {
+        if (m_model->editRow() >= 0 && !m_model->submitRow()) {
+            reportModelError();
+            m_model->revertRow();
+        }
+    };
+
+    auto makeButton = [this](QStyle::StandardPixmap icon, Qt::ArrowType arrow, const QString &name) {
+        auto *b = new QToolButton(this);
+        if (arrow != Qt::NoArrow)
+            b->setArrowType(arrow);
+        else
+            b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(name);
+        b->setAccessibleName(name);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(false);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        return b;
+    };
+    m_first = makeButton(QStyle::SP_MediaSkipBackward, Qt::NoArrow, QStringLiteral("First"));
+    m_previous = makeButton(QStyle::SP_CustomBase, Qt::LeftArrow, QStringLiteral("Previous"));
+    m_next = makeButton(QStyle::SP_CustomBase, Qt::RightArrow, QStringLiteral("Next"));
+    m_last = makeButton(QStyle::SP_MediaSkipForward, Qt::NoArrow, QStringLiteral("Last"));
+    m_caption = new QLabel(QStringLiteral(" "), this);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setFrameShape(QFrame::Panel);
+    m_caption->setFrameShadow(QFrame::Sunken);
+    m_caption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_first);
+    layout->addWidget(m_previous);
+    layout->addWidget(m_caption, 1);
+    layout->addWidget(m_next);
+    layout->addWidget(m_last);
+
+    // The bar's buttons stop at the first and the last row.
+    connect(m_first, &QToolButton::clicked, this, [this] { navigate(ActionMoveFirst); });
+    connect(m_previous, &QToolButton::clicked, this, [this] { navigate(ActionMovePrevious); });
+    connect(m_next, &QToolButton::clicked, this, [this] { navigate(ActionMoveNext); });
+    connect(m_last, &QToolButton::clicked, this, [this] { navigate(ActionMoveLast); });
+}
+
+DataControl::~DataControl()
+{
+    if (m_connected) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+void DataControl::setRecordSource(const QString &sql, const QVariantList &values)
+{
+    m_recordSource = sql;
+    m_values = values;
+}
+
+void DataControl::setNewRowDefaults(const QVariantMap &defaults)
+{
+    m_model->setNewRowDefaults(defaults);
+}
+
+QString DataControl::Caption() const { return m_caption->text(); }
+void DataControl::setCaption(const QString &caption) { m_caption->setText(caption); }
+
+bool DataControl::openConnection()
+{
+    if (m_connected)
+        return true;
+    // The file must be there already: the control never creates one.
+    const QFileInfo info(m_databaseName);
+    if (!info.isFile()) {
+        reportEngineError(kErrCannotOpen,
+                          QStringLiteral("Cannot find '") + m_databaseName + QLatin1Char('\''));
+        return false;
+    }
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        // mode=rw: open read-write, and fail rather than create a file that
+        // vanished since the test above.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_URI"));
+        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?mode=rw"));
+        if (!db.open()) {
+            const QSqlError e = db.lastError();
+            failure = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+            if (failure.isEmpty())
+                failure = QStringLiteral("Cannot open '") + m_databaseName + QLatin1Char('\'');
+        }
+    }
+    if (!failure.isEmpty()) {
+        QSqlDatabase::removeDatabase(m_connectionName);
+        reportEngineError(kErrCannotOpen, failure);
+        return false;
+    }
+    m_connected = true;
+    return true;
+}
+
+void DataControl::reportEngineError(int number, const QString &text)
+{
+    m_lastErrorText = text;
+    int response = 1;  // show the control's own message unless a handler says otherwise
+    emit Error(number, text, &response);
+    if (response != 0)
+        MsgBox(text, MsgButtons::Ok, kAppTitle, window());
+}
+
+void DataControl::reportModelError()
+{
+    const QSqlError e = m_model->lastError();
+    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (text.isEmpty())
+        text = QStringLiteral("The database engine refused the change");
+    reportEngineError(e.nativeErrorCode().toInt(), text);
+}
+
+void DataControl::flushViews()
+{
+    emit flushRequested();
+    const bool onRow = !m_currentDeleted && m_pos >= 0 && m_pos < m_model->rowCount();
+    for (const QPointer<QDataWidgetMapper> &mapper : std::as_const(m_mappers))
+        if (mapper && onRow && mapper->currentIndex() == m_pos)
+            mapper->submit();
+}
+
+void DataControl::leaveRow(int action)
+{
+    int save = m_model->isDirty() ? 1 : 0;
+    emit Validate(action, &save);
+    if (m_model->editRow() < 0)
+        return;
+    if (save == 0) {
+        m_model->revertRow();
+        return;
+    }
+    // A row the engine refuses is dropped back to its saved values (an added
+    // row disappears); the rest of the set is untouched.
+    if (!m_model->submitRow()) {
+        reportModelError();
+        m_model->revertRow();
+    }
+}
+
+void DataControl::moveTo(int pos)
+{
+    m_pos = pos;
+    const bool onRow = m_pos >= 0 && m_pos < m_model->rowCount();
+    for (const QPointer<QDataWidgetMapper> &mapper : std::as_const(m_mappers)) {
+        if (!mapper)
+            continue;
+        if (onRow) {
+            mapper->setCurrentIndex(m_pos);
+        } else {
+            // No current row: the boxes show nothing.
+            for (int c = 0; c < m_model->columnCount(); ++c) {
+                QWidget *w = mapper->mappedWidgetAt(c);
+                if (auto *edit = qobject_cast<QLineEdit *>(w))
+                    edit->clear();
+                else if (w)
+                    w->setProperty(mapper->mappedPropertyName(w), QVariant());
+            }
+        }
+    }
+    emit currentRowChanged(viewRow());
+    emit Reposition();
+}
+
+bool DataControl::Refresh()
+{
+    Busy busy(this);
+    flushViews();
+    // Values typed into the row shown are kept, not thrown away.
+    if (m_model->editRow() >= 0 && !m_model->submitRow()) {
+        reportModelError();
+        m_model->revertRow();
+    }
+    m_currentDeleted = false;
+    m_opened = true;
+    bool ok = openConnection();
+    if (ok) {
+        ok = m_model->select(m_connectionName, m_recordSource, m_values);
+        if (!ok)
+            reportModelError();
+    } else {
+        m_model->clear();
+    }
+    moveTo(0);  // the first row, or past the end of an empty set
+    return ok;
+}
+
+void DataControl::navigate(int action)
+{
+    Busy busy(this);
+    flushViews();
+    leaveRow(action);
+    const int n = m_model->savedRowCount();
+    int target = m_pos;
+    switch (action) {
+    case ActionMoveFirst:
+        target = 0;
+        break;
+    case ActionMovePrevious:
+        target = std::max(0, std::min(m_pos, n) - 1);
+        break;
+    case ActionMoveNext:
+        target = m_currentDeleted ? m_pos : m_pos + 1;
+        target = std::max(0, std::min(target, n - 1));
+        break;
+    case ActionMoveLast:
+        target = std::max(0, n - 1);
+        break;
+    }
+    m_currentDeleted = false;
+    moveTo(target);
+}
+
+void DataControl::MoveFirst()
+{
+    Busy busy(this);
+    flushViews();
+    leaveRow(ActionMoveFirst);
+    m_currentDeleted = false;
+    moveTo(0);
+}
+
+void DataControl::MovePrevious()
+{
+    Busy busy(this);
+    flushViews();
+    leaveRow(ActionMovePrevious);
+    const int n = m_model->savedRowCount();
+    const int target = std::max(-1, std::min(m_pos, n) - 1);
+    m_currentDeleted = false;
+    moveTo(target);
+}
+
+void DataControl::MoveNext()
+{
+    Busy busy(this);
+    flushViews();
+    leaveRow(ActionMoveNext);
+    const int n = m_model->savedRowCount();
+    // After a deletion the row in the deleted one's place is the next one.
+    const int target = std::min(m_currentDeleted ? m_pos : m_pos + 1, n);
+    m_currentDeleted = false;
+    moveTo(std::max(0, target));
+}
+
+void DataControl::MoveLast()
+{
+    Busy busy(this);
+    flushViews();
+    leaveRow(ActionMoveLast);
+    m_currentDeleted = false;
+    moveTo(std::max(0, m_model->savedRowCount() - 1));
+}
+
+void DataControl::AddNew()
+{
+    Busy busy(this);
+    flushViews();
+    leaveRow(ActionAddNew);
+    m_currentDeleted = false;
+    if (m_model->tableName().isEmpty()) {
+        m_lastErrorText = QStringLiteral("Rows cannot be added to this set");
+        moveTo(m_pos);
+        return;
+    }
+    moveTo(m_model->appendNewRow());
+}
+
+bool DataControl::Delete()
+{
+    Busy busy(this);
+    flushViews();
+    int save = m_model->isDirty() ? 1 : 0;
+    emit Validate(ActionDelete, &save);
+    if (m_model->newRow() >= 0 && m_pos == m_model->newRow()) {
+        // The row being added was never saved: it is simply dropped.
+        m_model->revertRow();
+        m_currentDeleted = true;
+        emit currentRowChanged(viewRow());
+        return true;
+    }
+    if (AbsolutePosition() < 0) {
+        m_lastErrorText = QStringLiteral("No current record.");
+        m_lastErrorNumber = 0;
+        return false;
+    }
+    if (!m_model->deleteRow(m_pos)) {
+        const QSqlError e = m_model->lastError();
+        m_lastErrorText = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        m_lastErrorNumber = e.nativeErrorCode().toInt();
+        return false;
+    }
+    m_currentDeleted = true;
+    emit currentRowChanged(viewRow());
+    return true;
+}
+
+bool DataControl::UpdateRecord()
+{
+    Busy busy(this);
+    flushViews();
+    int save = m_model->isDirty() ? 1 : 0;
+    emit Validate(ActionUpdate, &save);
+    if (m_model->editRow() < 0)
+        return true;  // nothing changed
+    if (save == 0) {
+        m_model->revertRow();
+        return true;
+    }
+    if (!m_model->submitRow()) {
+        reportModelError();  // the typed values stay for correction
+        return false;
+    }
+    emit currentRowChanged(viewRow());
+    return true;
+}
+
+void DataControl::Close()
+{
+    Busy busy(this);
+    flushViews();
+    leaveRow(ActionClose);
+}
+
+bool DataControl::setBookmark(qint64 bookmark)
+{
+    if (m_model->rowOfId(bookmark) < 0) {
+        m_lastErrorText = QStringLiteral("Not a valid bookmark.");
+        return false;
+    }
+    Busy busy(this);
+    flushViews();
+    leaveRow(ActionBookmark);
+    const int row = m_model->rowOfId(bookmark);
+    m_currentDeleted = false;
+    moveTo(row >= 0 ? row : m_pos);
+    return row >= 0;
+}
+
+void DataControl::goToRow(int row)
+{
+    if (isBusy() || row < 0)
+        return;
+    if (row == viewRow() && !m_currentDeleted)
+        return;
+    // The grid's new-row line lies after every row, the unsaved one included.
+    const bool toNewLine = row >= m_model->rowCount();
+    Busy busy(this);
+    flushViews();
+    leaveRow(ActionBookmark);
+    const int n = m_model->savedRowCount();
+    m_currentDeleted = false;
+    moveTo(toNewLine ? m_model->rowCount() : std::min(row, n));
+}
+
+void DataControl::deleteFromGrid()
+{
+    if (Delete())
+        MoveNext();
+    else
+        reportEngineError(m_lastErrorNumber, m_lastErrorText);
+}
+
+void DataControl::bindMapper(QDataWidgetMapper *mapper)
+{
+    m_mappers << mapper;
+    mapper->setModel(m_model);
+    mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
+}
+
+bool DataControl::Eof() const
+{
+    const int n = m_model->savedRowCount();
+    return m_pos >= n && m_pos != m_model->newRow();
+}
+
+bool DataControl::Bof() const
+{
+    return m_pos < 0 || m_model->savedRowCount() == 0;
+}
+
+int DataControl::AbsolutePosition() const
+{
+    if (m_currentDeleted || m_pos < 0 || m_pos >= m_model->savedRowCount())
+        return -1;
+    return m_pos;
+}
+
+int DataControl::RecordCount() const { return m_model->savedRowCount(); }
+
+qint64 DataControl::Bookmark() const
+{
+    const int pos = AbsolutePosition();
+    return pos >= 0 ? m_model->rowId(pos) : -1;
+}
+
+qint64 DataControl::LastModified() const { return m_model->lastModified(); }
+
+QVariant DataControl::Field(const QString &name) const
+{
+    const int col = m_model->fieldIndex(name);
+    if (col < 0 || m_currentDeleted || m_pos < 0 || m_pos >= m_model->rowCount())
+        return QVariant();
+    return m_model->value(m_pos, col);
+}
+
+int DataControl::viewRow() const
+{
+    if (m_pos < 0)
+        return -1;
+    return std::min(m_pos, m_model->rowCount());
+}
+
+} // namespace velk

@@ -1,0 +1,157 @@
+// The bound data control of the maintenance forms: a navigation bar (first,
+// previous, next and last buttons around a caption) that owns its own
+// connection to the database file and a set of rows from its record source,
+// holds the current row, and writes a changed row back when the user leaves
+// it. Grids and text boxes bind to its model; it raises Validate before each
+// of its actions, Reposition after the current row changed, and Error when
+// the engine fails in one of its own actions.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QWidget>
+
+class QDataWidgetMapper;
+class QLabel;
+class QToolButton;
+
+namespace velk {
+
+class RecordSetModel;
+
+class DataControl : public QWidget {
+    Q_OBJECT
+public:
+    // Validate's action codes.
+    enum Action {
+        ActionMoveFirst = 1,
+        ActionMovePrevious = 2,
+        ActionMoveNext = 3,
+        ActionMoveLast = 4,
+        ActionAddNew = 5,
+        ActionUpdate = 6,
+        ActionDelete = 7,
+        ActionFind = 8,
+        ActionBookmark = 9,
+        ActionClose = 10,
+    };
+    // Error numbers the control raises itself; engine failures carry the
+    // engine's own code.
+    static constexpr int kErrCannotOpen = 14;
+
+    explicit DataControl(QWidget *parent = nullptr);
+    ~DataControl() override;
+
+    // The database file, relative to the working directory ("velk.mdb").
+    QString DatabaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &fileName) { m_databaseName = fileName; }
+    // The record source: a SELECT over one table; values go to its ?
+    // placeholders. Takes effect at the next Refresh.
+    QString RecordSource() const { return m_recordSource; }
+    QVariantList RecordSourceValues() const { return m_values; }
+    void setRecordSource(const QString &sql, const QVariantList &values = {});
+    // Values an added row takes for fields the user left empty.
+    void setNewRowDefaults(const QVariantMap &defaults);
+
+    QString Caption() const;
+    void setCaption(const QString &caption);
+
+    RecordSetModel *model() const { return m_model; }
+    QString connectionName() const { return m_connectionName; }
+    QToolButton *firstButton() const { return m_first; }
+    QToolButton *previousButton() const { return m_previous; }
+    QToolButton *nextButton() const { return m_next; }
+    QToolButton *lastButton() const { return m_last; }
+
+    // --- the set of rows ---
+    // Opens the connection when needed and re-runs the record source, then
+    // goes to the first row. Failures come to Error; false then.
+    bool Refresh();
+    bool isOpen() const { return m_opened; }
+    void MoveFirst();
+    void MovePrevious();
+    void MoveNext();
+    void MoveLast();
+    void AddNew();
+    // Deletes the current row; it stays deleted-current (no current row)
+    // until the next move. False, with lastErrorText(), when there is no
+    // current row or the engine refuses.
+    bool Delete();
+    // Saves the bound values into the current row. False when the engine
+    // refused them (reported through Error; the values stay for correction).
+    bool UpdateRecord();
+    // The data control's close: Validate(10), then the pending row is saved.
+    void Close();
+
+    bool Eof() const;
+    bool Bof() const;
+    int AbsolutePosition() const;   // from 0; -1 when there is no current row
+    int RecordCount() const;        // saved rows of the set
+    qint64 Bookmark() const;        // rowid of the current row, -1 for none
+    bool setBookmark(qint64 bookmark);
+    qint64 LastModified() const;
+    QVariant Field(const QString &name) const;   // current row; null when none
+    QString lastErrorText() const { return m_lastErrorText; }
+
+    // The row bound views show: the current row, the unsaved added row, or,
+    // past the end, the grid's new-row line (the row after the last).
+    int viewRow() const;
+    // True while the control itself reshapes its rows; views ignore their
+    // own current-row changes then.
+    bool isBusy() const { return m_busy > 0; }
+
+    // --- bound views ---
+    // A mapper over model(): it follows the current row; the control writes
+    // its widgets into the row before each action.
+    void bindMapper(QDataWidgetMapper *mapper);
+    // A grid's user moved to `row` (the row after the last: the new-row line).
+    void goToRow(int row);
+    // A grid's user deleted the current row: delete it and go to the next;
+    // a failure comes to Error.
+    void deleteFromGrid();
+
+signals:
+    void Validate(int action, int *save);
+    void Reposition();
+    void Error(int number, const QString &description, int *response);
+    // Bound views write pending editor text into the model now.
+    void flushRequested();
+    // The row bound views show changed (see viewRow()).
+    void currentRowChanged(int row);
+
+private:
+    struct Busy;
+    bool openConnection();
+    void flushViews();
+    void leaveRow(int action);
+    void moveTo(int pos);
+    void reportEngineError(int number, const QString &text);
+    void reportModelError();
+    void navigate(int action);
+
+    QString m_databaseName = QStringLiteral("velk.mdb");
+    QString m_recordSource;
+    QVariantList m_values;
+    QString m_connectionName;
+    bool m_connected = false;
+    bool m_opened = false;
+    RecordSetModel *m_model = nullptr;
+    QVector<QPointer<QDataWidgetMapper>> m_mappers;
+    // -1 before the first row; 0..n-1 a row; n past the end. While a row is
+    // being added it is that row's index (n).
+    int m_pos = -1;
+    bool m_currentDeleted = false;
+    int m_busy = 0;
+    QString m_lastErrorText;
+    int m_lastErrorNumber = 0;
+
+    QToolButton *m_first = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+    QToolButton *m_last = nullptr;
+    QLabel *m_caption = nullptr;
+};
+
+} // namespace velk

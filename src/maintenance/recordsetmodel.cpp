@@ -1,0 +1,473 @@
+#include "maintenance/recordsetmodel.h"
+
+#include "geo/geo.h"
+#include "store/schema.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace velk {
+
+namespace {
+
+using schema::FieldKind;
+
+QString quoteName(const QString &name)
+{
+    QString n = name;
+    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString unquoteName(const QString &name)
+{
+    if (name.size() >= 2
+        && ((name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+            || (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+            || (name.startsWith(QLatin1Char('`')) && name.endsWith(QLatin1Char('`')))))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+// "select <fields> from <table> ..." with nothing after the table name that
+// would join a second one.
+const QRegularExpression &oneTableSelect()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^(\s*select\s+)(?!distinct\b)(.+?)\s+from\s+)"
+                       R"((\[[^\]]+\]|"[^"]+"|`[^`]+`|[A-Za-z_][A-Za-z0-9_]*))"
+                       R"(\s*(?:$|;|where\b|order\b|limit\b))"),
+        QRegularExpression::CaseInsensitiveOption
+            | QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+QVariant cleanValue(const QVariant &v)
+{
+    return v.isNull() ? QVariant() : v;
+}
+
+} // namespace
+
+RecordSetModel::RecordSetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+QVariant RecordSetModel::ValueFromText(int kind, const QString &text)
+{
+    if (text.isEmpty())
+        return QVariant();
+    switch (FieldKind(kind)) {
+    case FieldKind::Date: {
+        QDate d = ParseDmyDate(text.trimmed());
+        if (!d.isValid())
+            d = QDate::fromString(text.trimmed(), Qt::ISODate);
+        if (d.isValid())
+            return d.toString(Qt::ISODate);
+        return text;  // the engine refuses it
+    }
+    case FieldKind::Integer: {
+        bool ok = false;
+        const qlonglong n = text.trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
+        return text;  // the engine refuses it
+    }
+    case FieldKind::Text:
+        break;
+    }
+    return text;
+}
+
+QString RecordSetModel::TextFromValue(int kind, const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    if (FieldKind(kind) == FieldKind::Date) {
+        const QDate d = QDate::fromString(value.toString(), Qt::ISODate);
+        if (d.isValid())
+            return FormatDmy(d);
+    }
+    return value.toString();
+}
+
+bool RecordSetModel::select(const QString &connectionName, const QString &sql,
+                            const QVariantList &params)
+{
+    beginResetModel();
+    m_connection = connectionName;
+    m_rows.clear();
+    m_fields.clear();
+    m_kinds.clear();
+    m_table.clear();
+    m_editRow = m_newRow = -1;
+    m_pending.clear();
+    m_changed.clear();
+    m_lastModified = -1;
+    m_lastError = QSqlError();
+
+    // Ask for each row's rowid next to the fields, so that a row can be
+    // changed or deleted by itself.
+    QString run = sql;
+    QString table;
+    const QRegularExpressionMatch m = oneTableSelect().match(sql);
+    if (m.hasMatch()) {
+        table = unquoteName(m.captured(3));
+        run = m.captured(1) + QStringLiteral("rowid, ") + sql.mid(m.capturedStart(2));
+    }
+
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.prepare(run)) {
+            for (const QVariant &p : params)
+                q.addBindValue(p);
+            ok = q.exec();
+        }
+        if (ok) {
+            const QSqlRecord rec = q.record();
+            const int first = table.isEmpty() ? 0 : 1;
+            for (int i = first; i < rec.count(); ++i)
+                m_fields << rec.fieldName(i);
+            while (q.next()) {
+                Row row;
+                row.rowid = first ? q.value(0).toLongLong() : -1;
+                row.values.reserve(m_fields.size());
+                for (int i = first; i < rec.count(); ++i)
+                    row.values << cleanValue(q.value(i));
+                m_rows.push_back(std::move(row));
+            }
+            if (q.lastError().isValid()) {
+                ok = false;
+                m_lastError = q.lastError();
+            }
+        } else {
+            m_lastError = q.lastError();
+        }
+        q.finish();  // no read lock stays on the file
+    }
+
+    if (!ok) {
+        m_rows.clear();
+        m_fields.clear();
+    } else {
+        const schema::TableDef *def = schema::FindTable(table);
+        m_table = def ? QString::fromLatin1(def->name) : table;
+        for (const QString &f : m_fields) {
+            const schema::FieldDef *fd = def ? schema::FindField(*def, f) : nullptr;
+            m_kinds << int(fd ? fd->kind : FieldKind::Text);
+        }
+    }
+    endResetModel();
+    return ok;
+}
+
+void RecordSetModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_fields.clear();
+    m_kinds.clear();
+    m_table.clear();
+    m_editRow = m_newRow = -1;
+    m_pending.clear();
+    m_changed.clear();
+    endResetModel();
+}
+
+int RecordSetModel::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int RecordSetModel::kindOf(int column) const
+{
+    return column >= 0 && column < m_kinds.size() ? m_kinds[column] : int(FieldKind::Text);
+}
+
+QVariant RecordSetModel::value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_fields.size())
+        return QVariant();
+    if (row == m_editRow)
+        return m_pending.value(column);
+    return m_rows[size_t(row)].values.value(column);
+}
+
+qint64 RecordSetModel::rowId(int row) const
+{
+    return row >= 0 && row < rowCount() ? m_rows[size_t(row)].rowid : -1;
+}
+
+int RecordSetModel::rowOfId(qint64 rowid) const
+{
+    if (rowid < 0)
+        return -1;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].rowid == rowid)
+            return int(i);
+    return -1;
+}
+
+bool RecordSetModel::isDirty() const
+{
+    return m_editRow >= 0 && m_changed.contains(true);
+}
+
+int RecordSetModel::appendNewRow()
+{
+    if (m_newRow >= 0)
+        return m_newRow;
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    Row r;
+    r.values.resize(m_fields.size());
+    m_rows.push_back(r);
+    m_newRow = row;
+    m_editRow = row;
+    m_pending = r.values;
+    m_changed = QVector<bool>(m_fields.size(), false);
+    endInsertRows();
+    return row;
+}
+
+bool RecordSetModel::reloadRow(int row)
+{
+    QStringList names;
+    for (const QString &f : m_fields)
+        names << quoteName(f);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                       .arg(names.join(QStringLiteral(", ")), quoteName(m_table))))
+        return false;
+    q.addBindValue(m_rows[size_t(row)].rowid);
+    if (!q.exec() || !q.next())
+        return false;
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_rows[size_t(row)].values[i] = cleanValue(q.value(i));
+    q.finish();
+    return true;
+}
+
+bool RecordSetModel::submitRow()
+{
+    if (m_editRow < 0)
+        return true;
+    const int row = m_editRow;
+    if (!isDirty()) {
+        revertRow();  // nothing typed: an added row is simply dropped
+        return true;
+    }
+    if (m_table.isEmpty()) {
+        m_lastError = QSqlError(QString(), QStringLiteral("The rows of this set cannot be changed"),
+                                QSqlError::StatementError);
+        return false;
+    }
+
+    QStringList names;
+    QVariantList values;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_changed[i]) {
+            names << m_fields[i];
+            values << m_pending[i];
+        }
+    }
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    QString sql;
+    const bool adding = row == m_newRow;
+    if (adding) {
+        for (auto it = m_defaults.cbegin(); it != m_defaults.cend(); ++it) {
+            if (!names.contains(it.key(), Qt::CaseInsensitive)) {
+                names << it.key();
+                values << it.value();
+            }
+        }
+        QStringList quoted, marks;
+        for (const QString &n : names) {
+            quoted << quoteName(n);
+            marks << QStringLiteral("?");
+        }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoteName(m_table), quoted.join(QStringLiteral(", ")),
+                       marks.join(QStringLiteral(", ")));
+    } else {
+        QStringList sets;
+        for (const QString &n : names)
+            sets << quoteName(n) + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                  .arg(quoteName(m_table), sets.join(QStringLiteral(", ")));
+        values << m_rows[size_t(row)].rowid;
+    }
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) {
+        m_lastError = q.lastError();
+        return false;
+    }
+    if (adding)
+        m_rows[size_t(row)].rowid = q.lastInsertId().toLongLong();
+    q.finish();
+
+    m_lastModified = m_rows[size_t(row)].rowid;
+    // Show the row as the engine keeps it.
+    if (!reloadRow(row))
+        m_rows[size_t(row)].values = m_pending;
+    m_editRow = -1;
+    if (adding)
+        m_newRow = -1;
+    m_pending.clear();
+    m_changed.clear();
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    return true;
+}
+
+void RecordSetModel::revertRow()
+{
+    if (m_editRow < 0)
+        return;
+    const int row = m_editRow;
+    m_editRow = -1;
+    m_pending.clear();
+    m_changed.clear();
+    if (row == m_newRow) {
+        beginRemoveRows(QModelIndex(), row, row);
+        m_rows.erase(m_rows.begin() + row);
+        m_newRow = -1;
+        endRemoveRows();
+    } else if (columnCount() > 0) {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+}
+
+bool RecordSetModel::deleteRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    if (row == m_newRow) {
+        revertRow();
+        return true;
+    }
+    if (m_table.isEmpty())
+        return false;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlQuery q(db);
+        bool ok = q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(m_table)));
+        if (ok) {
+            q.addBindValue(m_rows[size_t(row)].rowid);
+            ok = q.exec();
+        }
+        if (!ok) {
+            m_lastError = q.lastError();
+            return false;
+        }
+    }
+    if (row == m_editRow) {
+        m_editRow = -1;
+        m_pending.clear();
+        m_changed.clear();
+    }
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.erase(m_rows.begin() + row);
+    if (m_editRow > row)
+        --m_editRow;
+    if (m_newRow > row)
+        --m_newRow;
+    endRemoveRows();
+    return true;
+}
+
+int RecordSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int RecordSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_fields.size());
+}
+
+QVariant RecordSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    const QVariant v = value(index.row(), index.column());
+    if (v.isNull())
+        return role == Qt::EditRole ? QVariant(QString()) : QVariant();
+    // Text in both roles, so that every cell edits as text and the engine,
+    // not the editor, decides what a field accepts.
+    return TextFromValue(kindOf(index.column()), v);
+}
+
+bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || m_table.isEmpty())
+        return false;
+    const int row = index.row();
+    const int col = index.column();
+    if (row >= rowCount() || col >= columnCount())
+        return false;
+
+    const QVariant v = ValueFromText(kindOf(col), value.toString());
+    if (m_editRow != row) {
+        // Typing the value a field already holds changes nothing.
+        if (sameValue(v, m_rows[size_t(row)].values[col]))
+            return true;
+        if (m_editRow >= 0 && beforeEditOtherRow)
+            beforeEditOtherRow(row);
+        if (m_editRow >= 0 && m_editRow != row)
+            revertRow();
+        if (row >= rowCount())
+            return false;
+        m_editRow = row;
+        m_pending = m_rows[size_t(row)].values;
+        m_changed = QVector<bool>(m_fields.size(), false);
+    }
+    if (sameValue(v, m_pending[col]))
+        return true;
+    m_pending[col] = v;
+    m_changed[col] = !sameValue(v, m_rows[size_t(row)].values[col]);
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags RecordSetModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!m_table.isEmpty())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_fields.size() ? QVariant(m_fields[section]) : QVariant();
+    return QVariant();
+}
+
+} // namespace velk

@@ -1,0 +1,111 @@
+// The rows of a bound data control: the result of its record source (a SELECT
+// over one table, values bound to its ? placeholders), read in full through
+// the control's own connection, with one row at a time open for editing.
+//
+// Every row carries the table's rowid, so a change or a deletion touches that
+// one row even where the table holds identical rows (the tables have no
+// primary key). Edits collect in a pending buffer and reach the table only
+// when the owner calls submitRow(): the data control does so when the user
+// leaves a changed row. Values go to the engine as typed, apart from date
+// text, which is turned into the stored yyyy-mm-dd form; whatever the schema
+// refuses (no date, a text too long, text in a number field) is refused by
+// the engine and comes back as lastError().
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSqlError>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <QVector>
+
+#include <functional>
+#include <vector>
+
+namespace velk {
+
+class RecordSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordSetModel(QObject *parent = nullptr);
+
+    // Runs `sql` on the connection named; the rows replace the current ones.
+    // False (rows cleared, lastError set) when the engine refuses it.
+    bool select(const QString &connectionName, const QString &sql, const QVariantList &params);
+    void clear();
+
+    QSqlError lastError() const { return m_lastError; }
+    QString tableName() const { return m_table; }   // empty when the rows cannot be changed
+    QStringList fieldNames() const { return m_fields; }
+    int fieldIndex(const QString &name) const;       // without regard to case; -1 when unknown
+
+    // The value as stored, or as pending while the row is being edited.
+    QVariant value(int row, int column) const;
+    qint64 rowId(int row) const;                     // -1 for a row not yet saved
+    int rowOfId(qint64 rowid) const;                 // -1 when not in the set
+
+    // --- editing ---
+    int editRow() const { return m_editRow; }        // row with a pending edit, -1 for none
+    bool isDirty() const;                            // the pending row holds changed values
+    int newRow() const { return m_newRow; }          // unsaved added row, -1 for none
+    int savedRowCount() const { return rowCount() - (m_newRow >= 0 ? 1 : 0); }
+    // Values given to every added row unless the user typed one (field -> value).
+    void setNewRowDefaults(const QVariantMap &defaults) { m_defaults = defaults; }
+    // Adds an empty, unsaved row at the end and gives its index.
+    int appendNewRow();
+    // Writes the pending row to the table (an added row without any value is
+    // dropped). False, with lastError set and the pending values kept, when
+    // the engine refuses it.
+    bool submitRow();
+    // Drops the pending values; an unsaved added row is removed.
+    void revertRow();
+    // Deletes a saved row from the table and from the set.
+    bool deleteRow(int row);
+    qint64 lastModified() const { return m_lastModified; }
+
+    // Called before an edit starts on `row` while another row is pending, so
+    // that the owner can save or drop that one first.
+    std::function<void(int row)> beforeEditOtherRow;
+
+    // --- QAbstractItemModel ---
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Turns typed text into the value sent to the engine for a field of the
+    // given kind (schema::FieldKind): empty text is null, a date in
+    // dd-mmm-yyyy or yyyy-mm-dd form becomes yyyy-mm-dd, a whole number in
+    // a number field becomes a number; anything else stays as typed.
+    static QVariant ValueFromText(int kind, const QString &text);
+    // The text shown and edited for a stored value: dates as dd-mmm-yyyy.
+    static QString TextFromValue(int kind, const QVariant &value);
+
+private:
+    struct Row {
+        qint64 rowid = -1;
+        QVector<QVariant> values;
+    };
+
+    int kindOf(int column) const;
+    bool reloadRow(int row);
+    void setError(const QSqlError &error) { m_lastError = error; }
+
+    QString m_connection;
+    QString m_table;
+    QStringList m_fields;
+    QVector<int> m_kinds;            // schema::FieldKind per column
+    std::vector<Row> m_rows;
+    int m_editRow = -1;
+    int m_newRow = -1;
+    QVector<QVariant> m_pending;     // values of the pending row
+    QVector<bool> m_changed;
+    QVariantMap m_defaults;
+    qint64 m_lastModified = -1;
+    QSqlError m_lastError;
+};
+
+} // namespace velk
