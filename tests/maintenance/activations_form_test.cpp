@@ -1,0 +1,231 @@
+// The activations form: browsing in date order, adding through the grid's
+// new-row line, deleting, and the engine's refusals reported through the
+// form's Error handler.
+#include "maint_fixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velk;
+using velk::test::MaintTest;
+
+namespace {
+
+const QStringList kThreeActivations = {
+    "INSERT INTO ACTIVATIONS (REFERENCE, DATE_ACTIVATED) VALUES "
+    "('GW/NW-003', '2005-03-01'), ('GW/NW-001', '2004-12-25'), ('GW/NW-002', '2005-01-05')"};
+
+class ActivationsFormTest : public MaintTest {
+protected:
+    void SetUp() override { MakeDb(kThreeActivations); }
+};
+
+} // namespace
+
+TEST_F(ActivationsFormTest, OpensAtTheFirstRowInDateOrder)
+{
+    frmACTIVATIONS form;
+    EXPECT_EQ(form.windowTitle(), "ACTIVATIONS");
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
+    EXPECT_EQ(Headers(form.grdDataGrid->model()), QStringList({"REFERENCE", "DATE_ACTIVATED"}));
+    EXPECT_EQ(GridColumn(form.grdDataGrid, 0),
+              QStringList({"GW/NW-001", "GW/NW-002", "GW/NW-003"}));
+    EXPECT_EQ(GridColumn(form.grdDataGrid, 1),
+              QStringList({"25-Dec-2004", "05-Jan-2005", "01-Mar-2005"}));
+    EXPECT_EQ(form.grdDataGrid->currentIndex().row(), 0);
+    EXPECT_TRUE(form.cmdDelete->isVisibleTo(&form));
+    EXPECT_FALSE(HourglassShown());
+    EXPECT_TRUE(spy.messages.isEmpty());
+}
+
+TEST_F(ActivationsFormTest, AddStepsOntoTheNewRowLine)
+{
+    frmACTIVATIONS form;
+    form.show();
+    form.cmdAdd_Click();
+    QCoreApplication::processEvents();  // the posted Down-arrow key
+    EXPECT_EQ(form.grdDataGrid->newRowLine(), 3);
+    EXPECT_EQ(form.grdDataGrid->currentIndex().row(), 3);
+    EXPECT_TRUE(form.datPrimaryRS->Eof());
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
+    EXPECT_FALSE(HourglassShown());
+}
+
+TEST_F(ActivationsFormTest, RowTypedIntoTheNewRowLineIsSavedWhenLeft)
+{
+    frmACTIVATIONS form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.cmdAdd_Click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.grdDataGrid->currentIndex().row(), 3);
+
+    // Typed at the keyboard: the first key opens the cell's editor.
+    DataGrid *grid = form.grdDataGrid;
+    grid->setCurrentIndex(grid->model()->index(3, 0));
+    QTest::keyClick(grid, 'G');
+    QTest::keyClicks(QApplication::focusWidget(), "W/NW-009");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(3, 1));
+    EXPECT_EQ(grid->newRowLine(), 4);  // the row has started; a fresh line follows
+    EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS").size(), 3);  // not saved yet
+    // Tab has opened the next cell's editor.
+    ASSERT_NE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), "14-Feb-2006");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // leave the row
+
+    EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join('\n').toStdString();
+    EXPECT_EQ(Column("select DATE_ACTIVATED from ACTIVATIONS where REFERENCE = 'GW/NW-009'"),
+              QStringList({"2006-02-14"}));
+    EXPECT_EQ(grid->model()->index(3, 1).data().toString(), "14-Feb-2006");
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 3");
+    EXPECT_FALSE(HourglassShown());
+}
+
+struct DateCase {
+    const char *typed;
+    const char *stored;  // nullptr: the engine refuses it
+};
+
+class ActivationDateTest : public ActivationsFormTest,
+                           public ::testing::WithParamInterface<DateCase> {};
+
+TEST_P(ActivationDateTest, DateTextIsSavedOrRefusedByTheEngine)
+{
+    const DateCase c = GetParam();
+    frmACTIVATIONS form;
+    DataGrid *grid = form.grdDataGrid;
+    ClickRow(grid, 3);
+    TypeInto(grid, 3, 0, "GW/NW-010");
+    TypeInto(grid, 3, 1, c.typed);
+    ClickRow(grid, 0);
+
+    const QStringList saved =
+        Column("select DATE_ACTIVATED from ACTIVATIONS where REFERENCE = 'GW/NW-010'");
+    if (c.stored) {
+        EXPECT_TRUE(spy.messages.isEmpty());
+        EXPECT_EQ(saved, QStringList({c.stored}));
+    } else {
+        ASSERT_EQ(spy.messages.size(), 1);
+        EXPECT_EQ(spy.messages[0], "Data error event hit err:CHECK constraint failed: "
+                                   "DATE_ACTIVATED_must_be_a_date_yyyy_mm_dd");
+        EXPECT_EQ(spy.titles[0], "VELK_Planner");
+        EXPECT_TRUE(saved.isEmpty());
+        // The refused row is dropped; the others are all still there.
+        EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS").size(), 3);
+        EXPECT_EQ(grid->newRowLine(), 3);
+    }
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
+    EXPECT_FALSE(HourglassShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, ActivationDateTest,
+                         ::testing::Values(DateCase{"14-feb-2006", "2006-02-14"},
+                                           DateCase{"2006-02-14", "2006-02-14"},
+                                           DateCase{"31-Feb-2006", nullptr},
+                                           DateCase{"next Tuesday", nullptr}));
+
+TEST_F(ActivationsFormTest, RefusedEditOfASavedRowKeepsTheOldValue)
+{
+    frmACTIVATIONS form;
+    DataGrid *grid = form.grdDataGrid;
+    TypeInto(grid, 0, 1, "2005-13-01");
+    ClickRow(grid, 1);
+    ASSERT_EQ(spy.messages.size(), 1);
+    EXPECT_TRUE(spy.messages[0].startsWith("Data error event hit err:CHECK constraint failed"));
+    EXPECT_EQ(Column("select DATE_ACTIVATED from ACTIVATIONS where REFERENCE = 'GW/NW-001'"),
+              QStringList({"2004-12-25"}));
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "25-Dec-2004");
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 2");
+}
+
+TEST_F(ActivationsFormTest, DeletingTheLastRowLeavesThePositionPastTheEnd)
+{
+    frmACTIVATIONS form;
+    form.datPrimaryRS->MoveLast();
+    form.cmdDelete_Click();
+    EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS order by REFERENCE"),
+              QStringList({"GW/NW-001", "GW/NW-002"}));
+    EXPECT_TRUE(form.datPrimaryRS->Eof());
+    EXPECT_EQ(form.datPrimaryRS->AbsolutePosition(), -1);
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
+    EXPECT_EQ(form.grdDataGrid->currentIndex().row(), form.grdDataGrid->newRowLine());
+    EXPECT_FALSE(HourglassShown());
+
+    // Deleting in the middle goes on to the row that followed.
+    form.datPrimaryRS->MoveFirst();
+    form.cmdDelete_Click();
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
+    EXPECT_EQ(form.datPrimaryRS->Field("REFERENCE").toString(), "GW/NW-002");
+}
+
+TEST_F(ActivationsFormTest, ChangesPendingAtCloseAreSaved)
+{
+    frmACTIVATIONS form;
+    form.show();
+    TypeInto(form.grdDataGrid, 1, 0, "GW/NW-022");
+    form.cmdClose_Click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS where DATE_ACTIVATED = '2005-01-05'"),
+              QStringList({"GW/NW-022"}));
+    EXPECT_FALSE(HourglassShown());
+}
+
+TEST_F(ActivationsFormTest, TheMainConnectionWorksWhileTheFormIsOpen)
+{
+    frmACTIVATIONS form;
+    // The form holds no lock between its actions: the main connection writes.
+    dbSummits->Execute("INSERT INTO ACTIVATIONS (REFERENCE, DATE_ACTIVATED) VALUES (?, ?)",
+                       {"GW/NW-004", "2003-06-01"});
+    form.cmdRefresh_Click();
+    EXPECT_EQ(GridColumn(form.grdDataGrid, 0).value(0), "GW/NW-004");
+    // ... and sees the form's changes at once.
+    TypeInto(form.grdDataGrid, 0, 0, "GW/NW-044");
+    form.cmdUpdate_Click();
+    EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS where DATE_ACTIVATED = '2003-06-01'"),
+              QStringList({"GW/NW-044"}));
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
+    EXPECT_TRUE(spy.messages.isEmpty());
+}
+
+// Buttons whose action cannot be done: a clear message or nothing.
+TEST_F(MaintTest, ButtonsOnAnEmptyTableDoNotFail)
+{
+    MakeDb();
+    frmACTIVATIONS form;
+    form.show();
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
+
+    form.cmdUpdate_Click();  // nothing changed
+    EXPECT_TRUE(spy.messages.isEmpty());
+
+    form.cmdDelete_Click();  // no current row
+    EXPECT_EQ(spy.messages, QStringList({"No current record."}));
+
+    form.cmdAdd_Click();  // the new-row line is all there is
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.grdDataGrid->currentIndex().row(), 0);
+    EXPECT_EQ(form.grdDataGrid->newRowLine(), 0);
+    EXPECT_FALSE(HourglassShown());
+
+    // A record source that no longer runs.
+    dbSummits->Execute("DROP TABLE ACTIVATIONS");
+    spy.messages.clear();
+    form.cmdRefresh_Click();
+    EXPECT_EQ(spy.messages, QStringList({"Data error event hit err:no such table: ACTIVATIONS"}));
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
+    form.cmdAdd_Click();
+    form.cmdDelete_Click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(HourglassShown());
+}
+
+TEST_F(MaintTest, MissingDatabaseIsReportedAndNotCreated)
+{
+    frmACTIVATIONS form;
+    EXPECT_EQ(spy.messages, QStringList({"Data error event hit err:Cannot find 'velk.mdb'"}));
+    EXPECT_FALSE(QFile::exists(dir.file("velk.mdb")));
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
+}

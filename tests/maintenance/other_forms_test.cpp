@@ -1,0 +1,328 @@
+// The summits form, the associations form, the associations-and-regions
+// form, the data control's events and the Tools > Maintenance menu.
+#include "maint_fixture.h"
+
+#include "planner/form1.h"
+#include "planner/twips.h"
+#include "support/modal.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace velk;
+using velk::test::MaintTest;
+
+namespace {
+
+const QStringList kSummits = {
+    "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, ASSOCIATION) VALUES "
+    "('GW/NW-001', 'Snowdon', 1085, 'SH609543', 10, 'GW'), "
+    "('GW/NW-002', 'Carnedd Llewelyn', 1064, 'SH683643', 10, 'GW'), "
+    "('GW/NW-003', 'Glyder Fawr', 1001, 'SH642579', 10, 'GW')"};
+
+const QStringList kAssociationsAndRegions = {
+    "INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES ('GW', 'Wales'), ('G', 'England'), "
+    "('GI', 'Northern Ireland')",
+    "INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES ('GW', 'SW', 'South Wales'), "
+    "('GW', 'NW', 'North Wales'), ('G', 'LD', 'Lake District'), ('GW', 'MW', 'Mid Wales')"};
+
+} // namespace
+
+// --- summits -----------------------------------------------------------------
+
+TEST_F(MaintTest, SummitsFormShowsEveryFieldAndItsHiddenDeleteEndsOnTheNewLastRow)
+{
+    MakeDb(kSummits);
+    frmSUMMITS form;
+    EXPECT_EQ(form.windowTitle(), "SUMMITS");
+    EXPECT_EQ(Headers(form.grdDataGrid->model()),
+              QStringList({"REFERENCE", "NAME", "ALT", "LOCATION", "POINTS", "OUT_OF_BOUNDS",
+                           "ACTIVATIONS", "ACTIVATED_BY", "ACTIVATED_WHEN", "ASSOCIATION"}));
+    EXPECT_FALSE(form.cmdDelete->isVisibleTo(&form));
+
+    form.datPrimaryRS->MoveLast();
+    form.cmdDelete_Click();
+    EXPECT_EQ(Column("select REFERENCE from SUMMITS order by REFERENCE"),
+              QStringList({"GW/NW-001", "GW/NW-002"}));
+    EXPECT_FALSE(form.datPrimaryRS->Eof());
+    EXPECT_EQ(form.datPrimaryRS->Field("REFERENCE").toString(), "GW/NW-002");
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 2");
+    EXPECT_EQ(form.grdDataGrid->currentIndex().row(), 1);
+    EXPECT_FALSE(HourglassShown());
+}
+
+TEST_F(MaintTest, SummitsFormRefusesTextInANumberField)
+{
+    MakeDb(kSummits);
+    frmSUMMITS form;
+    TypeInto(form.grdDataGrid, 0, 2, "very high");
+    form.datPrimaryRS->MoveNext();
+    ASSERT_EQ(spy.messages.size(), 1);
+    EXPECT_EQ(spy.messages[0],
+              "Data error event hit err:CHECK constraint failed: ALT_must_be_a_whole_number");
+    EXPECT_EQ(Column("select ALT from SUMMITS where REFERENCE = 'GW/NW-001'"), QStringList({"1085"}));
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 2");
+}
+
+TEST_F(MaintTest, SummitsGridHeightFollowsTheWindow)
+{
+    MakeDb(kSummits);
+    frmSUMMITS form;
+    form.show();
+    struct Size {
+        double width, height;  // inner size in twips
+    };
+    for (const Size s : {Size{8000, 6000}, Size{5520, 4245}, Size{3000, 1500}}) {
+        form.resize(TwipsToPixelsX(s.width), TwipsToPixelsY(s.height));
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(s.height);
+        const QRect grid = form.grdDataGrid->geometry();
+        EXPECT_EQ(grid.top(), 0);
+        EXPECT_EQ(grid.width(), form.width());
+        EXPECT_NEAR(grid.height(), TwipsToPixelsY(s.height - 345 - 300 - 30), 1);
+        // The grid's bottom stays 30 twips above the button bar.
+        EXPECT_NEAR(form.picButtons->y() - (grid.y() + grid.height()), TwipsToPixelsY(30), 1);
+        EXPECT_EQ(form.datPrimaryRS->y() + form.datPrimaryRS->height(), form.height());
+    }
+    // Too small for the bars: the grid keeps its height, nothing fails.
+    const int before = form.grdDataGrid->height();
+    form.resize(TwipsToPixelsX(1500), TwipsToPixelsY(300));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.grdDataGrid->height(), before);
+}
+
+// --- associations ------------------------------------------------------------
+
+TEST_F(MaintTest, AssociationsFormBindsItsBoxesAndAddsThroughThem)
+{
+    MakeDb({"INSERT INTO ASSOCIATIONS VALUES ('GW', 'Wales', '2005-01-01', '2005-03-15', 600), "
+            "('G', 'England', NULL, NULL, NULL)"});
+    frmASSOCIATIONS form;
+    EXPECT_EQ(form.windowTitle(), "ASSOCIATIONS");
+    EXPECT_EQ(form.size(), QSize(TwipsToPixelsX(5550), TwipsToPixelsY(2340)));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    const char *labels[] = {"ASSOCIATION:", "NAME:", "BONUS_START:", "BONUS_END:", "BONUS_HEIGHT:"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(form.lblLabels[i]->text(), labels[i]);
+    // Ordered by code: G first.
+    EXPECT_EQ(form.txtFields[0]->text(), "G");
+    form.datPrimaryRS->MoveNext();
+    EXPECT_EQ(form.txtFields[0]->text(), "GW");
+    EXPECT_EQ(form.txtFields[2]->text(), "01-Jan-2005");
+    EXPECT_EQ(form.txtFields[4]->text(), "600");
+
+    form.cmdAdd_Click();
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
+    for (QLineEdit *box : form.txtFields)
+        EXPECT_TRUE(box->text().isEmpty());
+    form.txtFields[0]->setText("EA");
+    form.txtFields[1]->setText("Spain");
+    form.txtFields[2]->setText("2005-06-01");
+    form.txtFields[4]->setText("1500");
+    form.cmdUpdate_Click();
+    EXPECT_TRUE(spy.messages.isEmpty());
+    EXPECT_EQ(Column("select BONUS_START from ASSOCIATIONS where ASSOCIATION = 'EA'"),
+              QStringList({"2005-06-01"}));
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 3");
+    EXPECT_EQ(form.txtFields[2]->text(), "01-Jun-2005");
+    EXPECT_FALSE(HourglassShown());
+}
+
+struct WidthCase {
+    int box;
+    const char *field;
+    int longest;
+    const char *constraint;
+};
+
+class AssociationWidthTest : public MaintTest, public ::testing::WithParamInterface<WidthCase> {};
+
+TEST_P(AssociationWidthTest, BoxesAndEngineEnforceTheWidths)
+{
+    const WidthCase c = GetParam();
+    MakeDb({"INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES ('GW', 'Wales')"});
+    frmASSOCIATIONS form;
+    QLineEdit *box = form.txtFields[c.box];
+    EXPECT_EQ(box->maxLength(), c.longest);
+    box->clear();
+    QTest::keyClicks(box, QString(c.longest + 3, QLatin1Char('X')));
+    EXPECT_EQ(box->text().size(), c.longest);
+
+    // Without the box's limit, the engine refuses the longer value.
+    box->setMaxLength(32767);
+    box->setText(QString(c.longest + 1, QLatin1Char('Y')));
+    form.cmdUpdate_Click();
+    ASSERT_EQ(spy.messages.size(), 1);
+    EXPECT_EQ(spy.messages[0],
+              QStringLiteral("Data error event hit err:CHECK constraint failed: ") + c.constraint);
+    EXPECT_EQ(box->text().size(), c.longest + 1);  // kept for correction
+    EXPECT_EQ(Column("select NAME from ASSOCIATIONS"), QStringList({"Wales"}));
+    EXPECT_EQ(Column("select ASSOCIATION from ASSOCIATIONS"), QStringList({"GW"}));
+    EXPECT_FALSE(HourglassShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, AssociationWidthTest,
+    ::testing::Values(WidthCase{0, "ASSOCIATION", 4, "ASSOCIATION_at_most_4_characters"},
+                      WidthCase{1, "NAME", 50, "NAME_at_most_50_characters"}));
+
+// --- associations and regions ------------------------------------------------
+
+TEST_F(MaintTest, RegionListFollowsTheAssociation)
+{
+    MakeDb(kAssociationsAndRegions);
+    frmASSOCIATIONS1 form;
+    EXPECT_EQ(form.windowTitle(), "ASSOCIATIONS");
+    EXPECT_EQ(form.lblLabels[0]->text(), "Association:");
+    EXPECT_EQ(form.lblLabels[1]->text(), "Name:");
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
+    EXPECT_EQ(form.txtFields[0]->text(), "GW");
+    EXPECT_EQ(form.datSecondaryRS->RecordSource(),
+              "select [REGION],[NAME] from [REGIONS] where [ASSOCIATION]=? Order by [REGION]");
+    EXPECT_EQ(form.datSecondaryRS->RecordSourceValues(), QVariantList({"GW"}));
+    EXPECT_EQ(Headers(form.grdDataGrid->model()), QStringList({"REGION", "NAME"}));
+    EXPECT_EQ(GridColumn(form.grdDataGrid, 0), QStringList({"MW", "NW", "SW"}));
+
+    form.datPrimaryRS->MoveNext();
+    EXPECT_EQ(form.txtFields[0]->text(), "G");
+    EXPECT_EQ(GridColumn(form.grdDataGrid, 0), QStringList({"LD"}));
+    EXPECT_EQ(GridColumn(form.grdDataGrid, 1), QStringList({"Lake District"}));
+
+    form.datPrimaryRS->MoveNext();  // no regions: headers only
+    EXPECT_EQ(form.txtFields[0]->text(), "GI");
+    EXPECT_TRUE(GridColumn(form.grdDataGrid, 0).isEmpty());
+    EXPECT_EQ(Headers(form.grdDataGrid->model()), QStringList({"REGION", "NAME"}));
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 3");
+    EXPECT_FALSE(HourglassShown());
+}
+
+TEST_F(MaintTest, NewUnsavedAssociationShowsNoRegions)
+{
+    MakeDb(kAssociationsAndRegions
+           + QStringList{"INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (NULL, 'ZZ', 'Lost')"});
+    frmASSOCIATIONS1 form;
+    form.cmdAdd_Click();
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
+    EXPECT_TRUE(form.txtFields[0]->text().isEmpty());
+    EXPECT_EQ(form.datSecondaryRS->RecordSourceValues(), QVariantList({""}));
+    EXPECT_TRUE(GridColumn(form.grdDataGrid, 0).isEmpty());
+    EXPECT_EQ(form.txtFields[0]->maxLength(), 4);
+    EXPECT_EQ(form.txtFields[1]->maxLength(), 50);
+}
+
+TEST_F(MaintTest, RegionAddedInTheListBelongsToItsAssociation)
+{
+    MakeDb(kAssociationsAndRegions);
+    frmASSOCIATIONS1 form;
+    DataGrid *grid = form.grdDataGrid;
+    const int line = grid->newRowLine();
+    ClickRow(grid, line);
+    TypeInto(grid, line, 0, "NE");
+    TypeInto(grid, line, 1, "North East Wales");
+    ClickRow(grid, 0);
+    EXPECT_TRUE(spy.messages.isEmpty());
+    EXPECT_EQ(Column("select ASSOCIATION from REGIONS where REGION = 'NE'"), QStringList({"GW"}));
+
+    // Moving away and back lists it with the others, in order.
+    form.datPrimaryRS->MoveNext();
+    form.datPrimaryRS->MovePrevious();
+    EXPECT_EQ(GridColumn(grid, 0), QStringList({"MW", "NE", "NW", "SW"}));
+}
+
+// --- the data control ---------------------------------------------------------
+
+TEST_F(MaintTest, DataControlRaisesValidateWithEachActionsCode)
+{
+    MakeDb(kSummits);
+    frmSUMMITS form;
+    DataControl *dat = form.datPrimaryRS;
+    QList<int> codes;
+    int repositions = 0;
+    QObject::connect(dat, &DataControl::Validate, [&](int action, int *) { codes << action; });
+    QObject::connect(dat, &DataControl::Reposition, [&] { ++repositions; });
+
+    struct Step {
+        std::function<void()> run;
+        int code;
+        bool repositions;
+    };
+    const Step steps[] = {
+        {[&] { dat->MoveLast(); }, 4, true},
+        {[&] { dat->MovePrevious(); }, 2, true},
+        {[&] { dat->MoveNext(); }, 3, true},
+        {[&] { dat->MoveFirst(); }, 1, true},
+        {[&] { dat->AddNew(); }, 5, true},
+        {[&] { dat->UpdateRecord(); }, 6, false},
+        {[&] { ClickRow(form.grdDataGrid, 2); }, 9, true},
+        {[&] { dat->Delete(); }, 7, false},
+        {[&] { dat->Close(); }, 10, false},
+    };
+    for (const Step &s : steps) {
+        codes.clear();
+        repositions = 0;
+        s.run();
+        EXPECT_EQ(codes, QList<int>({s.code}));
+        EXPECT_EQ(repositions, s.repositions ? 1 : 0) << s.code;
+    }
+}
+
+TEST_F(MaintTest, NavigationBarStopsAtTheEnds)
+{
+    MakeDb(kSummits);
+    frmSUMMITS form;
+    DataControl *dat = form.datPrimaryRS;
+    EXPECT_EQ(dat->Caption(), "Record: 1");
+    dat->previousButton()->click();
+    EXPECT_EQ(dat->Caption(), "Record: 1");
+    dat->lastButton()->click();
+    EXPECT_EQ(dat->Caption(), "Record: 3");
+    dat->nextButton()->click();
+    EXPECT_EQ(dat->Caption(), "Record: 3");
+    dat->firstButton()->click();
+    EXPECT_EQ(dat->Caption(), "Record: 1");
+    EXPECT_EQ(dat->height(), TwipsToPixelsY(345));
+    EXPECT_EQ(dat->width(), form.width());
+}
+
+// --- Tools > Maintenance --------------------------------------------------------
+
+TEST_F(MaintTest, MenuEntriesShowTheirFormsModalOwnedByTheMainWindow)
+{
+    MakeDb(kAssociationsAndRegions);
+    Form1 main;
+    struct Entry {
+        void (Form1::*handler)();
+        QAction *action;
+        const char *formClass;
+        bool enabled;
+    };
+    const Entry entries[] = {
+        {&Form1::mnuAct_Click, main.mnuAct, "velk::frmACTIVATIONS", true},
+        {&Form1::mnuAssoc_Click, main.mnuAssoc, "velk::frmASSOCIATIONS", false},
+        {&Form1::mnuRegion_Click, main.mnuRegion, "velk::frmASSOCIATIONS1", false},
+        {&Form1::mnuSummit_Click, main.mnuSummit, "velk::frmSUMMITS", false},
+    };
+    for (const Entry &e : entries) {
+        SCOPED_TRACE(e.formClass);
+        EXPECT_EQ(e.action->isEnabled(), e.enabled);
+        QString shown;
+        bool owned = false;
+        velk::test::WhenModalShows([&](QWidget *modal) {
+            shown = QString::fromLatin1(modal->metaObject()->className());
+            owned = modal->parentWidget() == &main;
+            if (auto *form = qobject_cast<MaintForm *>(modal))
+                QTest::mouseClick(form->cmdClose, Qt::LeftButton);
+        });
+        (main.*e.handler)();
+        EXPECT_EQ(shown, e.formClass);
+        EXPECT_TRUE(owned);
+        EXPECT_FALSE(HourglassShown());
+    }
+    EXPECT_TRUE(spy.messages.isEmpty());
+}
