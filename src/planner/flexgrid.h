@@ -145,6 +145,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void clampSelection();
@@ -156,6 +157,7 @@ private:
     void extendTo(int row, int col, bool scroll);
     bool navigationTarget(const QKeyEvent *event, int *row, int *col, bool *extend) const;
     int pageRows() const;
+    int rowHeightForFont() const;
 
     FlexGridModel *m_model;
     std::vector<int> m_colWidthTwips;

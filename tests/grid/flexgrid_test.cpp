@@ -1,0 +1,608 @@
+// The grid control of the list windows: size, rows, widths, sorting, redraw,
+// and the spreadsheet-like selection by mouse and keyboard.
+#include "planner/flexgrid.h"
+#include "planner/twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using velk::FlexGrid;
+using velk::FlexGridModel;
+
+namespace {
+
+QString cellName(int r, int c) { return QString("%1,%2").arg(r).arg(c); }
+
+// A grid whose every cell holds "row,col".
+void fillNamed(FlexGrid &grid, int rows, int cols)
+{
+    grid.setCols(cols);
+    grid.setRows(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            grid.setTextMatrix(r, c, cellName(r, c));
+}
+
+QStringList column(const FlexGrid &grid, int col)
+{
+    QStringList out;
+    for (int r = 0; r < grid.Rows(); ++r)
+        out << grid.TextMatrix(r, col);
+    return out;
+}
+
+struct Block {
+    int row, col, rowSel, colSel;
+};
+
+void expectBlock(const FlexGrid &grid, Block b)
+{
+    EXPECT_EQ(grid.Row(), b.row);
+    EXPECT_EQ(grid.Col(), b.col);
+    EXPECT_EQ(grid.RowSel(), b.rowSel);
+    EXPECT_EQ(grid.ColSel(), b.colSel);
+    // The view shows the same block, as one range, with the current cell.
+    const QModelIndexList selected = grid.selectionModel()->selectedIndexes();
+    const int area = (std::abs(b.rowSel - b.row) + 1) * (std::abs(b.colSel - b.col) + 1);
+    EXPECT_EQ(selected.size(), area);
+    EXPECT_EQ(grid.selectionModel()->selection().size(), 1);
+    EXPECT_EQ(grid.selectionModel()->currentIndex(), grid.model()->index(b.row, b.col));
+}
+
+} // namespace
+
+// --- Size, rows and cells -------------------------------------------------
+
+TEST(FlexGridCells, RowsAndColsGrowKeepAndCut)
+{
+    FlexGrid grid;
+    fillNamed(grid, 3, 3);
+    grid.setRow(2);
+    grid.setCol(2);
+
+    grid.setRows(5);
+    EXPECT_EQ(grid.Rows(), 5);
+    EXPECT_EQ(column(grid, 1), QStringList({"0,1", "1,1", "2,1", "", ""}));
+
+    grid.setCols(4);
+    EXPECT_EQ(grid.TextMatrix(2, 2), "2,2");
+    EXPECT_EQ(grid.TextMatrix(2, 3), "");
+
+    // Cutting rows and columns clamps the current cell and the block.
+    grid.setRowSel(4);
+    grid.setRows(2);
+    grid.setCols(2);
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.Cols(), 2);
+    EXPECT_EQ(column(grid, 0), QStringList({"0,0", "1,0"}));
+    EXPECT_EQ(column(grid, 1), QStringList({"0,1", "1,1"}));
+    expectBlock(grid, {1, 1, 1, 1});
+
+    // Cells outside the grid read empty and ignore writes.
+    grid.setTextMatrix(5, 0, "x");
+    grid.setTextMatrix(0, -1, "x");
+    EXPECT_EQ(grid.TextMatrix(5, 0), "");
+    EXPECT_EQ(grid.TextMatrix(-1, 0), "");
+
+    grid.setRows(0);
+    EXPECT_EQ(grid.Text(), "");
+    grid.setRows(1);
+    EXPECT_EQ(grid.TextMatrix(0, 0), "");  // a row regrown after a cut is empty
+}
+
+TEST(FlexGridCells, TextIsTheCurrentCellAndClearEmptiesAll)
+{
+    FlexGrid grid;
+    fillNamed(grid, 3, 2);
+    grid.setRow(2);
+    grid.setCol(1);
+    EXPECT_EQ(grid.Text(), "2,1");
+    grid.setText("new");
+    EXPECT_EQ(grid.TextMatrix(2, 1), "new");
+
+    grid.Clear();
+    EXPECT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.Cols(), 2);
+    EXPECT_EQ(column(grid, 0), QStringList({"", "", ""}));
+}
+
+struct RowEditCase {
+    bool add;   // AddItem("x", index), else RemoveItem(index)
+    int index;
+    QStringList expected;  // column 0 afterwards, starting from a, b, c
+};
+
+class FlexGridRowEdit : public ::testing::TestWithParam<RowEditCase> {};
+
+TEST_P(FlexGridRowEdit, AddItemAndRemoveItemPositions)
+{
+    const RowEditCase &tc = GetParam();
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.setRows(3);
+    const QStringList start = {"a", "b", "c"};
+    for (int r = 0; r < 3; ++r) {
+        grid.setTextMatrix(r, 0, start[r]);
+        grid.setTextMatrix(r, 1, start[r] + "1");
+    }
+    if (tc.add)
+        grid.AddItem("x", tc.index);
+    else
+        grid.RemoveItem(tc.index);
+    EXPECT_EQ(column(grid, 0), tc.expected);
+    // Whole rows move: column 1 follows column 0, a new row's other cells
+    // are empty.
+    for (int r = 0; r < grid.Rows(); ++r) {
+        const QString first = grid.TextMatrix(r, 0);
+        EXPECT_EQ(grid.TextMatrix(r, 1), first == "x" ? QString() : first + "1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, FlexGridRowEdit,
+    ::testing::Values(RowEditCase{true, 0, {"x", "a", "b", "c"}},
+                      RowEditCase{true, 1, {"a", "x", "b", "c"}},
+                      RowEditCase{true, 3, {"a", "b", "c", "x"}},   // index == Rows appends
+                      RowEditCase{true, 9, {"a", "b", "c", "x"}},   // beyond: appended
+                      RowEditCase{true, -1, {"a", "b", "c", "x"}},
+                      RowEditCase{false, 0, {"b", "c"}},
+                      RowEditCase{false, 2, {"a", "b"}},
+                      RowEditCase{false, 3, {"a", "b", "c"}},       // no such row: ignored
+                      RowEditCase{false, -1, {"a", "b", "c"}}));
+
+TEST(FlexGridCells, TitleRowAloneThenRemoveRowOneIsHarmless)
+{
+    // The finish of a run that listed nothing removes a row 1 that is not there.
+    FlexGrid grid;
+    grid.setCols(6);
+    grid.setRows(1);
+    grid.setTextMatrix(0, 0, "Position");
+    grid.setRedraw(false);
+    grid.RemoveItem(1);
+    grid.setFixedRows(1);
+    grid.Sort(4);
+    grid.setFixedRows(0);
+    grid.setRedraw(true);
+    EXPECT_EQ(grid.Rows(), 1);
+    EXPECT_EQ(grid.TextMatrix(0, 0), "Position");
+}
+
+TEST(FlexGridCells, ColWidthReadsBackExactly)
+{
+    FlexGrid grid;
+    fillNamed(grid, 5, 6);
+    const int widths[] = {0, 1, 7, 1200, 1333, 3001};
+    for (int c = 0; c < 6; ++c)
+        grid.setColWidth(c, widths[c]);
+    auto check = [&] {
+        for (int c = 0; c < 6; ++c) {
+            EXPECT_EQ(grid.ColWidth(c), widths[c]) << c;
+            EXPECT_EQ(grid.columnWidth(c), velk::TwipsToPixelsX(widths[c])) << c;
+        }
+    };
+    check();
+    // A reset of the views (redraw back on after a fill) and a sort keep them.
+    grid.setRedraw(false);
+    grid.AddItem("9", 1);
+    grid.Sort(1);
+    grid.setRedraw(true);
+    check();
+
+    grid.setCols(7);
+    EXPECT_EQ(grid.ColWidth(6), FlexGrid::kDefaultColWidthTwips);
+    grid.setColWidth(6, -5);
+    EXPECT_EQ(grid.ColWidth(6), FlexGrid::kDefaultColWidthTwips);
+    check();
+}
+
+// --- Sorting ---------------------------------------------------------------
+
+TEST(FlexGridSort, ParseNumber)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char16_t *text;
+        bool number;
+        double value;
+    } cases[] = {
+        {u"12", true, 12},         {u" 12.5 ", true, 12.5}, {u"-3", true, -3},
+        {u"+4", true, 4},          {u".5", true, 0.5},      {u"1e3", true, 1000},
+        {u"\u221E", true, inf},    {u"-\u221E", true, -inf}, {u"1e999", true, inf},
+        {u"", false, 0},           {u"  ", false, 0},       {u"abc", false, 0},
+        {u"1.2.3", false, 0},      {u"12a", false, 0},      {u".", false, 0},
+        {u"1e", false, 0},         {u"nan", false, 0},      {u"inf", false, 0},
+        {u"GW/NW-002", false, 0},  {u"1 2", false, 0},
+    };
+    for (const Case &tc : cases) {
+        const QString text = QString::fromUtf16(tc.text);
+        double value = -99;
+        EXPECT_EQ(FlexGridModel::parseNumber(text, &value), tc.number) << text.toStdString();
+        if (tc.number) {
+            EXPECT_EQ(value, tc.value) << text.toStdString();
+        }
+    }
+}
+
+struct SortCase {
+    const char *name;
+    int mode;
+    QStringList keys;      // column 0 of rows 1..n, in the order filled
+    std::vector<int> order;  // expected: positions in keys, top to bottom
+};
+
+class FlexGridSortModes : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(FlexGridSortModes, SortsRowsBelowTheFixedRow)
+{
+    const SortCase &tc = GetParam();
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.setRows(1);
+    grid.setTextMatrix(0, 0, "Key");
+    grid.setTextMatrix(0, 1, "Id");
+    for (int i = 0; i < tc.keys.size(); ++i) {
+        grid.AddItem(tc.keys[i], grid.Rows());
+        grid.setTextMatrix(grid.Rows() - 1, 1, QString::number(i));
+    }
+    grid.setRow(0);
+    grid.setCol(0);
+    grid.setFixedRows(1);
+    grid.Sort(tc.mode);
+    grid.setFixedRows(0);
+
+    EXPECT_EQ(grid.TextMatrix(0, 0), "Key");
+    EXPECT_EQ(grid.TextMatrix(0, 1), "Id");
+    QStringList expected = {"Id"};
+    for (int i : tc.order)
+        expected << QString::number(i);
+    EXPECT_EQ(column(grid, 1), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FlexGridSortModes,
+    ::testing::Values(
+        // Generic: numbers as numbers (9 before 10), texts after numbers.
+        SortCase{"GenericAscMixed", 1, {"10", "abc", "9", "2.5", "Abc"}, {3, 2, 0, 4, 1}},
+        SortCase{"GenericDescMixed", 2, {"10", "abc", "9", "2.5", "Abc"}, {1, 4, 0, 2, 3}},
+        SortCase{"GenericAscText", 1, {"b", "B", "a", ""}, {3, 1, 2, 0}},
+        SortCase{"GenericNegatives", 1, {"-1", "-10", "0"}, {1, 0, 2}},
+        // Numeric: a text counts as 0.
+        SortCase{"NumericAsc", 3, {"10", "9", "x", "-1", "0.5"}, {3, 2, 4, 1, 0}},
+        SortCase{"NumericDescInfinityFirst", 4, {"0.5", "12", "\u221E", "abc"}, {2, 1, 0, 3}},
+        // Stable: equal keys keep their order whichever the direction.
+        SortCase{"StableNumericAsc", 3, {"1", "2", "1.0", "2", "1"}, {0, 2, 4, 1, 3}},
+        SortCase{"StableNumericDesc", 4, {"1", "2", "1.0", "2", "1"}, {1, 3, 0, 2, 4}},
+        SortCase{"StableGenericDesc", 2, {"b", "a", "b", "a"}, {0, 2, 1, 3}},
+        SortCase{"StableTextAsZero", 3, {"x", "0", "y"}, {0, 1, 2}}),
+    [](const ::testing::TestParamInfo<SortCase> &info) { return std::string(info.param.name); });
+
+TEST(FlexGridSort, KeyColumnsRunFromColToColSelEitherWay)
+{
+    FlexGrid grid;
+    grid.setCols(3);
+    const char *rows[][3] = {{"T0", "T1", "T2"}, {"b", "2", "r1"}, {"a", "9", "r2"},
+                             {"b", "10", "r3"},  {"a", "1", "r4"}};
+    grid.setRows(5);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid.setTextMatrix(r, c, rows[r][c]);
+    grid.setCol(1);
+    grid.setColSel(0);  // block from column 1 back to column 0
+    grid.setFixedRows(1);
+    grid.Sort(1);
+    EXPECT_EQ(column(grid, 2), QStringList({"T2", "r4", "r2", "r1", "r3"}));
+    // The block is unchanged by the sort.
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_EQ(grid.ColSel(), 0);
+}
+
+// --- Redraw ------------------------------------------------------------------
+
+TEST(FlexGridRedraw, OffSilencesTheModelAndOnResetsOnce)
+{
+    FlexGrid grid;
+    fillNamed(grid, 3, 2);
+    FlexGridModel *model = grid.gridModel();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy layout(model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy columns(model, &QAbstractItemModel::columnsInserted);
+
+    grid.setRedraw(false);
+    EXPECT_FALSE(grid.Redraw());
+    grid.setRows(5);
+    grid.AddItem("z", 1);
+    grid.setTextMatrix(1, 1, "q");
+    const QString cells[] = {"a", "b"};
+    model->appendRow(cells, 2);
+    grid.setCols(3);
+    grid.RemoveItem(0);
+    grid.Sort(2);
+    grid.Clear();
+    EXPECT_EQ(inserted.size() + removed.size() + changed.size() + layout.size() + reset.size()
+                  + columns.size(),
+              0);
+
+    grid.setRedraw(true);
+    EXPECT_EQ(reset.size(), 1);
+    EXPECT_EQ(grid.model()->rowCount(), 6);
+
+    // Redrawing: each change tells the views just what changed.
+    grid.AddItem("n", 2);
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 2);
+    grid.setTextMatrix(0, 0, "t");
+    EXPECT_EQ(changed.size(), 1);
+    grid.setTextMatrix(1, 0, "5");
+    grid.setTextMatrix(2, 0, "4");
+    grid.setFixedRows(1);
+    grid.Sort(3);
+    EXPECT_EQ(layout.size(), 1);
+    EXPECT_EQ(reset.size(), 1);
+}
+
+// --- Mouse and keyboard --------------------------------------------------------
+
+class FlexGridUi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.setCentralWidget(grid);
+        window.resize(700, 300);
+        fillNamed(*grid, 60, 6);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        grid->setFocus();
+    }
+
+    QPoint at(int row, int col) const
+    {
+        return grid->visualRect(grid->model()->index(row, col)).center();
+    }
+    void click(int row, int col, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, at(row, col));
+    }
+    bool visible(int row, int col) const
+    {
+        return grid->viewport()->rect().intersects(
+            grid->visualRect(grid->model()->index(row, col)));
+    }
+
+    QMainWindow window;
+    FlexGrid *grid = new FlexGrid;
+};
+
+TEST_F(FlexGridUi, ClickShiftClickAndDrag)
+{
+    click(2, 3);
+    expectBlock(*grid, {2, 3, 2, 3});
+    EXPECT_EQ(grid->MouseRow(), 2);
+    EXPECT_EQ(grid->MouseCol(), 3);
+
+    click(4, 1, Qt::ShiftModifier);
+    expectBlock(*grid, {2, 3, 4, 1});
+
+    click(1, 1);
+    expectBlock(*grid, {1, 1, 1, 1});
+
+    // Drag from (3, 0) to (5, 2).
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at(3, 0));
+    QMouseEvent move(QEvent::MouseMove, at(5, 2), grid->viewport()->mapToGlobal(at(5, 2)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at(5, 2));
+    expectBlock(*grid, {3, 0, 5, 2});
+
+    // Moving without a button held selects nothing.
+    QMouseEvent hover(QEvent::MouseMove, at(7, 4), grid->viewport()->mapToGlobal(at(7, 4)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &hover);
+    expectBlock(*grid, {3, 0, 5, 2});
+}
+
+TEST_F(FlexGridUi, ClickTakesTheFocusFromAnotherControl)
+{
+    // A date box loses the focus before a click on the grid is handled.
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(600, 250, 90, 25);
+    edit->show();
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClicks(edit, "05-Mar-2004");
+    int rowWhenFocusLeft = -1;
+    QObject::connect(edit, &QLineEdit::editingFinished, [&] { rowWhenFocusLeft = grid->Row(); });
+    click(3, 3);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(rowWhenFocusLeft, 0);
+    expectBlock(*grid, {3, 3, 3, 3});
+}
+
+struct KeyCase {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    Block expected;  // from a click on (1, 1) of 60 rows x 6 columns
+};
+
+class FlexGridKeys : public FlexGridUi, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(FlexGridKeys, MovesOrExtendsTheBlock)
+{
+    const KeyCase &tc = GetParam();
+    click(1, 1);
+    QTest::keyClick(grid, tc.key, tc.mods);
+    expectBlock(*grid, tc.expected);
+    // The moving corner is in view (Ctrl+A leaves the view where it is).
+    if (tc.key != Qt::Key_A) {
+        EXPECT_TRUE(visible(grid->RowSel(), grid->ColSel()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FlexGridKeys,
+    ::testing::Values(
+        KeyCase{"Down", Qt::Key_Down, Qt::NoModifier, {2, 1, 2, 1}},
+        KeyCase{"Left", Qt::Key_Left, Qt::NoModifier, {1, 0, 1, 0}},
+        KeyCase{"ShiftDown", Qt::Key_Down, Qt::ShiftModifier, {1, 1, 2, 1}},
+        KeyCase{"ShiftUp", Qt::Key_Up, Qt::ShiftModifier, {1, 1, 0, 1}},
+        KeyCase{"ShiftRight", Qt::Key_Right, Qt::ShiftModifier, {1, 1, 1, 2}},
+        KeyCase{"ShiftHome", Qt::Key_Home, Qt::ShiftModifier, {1, 1, 1, 0}},
+        KeyCase{"ShiftEnd", Qt::Key_End, Qt::ShiftModifier, {1, 1, 1, 5}},
+        KeyCase{"CtrlShiftEnd", Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, {1, 1, 59, 5}},
+        KeyCase{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, {0, 0, 0, 0}},
+        KeyCase{"CtrlEnd", Qt::Key_End, Qt::ControlModifier, {59, 5, 59, 5}},
+        KeyCase{"CtrlA", Qt::Key_A, Qt::ControlModifier, {0, 0, 59, 5}}),
+    [](const ::testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
+
+TEST_F(FlexGridUi, PagesAndEdgesStayInsideTheGrid)
+{
+    click(1, 1);
+    QTest::keyClick(grid, Qt::Key_PageDown, Qt::ShiftModifier);
+    const int page = grid->RowSel() - 1;
+    EXPECT_GT(page, 1);
+    expectBlock(*grid, {1, 1, 1 + page, 1});
+    EXPECT_TRUE(visible(grid->RowSel(), 1));
+    QTest::keyClick(grid, Qt::Key_PageUp, Qt::ShiftModifier);
+    expectBlock(*grid, {1, 1, 1, 1});
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(grid, Qt::Key_Up);
+    expectBlock(*grid, {0, 1, 0, 1});
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(grid, Qt::Key_PageDown);
+    expectBlock(*grid, {59, 1, 59, 1});
+    EXPECT_TRUE(visible(59, 1));
+}
+
+TEST_F(FlexGridUi, SettingRowOrColCollapsesTheBlock)
+{
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    expectBlock(*grid, {0, 0, 59, 5});
+    grid->setRow(7);
+    expectBlock(*grid, {7, 0, 7, 0});
+    grid->setRowSel(9);
+    grid->setColSel(3);
+    grid->setCol(2);
+    expectBlock(*grid, {7, 2, 7, 2});
+    grid->setRow(500);  // beyond the last row: clamped
+    expectBlock(*grid, {59, 2, 59, 2});
+}
+
+TEST_F(FlexGridUi, MouseUpReportsButtonAndShiftCodes)
+{
+    struct Case {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers mods;
+        int code, shift;
+    } cases[] = {
+        {Qt::LeftButton, Qt::NoModifier, 1, 0},
+        {Qt::RightButton, Qt::ShiftModifier, 2, 1},
+        {Qt::MiddleButton, Qt::ControlModifier, 4, 2},
+        {Qt::LeftButton, Qt::AltModifier, 1, 4},
+    };
+    QSignalSpy up(grid, &FlexGrid::MouseUp);
+    for (const Case &tc : cases) {
+        up.clear();
+        const QPoint pos = at(3, 2);
+        QTest::mouseClick(grid->viewport(), tc.button, tc.mods, pos);
+        ASSERT_EQ(up.size(), 1);
+        EXPECT_EQ(up.at(0).at(0).toInt(), tc.code);
+        EXPECT_EQ(up.at(0).at(1).toInt(), tc.shift);
+        EXPECT_EQ(up.at(0).at(2).toInt(), pos.x());
+        EXPECT_EQ(up.at(0).at(3).toInt(), pos.y());
+    }
+}
+
+TEST_F(FlexGridUi, DoubleClickSetsRowAndMouseCellAndOpensNoEditor)
+{
+    struct Case {
+        Qt::MouseButton button;
+        int row, col;
+    } cases[] = {{Qt::LeftButton, 3, 2}, {Qt::RightButton, 5, 4}, {Qt::LeftButton, 0, 1}};
+    QSignalSpy dbl(grid, &FlexGrid::DblClick);
+    for (const Case &tc : cases) {
+        dbl.clear();
+        grid->setRow(1);
+        grid->setCol(0);
+        int rowAtSignal = -1;
+        auto conn = QObject::connect(grid, &FlexGrid::DblClick, [&] { rowAtSignal = grid->Row(); });
+        QTest::mouseDClick(grid->viewport(), tc.button, {}, at(tc.row, tc.col));
+        QObject::disconnect(conn);
+        EXPECT_EQ(dbl.size(), 1);
+        EXPECT_EQ(rowAtSignal, tc.row);
+        EXPECT_EQ(grid->MouseRow(), tc.row);
+        EXPECT_EQ(grid->MouseCol(), tc.col);
+        EXPECT_EQ(grid->findChild<QLineEdit *>(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+    }
+
+    // Beside the cells: no cell under the mouse, nothing reported.
+    dbl.clear();
+    grid->setRows(2);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, grid->viewport()->height() - 5));
+    EXPECT_EQ(dbl.size(), 0);
+    EXPECT_EQ(grid->MouseRow(), -1);
+    EXPECT_EQ(grid->MouseCol(), -1);
+}
+
+TEST_F(FlexGridUi, MenuShortcutsOfTheWindowFireWhileTheGridHasFocus)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    struct Case {
+        Qt::Key key;
+    } cases[] = {{Qt::Key_C}, {Qt::Key_P}, {Qt::Key_X}};
+    for (const Case &tc : cases) {
+        QAction action(&window);
+        action.setShortcut(QKeySequence(Qt::ControlModifier | tc.key));
+        window.addAction(&action);
+        QSignalSpy triggered(&action, &QAction::triggered);
+        QTest::keyClick(grid, tc.key, Qt::ControlModifier);
+        EXPECT_EQ(triggered.size(), 1) << QKeySequence(tc.key).toString().toStdString();
+        window.removeAction(&action);
+    }
+    // The grid's own keys still work.
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    expectBlock(*grid, {0, 0, 59, 5});
+}
+
+TEST_F(FlexGridUi, TooltipIsTheGridsOwnText)
+{
+    grid->setToolTip("Double-click on data");
+    QHelpEvent help(QEvent::ToolTip, at(2, 2), grid->viewport()->mapToGlobal(at(2, 2)));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "Double-click on data");
+    QToolTip::hideText();
+}
+
+TEST_F(FlexGridUi, RedrawOnShowsTheBlockAgain)
+{
+    grid->setRow(2);
+    grid->setColSel(2);
+    grid->setRedraw(false);
+    for (int i = 0; i < 100; ++i)
+        grid->AddItem(QString::number(i), grid->Rows());
+    grid->setRowSel(150);
+    grid->setRedraw(true);
+    expectBlock(*grid, {2, 0, 150, 2});
+    EXPECT_EQ(grid->model()->rowCount(), 160);
+}
