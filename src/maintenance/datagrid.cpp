@@ -22,6 +22,11 @@ NewRowLineModel::NewRowLineModel(DataControl *control, QObject *parent)
 void NewRowLineModel::connectSource()
 {
     RecordSetModel *s = m_source;
+    // Once the rows are gone the grid shows nothing.
+    connect(s, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
     connect(s, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(s, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
     // Rows added at the end of the set take the new-row line's place, and a
@@ -55,7 +60,7 @@ void NewRowLineModel::connectSource()
                 markersChanged();
             });
     connect(s, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
-    connect(m_control, &DataControl::currentRowChanged, this, [this] { markersChanged(); });
+    connect(m_control.data(), &DataControl::currentRowChanged, this, [this] { markersChanged(); });
 }
 
 void NewRowLineModel::markersChanged()
@@ -63,21 +68,21 @@ void NewRowLineModel::markersChanged()
     emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
 
-int NewRowLineModel::newRowLine() const { return m_source->rowCount(); }
+int NewRowLineModel::newRowLine() const { return m_source ? m_source->rowCount() : 0; }
 
 int NewRowLineModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_source->rowCount() + 1;
+    return parent.isValid() || !m_source ? 0 : m_source->rowCount() + 1;
 }
 
 int NewRowLineModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_source->columnCount();
+    return parent.isValid() || !m_source ? 0 : m_source->columnCount();
 }
 
 QVariant NewRowLineModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || !m_source)
         return QVariant();
     if (index.row() >= newRowLine())
         return role == Qt::EditRole ? QVariant(QString()) : QVariant();
@@ -86,7 +91,7 @@ QVariant NewRowLineModel::data(const QModelIndex &index, int role) const
 
 bool NewRowLineModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole)
+    if (!index.isValid() || role != Qt::EditRole || !m_source || !m_control)
         return false;
     const int row = index.row();
     if (row < newRowLine())
@@ -103,7 +108,7 @@ bool NewRowLineModel::setData(const QModelIndex &index, const QVariant &value, i
 
 Qt::ItemFlags NewRowLineModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || !m_source)
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!m_source->tableName().isEmpty())
@@ -113,6 +118,8 @@ Qt::ItemFlags NewRowLineModel::flags(const QModelIndex &index) const
 
 QVariant NewRowLineModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (!m_source || !m_control)
+        return QVariant();
     if (orientation == Qt::Horizontal)
         return m_source->headerData(section, orientation, role);
     if (role != Qt::DisplayRole)
@@ -174,8 +181,8 @@ int DataGrid::newRowLine() const { return m_gridModel ? m_gridModel->newRowLine(
 
 void DataGrid::commitOpenEditor()
 {
-    auto *delegate = static_cast<TrackingDelegate *>(itemDelegate());
-    if (state() == QAbstractItemView::EditingState && delegate->editor)
+    auto *delegate = dynamic_cast<TrackingDelegate *>(itemDelegate());
+    if (delegate && state() == QAbstractItemView::EditingState && delegate->editor)
         commitData(delegate->editor);
 }
 

@@ -36,8 +36,9 @@ private:
     void connectSource();
     void markersChanged();
 
-    DataControl *m_control;
-    RecordSetModel *m_source;
+    // Held weakly: the form may destroy the control before the grid.
+    QPointer<DataControl> m_control;
+    QPointer<RecordSetModel> m_source;
     bool m_appending = false;  // rows are being added at the end of the source
 };
 

@@ -191,6 +191,7 @@ void MaintForm::cmdClose_Click()
 void MaintForm::datPrimaryRS_Error(int DataErr, const QString &description, int *Response)
 {
     Q_UNUSED(DataErr);
+    SetMousePointer(0);  // no hourglass over a message that waits for the user
     MsgBox(QStringLiteral("Data error event hit err:") + description, MsgButtons::Ok, kAppTitle, this);
     *Response = 0;
 }

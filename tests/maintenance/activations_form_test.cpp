@@ -161,6 +161,24 @@ TEST_F(ActivationsFormTest, DeletingTheLastRowLeavesThePositionPastTheEnd)
     EXPECT_EQ(form.datPrimaryRS->Field("REFERENCE").toString(), "GW/NW-002");
 }
 
+TEST_F(ActivationsFormTest, DeleteKeyOnASelectedRowDeletesIt)
+{
+    frmACTIVATIONS form;
+    DataGrid *grid = form.grdDataGrid;
+    QTest::keyClick(grid, Qt::Key_Delete);  // a cell, not the row: nothing happens
+    EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS").size(), 3);
+
+    grid->selectRow(1);  // its record selector clicked
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS order by REFERENCE"),
+              QStringList({"GW/NW-001", "GW/NW-003"}));
+    EXPECT_EQ(GridColumn(grid, 0), QStringList({"GW/NW-001", "GW/NW-003"}));
+    EXPECT_EQ(form.datPrimaryRS->Field("REFERENCE").toString(), "GW/NW-003");
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 2");
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_FALSE(HourglassShown());
+}
+
 TEST_F(ActivationsFormTest, ChangesPendingAtCloseAreSaved)
 {
     frmACTIVATIONS form;

@@ -216,11 +216,18 @@ TEST_F(MaintTest, NewUnsavedAssociationShowsNoRegions)
     EXPECT_EQ(form.txtFields[1]->maxLength(), 50);
 }
 
-TEST_F(MaintTest, RegionAddedInTheListBelongsToItsAssociation)
+TEST_F(MaintTest, RegionEditsAreSavedAndAddedRegionsBelongToTheirAssociation)
 {
     MakeDb(kAssociationsAndRegions);
     frmASSOCIATIONS1 form;
     DataGrid *grid = form.grdDataGrid;
+    // A changed region name still pending when the association changes.
+    TypeInto(grid, 0, 1, "Canolbarth Cymru");
+    form.datPrimaryRS->MoveNext();
+    EXPECT_EQ(Column("select NAME from REGIONS where REGION = 'MW'"),
+              QStringList({"Canolbarth Cymru"}));
+    form.datPrimaryRS->MoveFirst();
+
     const int line = grid->newRowLine();
     ClickRow(grid, line);
     TypeInto(grid, line, 0, "NE");
