@@ -43,6 +43,8 @@ public:
     // Runs a SELECT (values bound to its ? placeholders) and returns its rows.
     // A bare table name gives every row of that table. When the statement
     // reads one table only, the set can also delete, add and change rows.
+    // Bound values: an invalid QVariant, a null QString or an invalid QDate
+    // is NULL; a QDate is its yyyy-mm-dd text; numbers and text as they are.
     std::unique_ptr<Recordset> OpenRecordset(const QString &sqlOrTable,
                                              const QVariantList &params = {});
     // Runs a statement that returns no rows; gives the number of rows changed.
@@ -81,7 +83,9 @@ public:
     ~Recordset();
 
     int RecordCount() const { return int(m_rows.size()); }
-    // Moving on an empty set throws DbError, as the engine does.
+    // Moving on an empty set, or past either end, throws DbError, as the
+    // engine does. After Delete, MoveNext goes to the row that followed the
+    // deleted one (Eof when it was the last).
     void MoveFirst();
     void MoveLast();
     void MoveNext();
@@ -104,7 +108,9 @@ public:
     void Edit();
     // Sets a field of the row being added or edited; the value is converted
     // to the field's type: dates accept dd-mmm-yyyy, dd/mm/yyyy or
-    // yyyy-mm-dd text and are stored as yyyy-mm-dd.
+    // yyyy-mm-dd text and are stored as yyyy-mm-dd; whole-number fields take
+    // numbers and numeric text (a fraction is rounded, halves to even); empty
+    // text is null in both. Anything else throws DbError naming the field.
     void SetField(const QString &name, const QVariant &value);
     void Update();   // saves the row being added or edited
     void CancelUpdate();
