@@ -4,6 +4,7 @@
 #include "import/textsource.h"
 #include "store/database.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -27,6 +28,10 @@ const ColumnDef kColumns[ColumnCount] = {
     {"points", "POINTS"},       {"activations", "ACTIVATIONS"},
     {"activated_by", "ACTIVATED_BY"}, {"last_activated", "ACTIVATED_WHEN"},
 };
+
+// A transaction is committed at the latest this long after it began, so a
+// crash loses little; each commit costs a sync of the file to disk.
+constexpr qint64 kCommitAfterMs = 2000;
 
 const char *const kFindAssociation =
     "SELECT ASSOCIATION,NAME from ASSOCIATIONS where ASSOCIATION = ?";
@@ -171,6 +176,7 @@ private:
     int m_col[ColumnCount] = {};
     int m_line = 0;
     int m_inBatch = 0;
+    QElapsedTimer m_batchTime;
     bool m_progressShown = false;
     bool m_endProgram = false;
     QString m_referenceMessage;
@@ -306,7 +312,8 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
         findAssociation.reset();
     } else {
         findAssociation.reset();
-        commitSaved();  // nothing waits unsaved while the user is asked
+        if (m_ui.WaitsForUser(association, QString(), false))
+            commitSaved();  // nothing waits unsaved while the user thinks
         associationName = m_ui.AskAssociationName(association);
         try {
             m_db.Execute(QStringLiteral("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES (?, ?)"),
@@ -342,7 +349,8 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
     const bool regionKnown = findRegion.step();
     findRegion.reset();
     if (!regionKnown) {
-        commitSaved();
+        if (m_ui.WaitsForUser(association, region, true))
+            commitSaved();
         const QString regionName = m_ui.AskRegionName(association, associationName, region);
         try {
             m_db.Execute(
@@ -389,8 +397,10 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
         addSummit.bindText(9, date.isValid() ? date.toString(Qt::ISODate) : when);
     }
 
-    if (!m_db.inTransaction())
+    if (!m_db.inTransaction()) {
         m_db.BeginTransaction();
+        m_batchTime.start();
+    }
     try {
         addSummit.step();
     } catch (const DbError &e) {
@@ -402,7 +412,9 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
         stop(where(m_line) + QStringLiteral(": the summit could not be saved: ") + e.message());
     }
     ++m_result.summitsAdded;
-    if (++m_inBatch >= m_batchSize)
+    ++m_inBatch;
+    if (m_inBatch >= m_batchSize
+        || ((m_inBatch & 255) == 0 && m_batchTime.elapsed() >= kCommitAfterMs))
         commitSaved();
 }
 

@@ -44,6 +44,19 @@ public:
     virtual void SetProgress(int value) = 0;
     virtual void EndProgress() = 0;
 
+    // Whether asking for this name may wait for a person (a dialog, a
+    // terminal prompt). The import then saves its rows first, so that nothing
+    // waits unsaved and no write lock is held while the user thinks. A name
+    // the interaction already knows (a names file) needs no such save.
+    virtual bool WaitsForUser(const QString &associationCode, const QString &regionCode,
+                              bool forRegion) const
+    {
+        (void)associationCode;
+        (void)regionCode;
+        (void)forRegion;
+        return true;
+    }
+
     // A reference without "/" or "-": the message is shown, and the import's
     // caller then ends the program. No EndProgress comes before it.
     virtual void ReportReferenceFailure(const QString &message) = 0;
@@ -72,9 +85,10 @@ inline const QString kImportFileName = QStringLiteral("VELKDATA.TXT");
 const QStringList &ImportColumns();
 
 // Runs the import of `fileName` into `db`. Whatever way it ends, every row
-// saved before the end is committed. Rows are written in transactions of
-// `batchSize` rows (and before every question to the user). Never throws.
+// saved before the end is committed. Rows are written in transactions, each
+// committed after `batchRows` rows or two seconds, whichever comes first,
+// and before a question that waits for the user. Never throws.
 ImportResult RunImport(Database &db, const QString &fileName, ImportInteraction &ui,
-                       int batchSize = 5000);
+                       int batchRows = 50000);
 
 } // namespace velk
