@@ -1,0 +1,217 @@
+// File > Import in the main window: the region dialog in its two modes, the
+// progress bar and status bar, the counts afterwards, the reference messages
+// ending the program, and failures that only stop the import.
+#include "import/form1_import.h"
+#include "import/frmregion.h"
+#include "import/importer.h"
+#include "planner/form1.h"
+#include "planner/settings.h"
+#include "planner/twips.h"
+#include "support/modal.h"
+#include "support/msgbox_spy.h"
+
+#include "import_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+using namespace velk;
+using namespace velk::test;
+
+namespace {
+
+struct Question {
+    QStringList labels;  // Label1, label2, Label3, Label4, Label5
+    QString text;        // Text1 when it showed
+    bool modalOverForm = false;
+    bool progressShowing = false;
+    bool stillOpenAfterEnterAndEsc = false;
+    QPointer<frmRegion> dialog;
+};
+
+class PlannerImport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(Settings::FilePath());
+        Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("SK123456"));
+        MakeDatabase(QStringLiteral("velk.mdb"), existing);
+        form = std::make_unique<Form1>();
+        ASSERT_TRUE(form->Form_Load());
+        form->show();
+        previousEnd = SetImportProgramEnd([this](Form1 &, int code) { endCodes << code; });
+    }
+    void TearDown() override
+    {
+        SetImportProgramEnd(previousEnd);
+        form.reset();
+        QFile::remove(Settings::FilePath());
+    }
+
+    // Answers the next region dialogs in turn with these names; a null name
+    // closes the dialog with its close box instead.
+    void answer(QStringList names)
+    {
+        if (names.isEmpty())
+            return;
+        WhenModalShows([this, names](QWidget *modal) mutable {
+            auto *d = qobject_cast<frmRegion *>(modal);
+            ASSERT_NE(d, nullptr);
+            Question q;
+            q.labels = {d->Label1->text(), d->label2->text(), d->Label3->text(),
+                        d->Label4->text(), d->Label5->text()};
+            q.text = d->Text1->text();
+            q.modalOverForm = d->isModal() && d->parentWidget() == form.get();
+            q.progressShowing = form->ProgressBar1->isVisible() && !form->StatusBar1->isVisible();
+            QTest::keyClick(d->Text1, Qt::Key_Return);
+            QTest::keyClick(d->Text1, Qt::Key_Escape);
+            q.stillOpenAfterEnterAndEsc = d->isVisible();
+            q.dialog = d;
+            questions.push_back(q);
+
+            const QString name = names.takeFirst();
+            answer(names);  // the next question, if any
+            if (name.isNull()) {
+                d->close();
+            } else {
+                QTest::keyClicks(d->Text1, name);
+                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+            }
+        });
+    }
+
+    QStringList panels() const
+    {
+        return {form->StatusPanel[0]->text(), form->StatusPanel[1]->text(),
+                form->StatusPanel[2]->text()};
+    }
+
+    TempWorkDir dir;
+    QStringList existing;
+    MsgBoxSpy spy;
+    std::unique_ptr<Form1> form;
+    ImportProgramEnd previousEnd;
+    QList<int> endCodes;
+    std::vector<Question> questions;
+};
+
+TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
+{
+    WriteFile(kImportFileName, kHeader + SummitLines(2));
+    const Database *before = form->dbSummits.get();
+    answer({QStringLiteral("Wales"), QStringLiteral("North Wales")});
+    form->mnuImport_Click();
+
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].labels,
+              (QStringList{"", "", "", "Association", "GW"}));
+    EXPECT_EQ(questions[1].labels,
+              (QStringList{"Association:", "GW", "Wales", "Region:", "NW"}));
+    for (const Question &q : questions) {
+        EXPECT_EQ(q.text, "");  // the second shows nothing of the first
+        EXPECT_TRUE(q.modalOverForm);
+        EXPECT_TRUE(q.progressShowing);
+        EXPECT_TRUE(q.stillOpenAfterEnterAndEsc);
+    }
+    EXPECT_FALSE(questions[0].dialog.isNull());
+    EXPECT_EQ(questions[0].dialog, questions[1].dialog);  // one dialog, reused
+
+    EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join("\n").toStdString();
+    EXPECT_TRUE(endCodes.isEmpty());
+    EXPECT_FALSE(form->ProgressBar1->isVisible());
+    EXPECT_TRUE(form->StatusBar1->isVisible());
+    EXPECT_EQ(panels(), (QStringList{"Associations: 1", "Regions: 1", "Summits: 2"}));
+    EXPECT_NE(form->dbSummits.get(), before);  // opened afresh
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ASSOCIATION, REGION, NAME FROM REGIONS")),
+              QStringList{"GW|NW|North Wales"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NAME FROM ASSOCIATIONS")), QStringList{"Wales"});
+}
+
+TEST_F(PlannerImport, ClosingTheDialogWithTheCloseBoxGivesAnEmptyName)
+{
+    WriteFile(kImportFileName, kHeader + SummitLines(1));
+    answer({QString(), QStringLiteral("North Wales")});
+    form->mnuImport_Click();
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_TRUE(questions[0].dialog.isNull());  // the closed one was unloaded
+    EXPECT_FALSE(questions[1].dialog.isNull());
+    EXPECT_EQ(questions[1].labels, (QStringList{"Association:", "GW", "", "Region:", "NW"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ASSOCIATION, NAME FROM ASSOCIATIONS")),
+              QStringList{"GW|"});
+}
+
+class PlannerImportKnownCodes : public PlannerImport {
+protected:
+    void SetUp() override
+    {
+        existing = {QStringLiteral("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES ('GW', 'Wales')"),
+                    QStringLiteral("INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES ('GW', 'NW', 'North Wales')")};
+        PlannerImport::SetUp();
+    }
+};
+
+TEST_F(PlannerImportKnownCodes, ReferenceWithoutSlashEndsTheProgramAfterTheMessage)
+{
+    WriteFile(kImportFileName, kHeader + SummitLines(2) + "GWNW-03,Hill,500,SH607544,4,0,,\n"
+                                   + SummitLines(2, "GW/NW-1"));
+    form->mnuImport_Click();
+    EXPECT_EQ(spy.messages, QStringList{"Reference GWNW-03has no '/' separator"});
+    EXPECT_EQ(spy.titles, QStringList{"VELK_Planner"});
+    EXPECT_EQ(endCodes, QList<int>{kImportReferenceExitCode});
+    EXPECT_EQ(SummitCount(), 2);
+}
+
+struct StopCase {
+    const char *name;
+    QByteArray file;  // empty: no VELKDATA.TXT
+    const char *message;
+    const char *summits;
+};
+
+class PlannerImportStops : public PlannerImportKnownCodes,
+                           public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(PlannerImportStops, ShowTheMessageAndRestoreTheStatusBar)
+{
+    if (!GetParam().file.isEmpty())
+        WriteFile(kImportFileName, GetParam().file);
+    form->mnuImport_Click();
+    ASSERT_EQ(spy.messages.size(), 1);
+    EXPECT_TRUE(spy.messages[0].startsWith(QLatin1String(GetParam().message)))
+        << spy.messages[0].toStdString();
+    EXPECT_TRUE(endCodes.isEmpty());
+    EXPECT_FALSE(form->ProgressBar1->isVisible());
+    EXPECT_TRUE(form->StatusBar1->isVisible());
+    EXPECT_EQ(form->StatusPanel[2]->text(), QLatin1String(GetParam().summits));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planner, PlannerImportStops,
+    ::testing::Values(StopCase{"no_file", {}, "Cannot find 'VELKDATA.TXT'", "Summits: 0"},
+                      StopCase{"empty_mapref",
+                               kHeader + SummitLines(1) + "GW/NW-09,Hill,500,,4,0,,\n",
+                               "VELKDATA.TXT, line 3, column mapref", "Summits: 1"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RegionDialog, IsLaidOutAsDesigned)
+{
+    frmRegion d;
+    EXPECT_EQ(d.windowTitle(), "Region");
+    EXPECT_EQ(d.size(), QSize(TwipsToPixelsX(4680), TwipsToPixelsY(2025)));
+    EXPECT_EQ((QStringList{d.Label1->text(), d.label2->text(), d.Label3->text(),
+                           d.Label4->text(), d.Label5->text(), d.Text1->text(), d.cmdOK->text()}),
+              (QStringList{"Association", "Label2", "Label3", "Region", "Label5", "", "OK"}));
+    EXPECT_FALSE(d.cmdOK->isDefault());
+    EXPECT_FALSE(d.cmdOK->autoDefault());
+    EXPECT_EQ(d.Text1->nextInFocusChain(), d.cmdOK);
+    EXPECT_EQ(d.Text1->geometry(),
+              QRect(TwipsToPixelsX(2400), TwipsToPixelsY(720), TwipsToPixelsX(2055),
+                    TwipsToPixelsY(285)));
+}
+
+} // namespace
