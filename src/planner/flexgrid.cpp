@@ -333,18 +333,19 @@ void FlexGridModel::sortRows(int first, int c1, int c2, bool numeric, bool desce
     if (k == 1) {
         // One key column, the usual case: sort the keys themselves, which is
         // kinder to the cache than looking them up per comparison.
-        struct Item {
-            Key key;
-            const QString *text;
+        struct Item {  // 16 bytes: the sort's buffers stay small
+            double value;
             int row;
+            bool isNumber;
         };
         std::vector<Item> items(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            const QString &text = cell(first + i, c1);
-            items[size_t(i)] = {keyOf(text), &text, i};
+            const Key key = keyOf(cell(first + i, c1));
+            items[size_t(i)] = {key.value, i, key.isNumber};
         }
         auto less = [&](const Item &a, const Item &b) {
-            const int c = compareKeys(a.key, *a.text, b.key, *b.text);
+            const int c = compareKeys({a.value, a.isNumber}, cell(first + a.row, c1),
+                                      {b.value, b.isNumber}, cell(first + b.row, c1));
             return descending ? c > 0 : c < 0;
         };
         std::stable_sort(items.begin(), items.end(), less);
