@@ -1,6 +1,7 @@
 // velk-planner: the summit planner. It takes no arguments and works on
 // "velk.mdb" in the working directory.
 #include "planner/form1.h"
+#include "planner/look.h"
 
 #include <QApplication>
 
@@ -13,6 +14,8 @@ int main(int argc, char **argv)
                                             .arg(VELK_VERSION_MAJOR)
                                             .arg(VELK_VERSION_MINOR)
                                             .arg(VELK_VERSION_PATCH));
+
+    velk::ApplyPlannerLook();
 
     velk::Form1 window;
     if (!window.Form_Load())
