@@ -30,7 +30,7 @@ std::optional<DayMonth> DayMonthOf(const QVariant &value)
 
 NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
                                    const QueryOptions &options, const BearingMode &bearing,
-                                   const ProgressHooks &progress)
+                                   const ProgressHooks &progress, const NeighbourRowSink &sink)
 {
     NeighboursResult result;
 
@@ -97,11 +97,14 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
 
     ProgressHooks hooks;
     hooks.begin = [&](int count) {
-        result.rows.reserve(size_t(count));
+        if (!sink)
+            result.rows.reserve(size_t(count));
         if (progress.begin)
             progress.begin(count);
     };
     hooks.step = progress.step;
+    NumberTexts numbers;
+    NeighbourRow row;
 
     const ScanSummary summary = ScanSummits(db, options, hooks, [&](const SummitRecord &s) {
         // Every summit at the chosen summit's grid reference text, the
@@ -115,14 +118,17 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
         const bool bonus =
             options.bonusOn && SeasonalBonusTest(s.alt, s.bonus, day, month) == Truth::True;
 
-        NeighbourRow &row = result.rows.emplace_back();
-        row[0] = QString::fromUtf8(s.reference.data(), qsizetype(s.reference.size()));
-        row[1] = QString::fromUtf8(s.name.data(), qsizetype(s.name.size()));
-        row[2] = s.alt ? PlainNumberText(*s.alt) : QString();
-        row[3] = PlainNumberText(bonus ? s.points + 3 : s.points);
+        row[0] = TextOfUtf8(s.reference);
+        row[1] = TextOfUtf8(s.name);
+        row[2] = s.alt ? numbers.text(*s.alt) : QString();
+        row[3] = numbers.text(bonus ? s.points + 3 : s.points);
         row[4] = FormatFixed(distance, 3);
         row[5] = FormatBearing(
             BearingDegrees(centreEasting, centreNorthing, s.easting, s.northing), bearing);
+        if (sink)
+            sink(row);
+        else
+            result.rows.push_back(std::move(row));
     });
     result.notMeasured = summary.notMeasured;
     return result;

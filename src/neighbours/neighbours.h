@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace velk {
@@ -38,14 +39,18 @@ struct NeighboursResult {
     int notMeasured = 0;      // neighbours left out for want of a grid reference or points
 };
 
+using NeighbourRowSink = std::function<void(const NeighbourRow &)>;
+
 // Reads the association, the region and the summit named by the codes, then
 // every summit that passes the options (QueryOptions::homeNgr is not used),
 // leaving out each one whose LOCATION text equals the chosen summit's.
 // Distances are measured from the chosen summit, bearings taken from it.
 // When the summit is not found, or its grid reference cannot be measured,
-// no rows are listed. Throws DbError when the database fails.
+// no rows are listed. The rows go to `sink` when one is given, otherwise
+// into NeighboursResult::rows. Throws DbError when the database fails.
 NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
                                    const QueryOptions &options, const BearingMode &bearing,
-                                   const ProgressHooks &progress = {});
+                                   const ProgressHooks &progress = {},
+                                   const NeighbourRowSink &sink = {});
 
 } // namespace velk

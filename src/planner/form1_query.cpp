@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <vector>
+
 namespace velk {
 
 namespace {
@@ -59,6 +62,18 @@ void ShowNotListed(Form1 &form, int count)
     form.StatusNotListed->setVisible(count > 0);
 }
 
+// The texts of the positions 1, 2, ..., made once and shared by every list.
+QString PositionText(int position)
+{
+    static std::vector<QString> texts;
+    const size_t i = size_t(position);
+    if (texts.size() <= i)
+        texts.resize(std::max(i + 1, texts.size() * 2));
+    if (texts[i].isNull())
+        texts[i] = QString::number(position);
+    return texts[i];
+}
+
 // Sorts the rows below the title row by the columns col..col, the title row
 // kept out of the sort as the fixed row.
 void SortBelowTitle(FlexGrid *grid, int col, int mode)
@@ -86,18 +101,25 @@ void Form1::Command3_Click()
     grid->setRows(1);
     grid->setTextMatrix(0, 3, DistanceTitle(bMiles));
 
+    // The rows go straight into the grid's cells as they are made.
+    FlexGridModel *model = grid->gridModel();
     bool progressShown = false;
     ProgressHooks hooks;
-    hooks.begin = [this, &progressShown](int count) {
+    hooks.begin = [this, model, &progressShown](int count) {
+        model->reserveRows(count + 1);
         BeginProgress(count);
         progressShown = true;
     };
     hooks.step = [this](int value) { SetProgress(value); };
+    const ResultRowSink sink = [model](const ResultRow &row) {
+        model->appendRow(row.data(), int(row.size()));
+    };
 
     QueryResult result;
     try {
-        result = RunQuery(*dbSummits, options, hooks);
+        result = RunQuery(*dbSummits, options, hooks, sink);
     } catch (const DbError &e) {
+        grid->setRows(1);
         grid->setRedraw(true);
         if (progressShown)
             EndProgress();
@@ -110,16 +132,10 @@ void Form1::Command3_Click()
         return;
     }
 
-    FlexGridModel *model = grid->gridModel();
-    model->reserveRows(int(result.rows.size()) + 1);
-    for (const ResultRow &row : result.rows)
-        model->appendRow(row.data(), int(row.size()));
-    result.rows = {};
-
     // Best first; rows of equal ratio text keep the order they were found in.
     SortBelowTitle(grid, 5, 4);
     for (int i = 1; i < model->rows(); ++i)
-        model->setCell(i, 0, QString::number(i));
+        model->setCell(i, 0, PositionText(i));
 
     grid->setRedraw(true);
     EndProgress();
@@ -237,17 +253,31 @@ void Form1::ListNeighbours()
     const NeighbourCodes codes{window->Label2->text(), window->Label5->text(),
                                window->Label8->text()};
 
+    // Only the new list below the titles; the rows go straight into the
+    // grid's cells as they are made.
+    FlexGrid *grid = window->MSFlexGrid1;
+    grid->setRedraw(false);
+    grid->setFixedRows(0);
+    grid->setCols(6);
+    grid->setRows(1);
+    grid->setTextMatrix(0, 4, DistanceTitle(bMiles));
+    FlexGridModel *model = grid->gridModel();
+
     bool progressShown = false;
     ProgressHooks hooks;
-    hooks.begin = [this, &progressShown](int count) {
+    hooks.begin = [this, model, &progressShown](int count) {
+        model->reserveRows(count + 1);
         BeginProgress(count);
         progressShown = true;
     };
     hooks.step = [this](int value) { SetProgress(value); };
+    const NeighbourRowSink sink = [model](const NeighbourRow &row) {
+        model->appendRow(row.data(), int(row.size()));
+    };
 
     NeighboursResult result;
     try {
-        result = ComputeNeighbours(*dbSummits, codes, options, bearingMode(), hooks);
+        result = ComputeNeighbours(*dbSummits, codes, options, bearingMode(), hooks, sink);
     } catch (const DbError &e) {
         if (progressShown)
             EndProgress();
@@ -255,6 +285,7 @@ void Form1::ListNeighbours()
         MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
         result = NeighboursResult{};
         result.caption = QStringLiteral("Local to ");
+        grid->setRows(1);
     }
 
     window->Label3->setText(result.associationName);
@@ -264,18 +295,7 @@ void Form1::ListNeighbours()
     window->Label12->setText(result.points);
     window->setWindowTitle(result.caption);
 
-    // Only the new list below the titles, nearest first.
-    FlexGrid *grid = window->MSFlexGrid1;
-    grid->setRedraw(false);
-    grid->setFixedRows(0);
-    grid->setCols(6);
-    grid->setRows(1);
-    grid->setTextMatrix(0, 4, DistanceTitle(bMiles));
-    FlexGridModel *model = grid->gridModel();
-    model->reserveRows(int(result.rows.size()) + 1);
-    for (const NeighbourRow &row : result.rows)
-        model->appendRow(row.data(), int(row.size()));
-    result.rows = {};
+    // Nearest first.
     SortBelowTitle(grid, 4, 3);
     grid->setRedraw(true);
 

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <unordered_set>
+#include <cstdint>
 
 namespace velk {
 
@@ -37,6 +37,43 @@ enum SummitColumn {
     kReference, kName, kLocation, kPoints, kAlt, kBonusStart, kBonusEnd, kBonusHeight,
     kOutOfBounds
 };
+
+// A column value is read through its sqlite3_value: one call into the
+// connection per column instead of one per question asked about it. (Such a
+// value is not protected by the connection's mutex, which matters only when
+// other threads use the connection; this program has none.)
+std::optional<std::string_view> TextOf(sqlite3_value *value)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    if (!p)
+        return std::nullopt;
+    return std::string_view(p, size_t(sqlite3_value_bytes(value)));
+}
+
+std::optional<double> NumberOf(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_TEXT: {
+        std::string_view t = *TextOf(value);
+        while (!t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
+        double number = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), number);
+        if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()
+            || !std::isfinite(number))
+            return std::nullopt;
+        return number;
+    }
+    default:
+        return std::nullopt;
+    }
+}
 
 // One prepared statement on the raw connection, finalised on scope exit.
 class Statement {
@@ -77,37 +114,14 @@ public:
     // The column's text (UTF-8); nullopt when the value is null.
     std::optional<std::string_view> text(int column) const
     {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        if (!p)
-            return std::nullopt;
-        return std::string_view(p, size_t(sqlite3_column_bytes(m_stmt, column)));
+        return TextOf(sqlite3_column_value(m_stmt, column));
     }
 
     // The column as a number: integers and reals as they are, a text when it
     // is one plain number; nullopt for null and anything else.
     std::optional<double> number(int column) const
     {
-        switch (sqlite3_column_type(m_stmt, column)) {
-        case SQLITE_INTEGER:
-            return double(sqlite3_column_int64(m_stmt, column));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(m_stmt, column);
-        case SQLITE_TEXT: {
-            std::string_view t = *text(column);
-            while (!t.empty() && t.front() == ' ')
-                t.remove_prefix(1);
-            while (!t.empty() && t.back() == ' ')
-                t.remove_suffix(1);
-            double value = 0;
-            const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
-            if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()
-                || !std::isfinite(value))
-                return std::nullopt;
-            return value;
-        }
-        default:
-            return std::nullopt;
-        }
+        return NumberOf(sqlite3_column_value(m_stmt, column));
     }
 
     sqlite3_int64 int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
@@ -117,19 +131,120 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (uint8_t(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString TextOfUtf8(std::string_view text)
+{
+    // Most texts are plain ASCII, which converts faster as Latin-1.
+    if (IsAscii(text))
+        return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+namespace {
+
 std::string YearStart(int year)
 {
-    char buffer[16];
+    char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%04d-01-01", year);
     return buffer;
 }
 
+// A set of byte strings for the one membership test per summit row: open
+// addressing over 64-bit hashes, the texts kept in one block.
+class TextSet {
+public:
+    void insert(std::string_view text)
+    {
+        if (contains(text))
+            return;
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        m_offsets.push_back(uint32_t(m_text.size()));
+        m_text.append(text);
+        m_offsets.push_back(uint32_t(m_text.size()));
+        place({hashOf(text), uint32_t(m_count)});
+        ++m_count;
+    }
+
+    bool contains(std::string_view text) const
+    {
+        if (m_count == 0)
+            return false;
+        const uint64_t h = hashOf(text);
+        for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.hash == 0)
+                return false;
+            if (slot.hash == h && key(slot.key) == text)
+                return true;
+        }
+    }
+
+    bool empty() const { return m_count == 0; }
+
+private:
+    struct Slot {
+        uint64_t hash;  // 0: empty
+        uint32_t key;
+    };
+
+    static uint64_t hashOf(std::string_view text)
+    {
+        uint64_t h = 1469598103934665603ULL;  // FNV-1a
+        for (const char c : text) {
+            h ^= uint8_t(c);
+            h *= 1099511628211ULL;
+        }
+        h ^= h >> 29;
+        return h ? h : 1;
+    }
+
+    std::string_view key(uint32_t k) const
+    {
+        return std::string_view(m_text).substr(m_offsets[2 * k],
+                                               m_offsets[2 * k + 1] - m_offsets[2 * k]);
+    }
+
+    void place(const Slot &slot)
+    {
+        size_t i = slot.hash & m_mask;
+        while (m_slots[i].hash != 0)
+            i = (i + 1) & m_mask;
+        m_slots[i] = slot;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(old.size() * 2, 64), Slot{0, 0});
+        m_mask = m_slots.size() - 1;
+        for (const Slot &slot : old)
+            if (slot.hash != 0)
+                place(slot);
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+    std::string m_text;
+    std::vector<uint32_t> m_offsets;  // begin, end of each text
+};
+
 // Every reference with an activation dated in `year`. A summit is matched as
 // the statement "... WHERE ActivaTIONS.reference = ?" matches it: the same
 // text, byte for byte.
-std::unordered_set<std::string> ReferencesActivatedIn(sqlite3 *db, int year)
+TextSet ReferencesActivatedIn(sqlite3 *db, int year)
 {
-    std::unordered_set<std::string> references;
+    TextSet references;
     Statement stmt(db, kActivatedInYear);
     stmt.bindText(1, YearStart(year));
     stmt.bindText(2, YearStart(year + 1));
@@ -138,7 +253,7 @@ std::unordered_set<std::string> ReferencesActivatedIn(sqlite3 *db, int year)
         if (stmt.type(0) != SQLITE_TEXT)
             continue;
         if (const auto ref = stmt.text(0))
-            references.emplace(*ref);
+            references.insert(*ref);
     }
     return references;
 }
@@ -234,6 +349,20 @@ QString PlainNumberText(double value)
     return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
+QString NumberTexts::text(double value)
+{
+    constexpr int kShared = 10000;
+    if (value >= 0 && value < kShared && value == std::trunc(value)) {
+        const size_t i = size_t(value);
+        if (m_small.size() <= i)
+            m_small.resize(i + 1);
+        if (m_small[i].isNull())
+            m_small[i] = PlainNumberText(value);
+        return m_small[i];
+    }
+    return PlainNumberText(value);
+}
+
 // ---------------------------------------------------------------------------
 // Summit scan
 
@@ -243,12 +372,17 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
     sqlite3 *handle = db.handle();
     ScanSummary summary;
 
+    // Let the engine read the file through a memory map: every list reads
+    // the whole summit table, and a map spares a system call per page.
+    if (handle)
+        sqlite3_exec(handle, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+
     Statement stmt(handle, kSummitStatement);
     if (!stmt.step())
         return summary;
     summary.statementHadRows = true;
 
-    std::unordered_set<std::string> activated;
+    TextSet activated;
     const bool dropActivated = !options.includeActivated;
     if (dropActivated && options.activationDate.isValid())
         activated = ReferencesActivatedIn(handle, options.activationDate.year());
@@ -259,7 +393,6 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
         progress.begin(int(std::min<sqlite3_int64>(n, std::numeric_limits<int>::max())));
     }
 
-    std::string key;
     SummitRecord record;
     do {
         ++summary.records;
@@ -273,11 +406,8 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
         }
 
         const auto reference = stmt.text(kReference);
-        if (dropActivated && reference && !activated.empty()) {
-            key.assign(reference->data(), reference->size());
-            if (activated.count(key))
-                continue;
-        }
+        if (dropActivated && reference && activated.contains(*reference))
+            continue;
 
         // Measuring needs a reference, points and an 8-character grid
         // reference; a row without them is left out and counted.
@@ -285,8 +415,22 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
         const auto location = stmt.text(kLocation);
         bool measured = reference && points && location;
         if (measured) {
-            const QString ngr = QString::fromUtf8(location->data(), qsizetype(location->size()));
-            measured = NgrToKm(ngr, record.northing, record.easting);
+            if (IsAscii(*location)) {
+                // Read in place: no string is made for the usual 8 letters and digits.
+                if (location->size() != 8) {
+                    measured = false;
+                } else {
+                    QChar buffer[8];
+                    for (int i = 0; i < 8; ++i)
+                        buffer[i] = QLatin1Char((*location)[size_t(i)]);
+                    measured = NgrToKm(QString::fromRawData(buffer, 8), record.northing,
+                                       record.easting);
+                }
+            } else {
+                const QString ngr =
+                    QString::fromUtf8(location->data(), qsizetype(location->size()));
+                measured = NgrToKm(ngr, record.northing, record.easting);
+            }
         }
         if (!measured) {
             ++summary.notMeasured;
@@ -298,11 +442,13 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
         record.location = *location;
         record.points = *points;
         record.alt = stmt.number(kAlt);
-        record.bonus.height = stmt.number(kBonusHeight);
-        const auto start = stmt.text(kBonusStart);
-        const auto end = stmt.text(kBonusEnd);
-        record.bonus.start = start ? DayMonthOfIsoDate(*start) : std::nullopt;
-        record.bonus.end = end ? DayMonthOfIsoDate(*end) : std::nullopt;
+        if (options.bonusOn) {
+            record.bonus.height = stmt.number(kBonusHeight);
+            const auto start = stmt.text(kBonusStart);
+            const auto end = stmt.text(kBonusEnd);
+            record.bonus.start = start ? DayMonthOfIsoDate(*start) : std::nullopt;
+            record.bonus.end = end ? DayMonthOfIsoDate(*end) : std::nullopt;
+        }
         visit(record);
     } while (stmt.step());
 
@@ -312,7 +458,8 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
 // ---------------------------------------------------------------------------
 // Run Query
 
-QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress)
+QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+                     const ResultRowSink &sink)
 {
     static const QString blank = QStringLiteral(" ");
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -325,11 +472,14 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
     QueryResult result;
     ProgressHooks hooks;
     hooks.begin = [&](int count) {
-        result.rows.reserve(size_t(count));
+        if (!sink)
+            result.rows.reserve(size_t(count));
         if (progress.begin)
             progress.begin(count);
     };
     hooks.step = progress.step;
+    NumberTexts numbers;
+    ResultRow row;
 
     const ScanSummary summary = ScanSummits(db, options, hooks, [&](const SummitRecord &s) {
         const double distance =
@@ -346,13 +496,16 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
         else  // the QTH's own 100 m square: first in the list
             ratio = points > 0 ? kInfinity : (points < 0 ? -kInfinity : 0.0);
 
-        ResultRow &row = result.rows.emplace_back();
         row[0] = blank;
-        row[1] = QString::fromUtf8(s.reference.data(), qsizetype(s.reference.size()));
-        row[2] = QString::fromUtf8(s.name.data(), qsizetype(s.name.size()));
+        row[1] = TextOfUtf8(s.reference);
+        row[2] = TextOfUtf8(s.name);
         row[3] = FormatFixed(distance, 3);
-        row[4] = PlainNumberText(points);
+        row[4] = numbers.text(points);
         row[5] = FormatFixed(ratio, 7);
+        if (sink)
+            sink(row);
+        else
+            result.rows.push_back(std::move(row));
     });
 
     result.statementHadRows = summary.statementHadRows;

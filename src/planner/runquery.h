@@ -61,6 +61,19 @@ bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRu
 // the shortest exact text with the locale's decimal separator.
 QString PlainNumberText(double value);
 
+// A UTF-8 text from the database as a QString.
+QString TextOfUtf8(std::string_view text);
+
+// PlainNumberText with the texts of small whole numbers (points, altitudes)
+// made once and shared by every row that shows them.
+class NumberTexts {
+public:
+    QString text(double value);
+
+private:
+    std::vector<QString> m_small;
+};
+
 // ---------------------------------------------------------------------------
 // Options and the shared summit scan
 
@@ -91,7 +104,7 @@ struct SummitRecord {
     double easting = 0, northing = 0;  // km, from location
     double points = 0;
     std::optional<double> alt;
-    BonusRule bonus;
+    BonusRule bonus;            // read only while the bonus option is on
 };
 
 struct ScanSummary {
@@ -126,10 +139,16 @@ struct QueryResult {
     int notMeasured = 0;            // see ScanSummary
 };
 
+// Takes each row as it is made (a window fills its grid without a second
+// copy of the list).
+using ResultRowSink = std::function<void(const ResultRow &)>;
+
 // Distance "####0.000", points with the bonus as a whole number, and
 // points per unit of distance "##0.0000000" (locale decimal separator).
 // A summit at distance 0 gets "∞" as its ratio (0 points: 0), so that the
-// numeric sort puts it first. Throws DbError when the database fails.
-QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress = {});
+// numeric sort puts it first. The rows go to `sink` when one is given,
+// otherwise into QueryResult::rows. Throws DbError when the database fails.
+QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress = {},
+                     const ResultRowSink &sink = {});
 
 } // namespace velk

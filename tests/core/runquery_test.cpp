@@ -260,6 +260,8 @@ TEST_F(RunQueryTest, SummitAtTheQthComesFirstAndUnmeasurableOnesAreCounted)
         SummitRow("G/SP-011", "Short", 300, "SK10041", 5, "G"),      // 7 characters
         SummitRow("G/SP-012", "NoLocation", 300, QString(), 5, "G"),
         SummitRow("G/SP-013", "Long", 300, "SK1004100", 5, "G"),     // 9 characters
+        SummitRow("G/SP-017", "Accent", 300, QString::fromUtf8("SK\xc3\xa4" "2345"), 5,
+                  "G"),                                             // 7 characters, 8 bytes
         SummitRow(QString(), "NoReference", 300, "SK100410", 5, "G"),
         SummitRow("G/SP-014", "NoPoints", 300, "SK100410", -1, "G"),
         SummitRow("G/SP-015", QString(), 300, "SK120400", 10, "G"),  // no name
@@ -274,7 +276,7 @@ TEST_F(RunQueryTest, SummitAtTheQthComesFirstAndUnmeasurableOnesAreCounted)
 
     ASSERT_NE(form->StatusNotListed, nullptr);
     EXPECT_TRUE(form->StatusNotListed->isVisibleTo(form.get()));
-    EXPECT_EQ(form->StatusNotListed->text(), "Not listed: 5 without a grid reference or points");
+    EXPECT_EQ(form->StatusNotListed->text(), "Not listed: 6 without a grid reference or points");
 
     form->dbSummits->Execute("DELETE FROM SUMMITS WHERE REFERENCE IS NULL OR POINTS IS NULL OR "
                              "LOCATION IS NULL OR length(LOCATION) <> 8");

@@ -1,0 +1,23 @@
+// A synthetic summit database at the size of the full award scheme, for the
+// benchmarks: summits spread over associations and regions on real 100 km
+// squares of the national grid, seasonal bonus rules for most associations
+// (some with empty values), a few out-of-bounds summits, and activations
+// over the current year and the two before it. The same seed gives the same
+// database.
+#pragma once
+
+#include <QString>
+
+namespace velk::bench {
+
+struct SyntheticDatabase {
+    QString sampleReference;  // a summit with a usable grid reference
+    int activationYear = 0;   // the latest year with activations (the current year)
+};
+
+// Writes a new database file at `path` (which must not exist).
+SyntheticDatabase MakeSyntheticDatabase(const QString &path, int summits = 200000,
+                                        int associations = 40, int regionsEach = 8,
+                                        int activations = 50000, unsigned seed = 20240601);
+
+} // namespace velk::bench
