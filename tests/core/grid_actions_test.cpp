@@ -181,3 +181,20 @@ TEST_F(GridActionsTest, DateBoxAcceptsADateAndRefusesAnythingElse)
     EXPECT_EQ(form->txtDate->Text(), "31-Feb-2004");
     EXPECT_EQ(QApplication::focusWidget(), form->txtDate);
 }
+
+TEST_F(GridActionsTest, NeighboursWithALimitThatIsNoNumberSayHowAndDoNotOpen)
+{
+    LoadAndRun();
+    MsgBoxSpy spy;
+    form->chkDist->setChecked(true);
+    form->MaskEdBox1->setText("far");
+    bool opened = false;
+    WhenModalShows([&](QWidget *modal) {
+        opened = true;
+        modal->hide();
+    }, 200);
+    DoubleClick(2, 1);
+    QTest::qWait(250);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(spy.messages, QStringList({"The distance limit 'far' is not a number"}));
+}
