@@ -46,7 +46,13 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     resize(TwipsToPixelsX(7770), TwipsToPixelsY(5925) + menuBar()->sizeHint().height());
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The child widgets outlive this part of the window: a box losing the
+    // focus while they are torn down must not call back into a dead Form1.
+    txtDate->disconnect(this);
+    MaskEdBox1->disconnect(this);
+}
 
 void Form1::buildControls()
 {

@@ -273,6 +273,23 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
     EXPECT_TRUE(form.mnuHelp->actions().first()->isSeparator());
 }
 
+TEST_F(StartupTest, ClosingWithTheFocusInTheDateBoxDoesNotCallBackIntoTheWindow)
+{
+    velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
+    Settings::SaveText("QTH", "SK123456");
+    MsgBoxSpy spy;
+    {
+        Form1 form;
+        ASSERT_TRUE(form.Form_Load());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        form.txtDate->setFocus();
+        QTest::keyClicks(form.txtDate, "not a date");
+    }
+    EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join('|').toStdString();
+}
+
 // --- settings -----------------------------------------------------------
 
 TEST(SettingsTest, UnreadableValuesGiveTheDefault)
