@@ -31,11 +31,11 @@ void FillResults(velk::FlexGrid *grid, int rows)
         cells[1] = QString::fromLatin1(buf);
         std::snprintf(buf, sizeof buf, "Snowdon - Yr Wyddfa %d", i % 97);
         cells[2] = QString::fromLatin1(buf);
-        std::snprintf(buf, sizeof buf, "%.3f", (i * 7919 % 100000) / 1000.0);
+        std::snprintf(buf, sizeof buf, "%.3f", (i * 7919LL % 100000) / 1000.0);
         cells[3] = QString::fromLatin1(buf);
         std::snprintf(buf, sizeof buf, "%d", 1 + i % 10);
         cells[4] = QString::fromLatin1(buf);
-        std::snprintf(buf, sizeof buf, "%.7f", (i * 104729 % 1000003) / 1000003.0);
+        std::snprintf(buf, sizeof buf, "%.7f", (i * 104729LL % 1000003) / 1000003.0);
         cells[5] = QString::fromLatin1(buf);
         grid->gridModel()->appendRow(cells, 6);
     }
