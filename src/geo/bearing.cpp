@@ -2,6 +2,7 @@
 #include "geo/geo.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace velk {
 
@@ -30,13 +31,13 @@ constexpr Sector kSectors16[] = {
 };
 
 template <std::size_t N>
-QString SectorName(const Sector (&sectors)[N], double bearing)
+const char *SectorName(const Sector (&sectors)[N], double bearing)
 {
     for (const Sector &s : sectors) {
         if (bearing >= s.from && bearing < s.to)
-            return QString::fromLatin1(s.name);
+            return s.name;
     }
-    return QStringLiteral("N"); // also values outside [0, 360) and NaN
+    return "N"; // also values outside [0, 360) and NaN
 }
 
 } // namespace
@@ -66,12 +67,12 @@ double BearingDegrees(double centreEasting, double centreNorthing, double pointE
 
 QString CompassPoint8(double bearing)
 {
-    return SectorName(kSectors8, bearing);
+    return QString::fromLatin1(SectorName(kSectors8, bearing));
 }
 
 QString CompassPoint16(double bearing)
 {
-    return SectorName(kSectors16, bearing);
+    return QString::fromLatin1(SectorName(kSectors16, bearing));
 }
 
 QString FormatBearing(double bearing, const BearingMode &mode)
@@ -84,6 +85,24 @@ QString FormatBearing(double bearing, const BearingMode &mode)
     if (mode.point16)
         text = CompassPoint16(bearing);
     return text;
+}
+
+size_t FormatBearingTo(char *buffer, double bearing, const BearingMode &mode,
+                       std::string_view point)
+{
+    // The last flag set decides, as in FormatBearing.
+    const char *name = nullptr;
+    if (mode.point16)
+        name = SectorName(kSectors16, bearing);
+    else if (mode.point8)
+        name = SectorName(kSectors8, bearing);
+    else if (mode.degrees)
+        return FormatFixedTo(buffer, bearing, 1, point);
+    else
+        return 0;
+    const size_t n = std::strlen(name);
+    std::memcpy(buffer, name, n);
+    return n;
 }
 
 } // namespace velk

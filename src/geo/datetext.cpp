@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace velk {
@@ -84,20 +86,21 @@ double BreakTieAwayFromZero(double value, int decimals)
 // The default locale's decimal separator. Asking the locale for it costs
 // more than printing the number, so the answer is kept until the default
 // locale changes.
-QString DecimalPoint()
+struct DecimalPointCache
 {
-    struct Cache
-    {
-        QLocale locale;
-        QString point;
-    };
-    thread_local Cache cache{QLocale(), QLocale().decimalPoint()};
+    QLocale locale;
+    std::string utf8;
+};
+
+const DecimalPointCache &CurrentDecimalPoint()
+{
+    thread_local DecimalPointCache cache{QLocale(), QLocale().decimalPoint().toStdString()};
     const QLocale current;
     if (current != cache.locale) {
         cache.locale = current;
-        cache.point = current.decimalPoint();
+        cache.utf8 = current.decimalPoint().toStdString();
     }
-    return cache.point;
+    return cache;
 }
 
 // Drops the minus sign of a printed number all of whose digits are zero.
@@ -172,32 +175,122 @@ QString FormatDmyTime(const QDateTime &dt)
               .arg(t.second(), 2, 10, QLatin1Char('0'));
 }
 
-QString FormatFixed(double value, int decimals)
+// The rounding of FormatFixed done in integers, exactly, for the usual case:
+// |value| * 10^decimals below 2^52. A double is m * 2^e exactly; m * 10^d
+// fits 128 bits, and the bits shifted out decide the rounding: at least half
+// rounds away from zero, which is correct rounding with exact ties away
+// from zero (in this range the tie test of BreakTieAwayFromZero finds
+// exactly these ties). Writes the text and returns true; false leaves the
+// value to the general path.
+bool FormatFixedExact(char *&out, double value, int decimals, std::string_view point)
 {
-    if (!std::isfinite(value))
-        return NonFinite(value);
+    constexpr uint64_t kPow10Int[] = {1ULL,
+                                      10ULL,
+                                      100ULL,
+                                      1000ULL,
+                                      10000ULL,
+                                      100000ULL,
+                                      1000000ULL,
+                                      10000000ULL,
+                                      100000000ULL,
+                                      1000000000ULL,
+                                      10000000000ULL,
+                                      100000000000ULL,
+                                      1000000000000ULL,
+                                      10000000000000ULL,
+                                      100000000000000ULL,
+                                      1000000000000000ULL,
+                                      10000000000000000ULL,
+                                      100000000000000000ULL};
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = bits >> 63;
+    const int biased = int((bits >> 52) & 0x7FF);
+    uint64_t m = bits & ((uint64_t(1) << 52) - 1);
+    int e;
+    if (biased == 0) {
+        e = -1074;  // zero and subnormals
+    } else {
+        m |= uint64_t(1) << 52;
+        e = biased - 1075;
+    }
+    if (e >= 0)
+        return false;  // 2^52 and beyond: whole numbers, left to the general path
+
+    const unsigned __int128 n = static_cast<unsigned __int128>(m) * kPow10Int[decimals];
+    const int shift = -e;
+    uint64_t q = 0;
+    if (shift < 128) {
+        unsigned __int128 whole = n >> shift;
+        const unsigned __int128 rest = n - (whole << shift);
+        if (whole >= (static_cast<unsigned __int128>(1) << 52))
+            return false;
+        if (rest >= static_cast<unsigned __int128>(1) << (shift - 1))
+            ++whole;
+        q = uint64_t(whole);
+    }  // else below 2^-18 units of the last decimal: rounds to 0
+
+    if (negative && q != 0)  // a result that rounds to zero has no sign
+        *out++ = '-';
+    const uint64_t scale = kPow10Int[decimals];
+    out = std::to_chars(out, out + 24, q / scale).ptr;
+    if (decimals > 0) {
+        std::memcpy(out, point.data(), point.size());
+        out += point.size();
+        uint64_t fraction = q % scale;
+        for (int i = decimals - 1; i >= 0; --i) {
+            out[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out += decimals;
+    }
+    return true;
+}
+
+size_t FormatFixedTo(char *buffer, double value, int decimals, std::string_view point)
+{
+    if (!std::isfinite(value)) {
+        const std::string_view text = std::isnan(value) ? std::string_view("NaN")
+                                      : value > 0       ? std::string_view("\xE2\x88\x9E")
+                                                        : std::string_view("-\xE2\x88\x9E");
+        std::memcpy(buffer, text.data(), text.size());
+        return text.size();
+    }
     decimals = std::clamp(decimals, 0, kMaxDecimals);
+    point = point.substr(0, kMaxPointBytes);
+    char *out = buffer;
+    if (FormatFixedExact(out, value, decimals, point))
+        return size_t(out - buffer);
     value = BreakTieAwayFromZero(value, decimals);
 
     // Up to 309 integer digits, the sign, the point and the decimals.
-    char buffer[336];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+    char digits[336];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value,
                                       std::chars_format::fixed, decimals);
-    const char *begin = DropNegativeZero(buffer, result.ptr);
+    const char *begin = DropNegativeZero(digits, result.ptr);
     const char *end = result.ptr;
 
-    const QString point = DecimalPoint();
-    if (point.size() == 1) {
-        const QChar pointChar = point.at(0);
-        QString text(end - begin, Qt::Uninitialized);
-        QChar *out = text.data();
-        for (const char *c = begin; c != end; ++c)
-            *out++ = *c == '.' ? pointChar : QChar(QLatin1Char(*c));
-        return text;
+    for (const char *c = begin; c != end; ++c) {
+        if (*c == '.') {
+            std::memcpy(out, point.data(), point.size());
+            out += point.size();
+        } else {
+            *out++ = *c;
+        }
     }
-    QString text = QString::fromLatin1(begin, end - begin);
-    text.replace(QLatin1Char('.'), point);
-    return text;
+    return size_t(out - buffer);
+}
+
+std::string DecimalPointUtf8()
+{
+    return CurrentDecimalPoint().utf8;
+}
+
+QString FormatFixed(double value, int decimals)
+{
+    char buffer[kFixedTextBytes];
+    const size_t n = FormatFixedTo(buffer, value, decimals, CurrentDecimalPoint().utf8);
+    return QString::fromUtf8(buffer, qsizetype(n));
 }
 
 QString FormatThousands(double value)

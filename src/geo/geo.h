@@ -11,6 +11,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 namespace velk {
 
 // ---------------------------------------------------------------------------
@@ -96,6 +100,11 @@ struct BearingMode
 // outside [0, 360) reads "N". No flag set -> "".
 QString FormatBearing(double bearing, const BearingMode &mode);
 
+// FormatBearing into a caller's buffer as UTF-8 (kFixedTextBytes), with
+// `point` as the decimal separator; returns the length in bytes.
+size_t FormatBearingTo(char *buffer, double bearing, const BearingMode &mode,
+                       std::string_view point);
+
 // 8- and 16-point names of a bearing in degrees (any double), as above.
 QString CompassPoint8(double bearing);
 QString CompassPoint16(double bearing);
@@ -125,6 +134,18 @@ QString FormatDmyTime(const QDateTime &dt);
 // Rounds half away from zero on the exact value of the double; a result that
 // rounds to zero carries no minus sign. Infinities give "∞" / "-∞", NaN "NaN".
 QString FormatFixed(double value, int decimals);
+
+// FormatFixed into a caller's buffer as UTF-8, for code that makes many
+// texts (a list of 200,000 rows): `point` is the decimal separator as UTF-8
+// (at most kMaxPointBytes; see DecimalPointUtf8). The text is exactly
+// FormatFixed's. Returns its length in bytes; the buffer must hold
+// kFixedTextBytes.
+constexpr size_t kMaxPointBytes = 16;
+constexpr size_t kFixedTextBytes = 352;
+size_t FormatFixedTo(char *buffer, double value, int decimals, std::string_view point);
+
+// The default locale's decimal separator as UTF-8.
+std::string DecimalPointUtf8();
 
 // "#,##0": the value rounded half away from zero to a whole number, with the
 // default locale's group separator every three digits. 1000 -> "1,000" in

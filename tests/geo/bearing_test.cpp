@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -100,6 +101,15 @@ TEST_P(FormatBearingKnown, InEachMode)
     EXPECT_EQ(velk::FormatBearing(c.bearing, {true, false, false}), QString::fromUtf8(c.degrees));
     EXPECT_EQ(velk::FormatBearing(c.bearing, {false, true, false}), QString::fromUtf8(c.point8));
     EXPECT_EQ(velk::FormatBearing(c.bearing, {false, false, true}), QString::fromUtf8(c.point16));
+    // The buffer form gives the same bytes.
+    const char *expected[] = {c.degrees, c.point8, c.point16};
+    const velk::BearingMode modes[] = {{true, false, false}, {false, true, false},
+                                       {false, false, true}};
+    for (int m = 0; m < 3; ++m) {
+        char buffer[velk::kFixedTextBytes];
+        const size_t n = velk::FormatBearingTo(buffer, c.bearing, modes[m], ".");
+        EXPECT_EQ(std::string(buffer, n), expected[m]) << m;
+    }
 }
 
 const TextCase kTextCases[] = {
@@ -184,6 +194,9 @@ protected:
 TEST_P(FormatBearingMode, LastSetFlagDecides)
 {
     EXPECT_EQ(velk::FormatBearing(30, GetParam().mode), QString::fromUtf8(GetParam().expected));
+    char buffer[velk::kFixedTextBytes];
+    const size_t n = velk::FormatBearingTo(buffer, 30, GetParam().mode, ".");
+    EXPECT_EQ(std::string(buffer, n), GetParam().expected);
 }
 
 const ModeCase kModeCases[] = {

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -142,13 +147,21 @@ class FormatFixedKnown : public ::testing::TestWithParam<FixedCase>
 TEST_P(FormatFixedKnown, InEnglishAndGerman)
 {
     const FixedCase &c = GetParam();
+    // The buffer form, as lists make their texts, gives the same bytes.
+    auto toBuffer = [&c] {
+        char buffer[velk::kFixedTextBytes];
+        return std::string(buffer, velk::FormatFixedTo(buffer, c.value, c.decimals,
+                                                       velk::DecimalPointUtf8()));
+    };
     {
         LocaleGuard locale(velk::test::English());
         EXPECT_EQ(velk::FormatFixed(c.value, c.decimals), QString::fromUtf8(c.english));
+        EXPECT_EQ(toBuffer(), c.english);
     }
     {
         LocaleGuard locale(velk::test::German());
         EXPECT_EQ(velk::FormatFixed(c.value, c.decimals), QString::fromUtf8(c.german));
+        EXPECT_EQ(toBuffer(), c.german);
     }
 }
 
@@ -178,6 +191,66 @@ const FixedCase kFixedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(KnownValues, FormatFixedKnown, ::testing::ValuesIn(kFixedCases));
+
+// The exact decimal value of a double (the C library prints every digit),
+// rounded to `decimals` places with exact halves away from zero and without
+// a negative zero: what FormatFixed promises, worked out independently.
+std::string ExactlyRounded(double value, int decimals)
+{
+    std::vector<char> buffer(1500);
+    std::snprintf(buffer.data(), buffer.size(), "%.1100f", std::fabs(value));
+    std::string digits(buffer.data());
+    const size_t point = digits.find('.');
+    std::string kept = digits.substr(0, point) + digits.substr(point + 1, size_t(decimals));
+    const std::string rest = digits.substr(point + 1 + size_t(decimals));
+    if (!rest.empty() && rest[0] >= '5') {  // at least half: up, ties too
+        size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9')
+            kept[--i] = '0';
+        if (i == 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[i - 1];
+    }
+    std::string text = kept.substr(0, kept.size() - size_t(decimals));
+    if (decimals > 0)
+        text += "." + kept.substr(kept.size() - size_t(decimals));
+    const bool zero = kept.find_first_not_of('0') == std::string::npos;
+    return (value < 0 && !zero ? "-" : "") + text;
+}
+
+TEST(FormatFixedRounding, AgreesWithTheExactValueOverManyValues)
+{
+    // Random mantissas over many magnitudes, and exact halves (k / 2^j),
+    // each with every number of decimals, in the range the lists use
+    // (|value| * 10^decimals below 2^52).
+    LocaleGuard locale(velk::test::English());
+    std::mt19937_64 random(20240601);
+    std::vector<double> values;
+    for (int i = 0; i < 3000; ++i) {
+        const double mantissa = std::uniform_real_distribution<double>(1, 10)(random);
+        const int exponent = int(random() % 24) - 12;
+        values.push_back((i % 2 ? -1 : 1) * mantissa * std::pow(10.0, exponent));
+    }
+    for (int k = 1; k < 400; k += 2)
+        for (int j = 1; j <= 12; ++j)
+            values.push_back((k % 4 == 1 ? 1 : -1) * std::ldexp(double(k), -j));
+    values.push_back(5e-324);
+    values.push_back(-1e-300);
+    int checked = 0;
+    for (const double value : values) {
+        for (int decimals = 0; decimals <= 17; ++decimals) {
+            if (std::fabs(value) * std::pow(10.0, decimals) >= 4e15)
+                continue;
+            char buffer[velk::kFixedTextBytes];
+            const std::string text(buffer, velk::FormatFixedTo(buffer, value, decimals, "."));
+            ASSERT_EQ(text, ExactlyRounded(value, decimals))
+                << std::hexfloat << value << " with " << decimals << " decimals";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 30000);
+}
 
 // --- FormatThousands -------------------------------------------------------
 
