@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <string_view>
 
 namespace velk {
 
@@ -24,24 +25,37 @@ QString GridBlockText(const FlexGridModel &model, int r1, int c1, int r2, int c2
     if (r1 > r2 || c1 > c2)
         return {};
 
-    // Measure first, so the text is allocated once at its final size.
+    // The cells are UTF-8; no UTF-16 text is longer than its UTF-8 form, so
+    // the byte count bounds the size and the text is allocated once.
     const qsizetype perLine = qsizetype(c2 - c1 + 1) + 2;  // the TABs and CR LF
-    qsizetype size = perLine * (r2 - r1 + 1);
+    qsizetype bound = perLine * (r2 - r1 + 1);
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
-            size += model.cell(r, c).size();
+            bound += qsizetype(model.cellUtf8(r, c).size());
 
-    QString text;
-    text.reserve(size);
+    QString text(bound, Qt::Uninitialized);
+    QChar *const begin = text.data();
+    QChar *out = begin;
     for (int r = r1; r <= r2; ++r) {
         if ((r & 15) == 0 && progress)
             progress(r);
         for (int c = c1; c <= c2; ++c) {
-            text.append(model.cell(r, c));
-            text.append(QLatin1Char('\t'));
+            const std::string_view cell = model.cellUtf8(r, c);
+            size_t i = 0;
+            for (; i < cell.size() && uchar(cell[i]) < 0x80; ++i)
+                *out++ = QLatin1Char(cell[i]);
+            if (i < cell.size()) {
+                // Beyond ASCII: the rest of the cell decoded as the grid shows it.
+                const QString rest = QString::fromUtf8(cell.data() + i, qsizetype(cell.size() - i));
+                std::copy(rest.cbegin(), rest.cend(), out);
+                out += rest.size();
+            }
+            *out++ = QLatin1Char('\t');
         }
-        text.append(QLatin1String("\r\n"));
+        *out++ = QLatin1Char('\r');
+        *out++ = QLatin1Char('\n');
     }
+    text.truncate(out - begin);
     return text;
 }
 

@@ -14,26 +14,85 @@
 #include <QPalette>
 #include <QToolTip>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <numeric>
+#include <string>
 
 namespace velk {
 
 namespace {
 
-// A copy without spare capacity: a list of 200,000 rows keeps 1.2 million
-// cell texts, so slack left by string building adds up.
-QString compact(const QString &text)
+constexpr std::string_view kMinusSign = "\xE2\x88\x92";  // U+2212
+constexpr std::string_view kInfinity = "\xE2\x88\x9E";   // U+221E ∞
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view utf8View(const QByteArray &bytes)
 {
-    if (text.capacity() - text.size() > 8)
-        return QString(text.constData(), text.size());
-    return text;
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+// The user's decimal separator as UTF-8 (one character, else ".").
+QByteArray localePointUtf8()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QByteArray(".") : point.toUtf8();
+}
+
+// Stable ascending sort of (key, row) pairs by key: least significant digit
+// first, 11 bits a pass, passes where every key has the same digit skipped.
+// `spare` is working space of the same size; the result is left in `items`.
+void radixSort(PodBuffer<FlexGridModel::SortItem> &items, PodBuffer<FlexGridModel::SortItem> &spare)
+{
+    using Item = FlexGridModel::SortItem;
+    constexpr int kBits = 11;
+    constexpr int kPasses = (64 + kBits - 1) / kBits;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    const size_t n = items.size();
+    std::vector<uint32_t> counts(kPasses * kBuckets, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t key = items[i].key;
+        for (int p = 0; p < kPasses; ++p)
+            ++counts[size_t(p) * kBuckets + ((key >> (p * kBits)) & (kBuckets - 1))];
+    }
+
+    spare.resize(0);
+    spare.appendUninitialised(n);
+    for (int p = 0; p < kPasses; ++p) {
+        uint32_t *count = &counts[size_t(p) * kBuckets];
+        const uint64_t first = (items[0].key >> (p * kBits)) & (kBuckets - 1);
+        if (count[first] == n)
+            continue;  // the same digit everywhere: this pass changes nothing
+        uint32_t sum = 0;
+        for (size_t b = 0; b < kBuckets; ++b) {
+            const uint32_t c = count[b];
+            count[b] = sum;
+            sum += c;
+        }
+        const Item *from = items.data();
+        Item *to = spare.data();
+        for (size_t i = 0; i < n; ++i)
+            to[count[(from[i].key >> (p * kBits)) & (kBuckets - 1)]++] = from[i];
+        items.swap(spare);
+    }
+}
+
+// A double as an unsigned key in the same order (-0 and 0 alike).
+uint64_t orderedBits(double value)
+{
+    if (value == 0)
+        value = 0;  // -0 counts as 0
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+}
 
 } // namespace
 
@@ -78,6 +137,12 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QString FlexGridModel::cell(int row, int col) const
+{
+    const std::string_view text = cellUtf8(row, col);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 void FlexGridModel::changed(int row, int col)
 {
     if (m_suspended) {
@@ -88,26 +153,121 @@ void FlexGridModel::changed(int row, int col)
     emit dataChanged(i, i, {Qt::DisplayRole});
 }
 
+// ---------------------------------------------------------------------------
+// The arena
+
+FlexGridModel::CellRef FlexGridModel::store(std::string_view text)
+{
+    if (text.empty())
+        return {0, 0};
+    constexpr size_t kLimit = std::numeric_limits<uint32_t>::max();
+    if (text.size() > kLimit - m_text.size()) {
+        compact();
+        if (text.size() > kLimit - m_text.size())
+            return {0, 0};  // over 4 GB of text in one grid: the cell stays empty
+    }
+    const uint32_t offset = uint32_t(m_text.size());
+    std::memcpy(m_text.appendUninitialised(text.size()), text.data(), text.size());
+    return {offset, uint32_t(text.size())};
+}
+
+void FlexGridModel::replace(CellRef &ref, std::string_view text)
+{
+    if (inArena(text.data())) {
+        // The text is another cell's: the arena may move while it grows.
+        const std::string copy(text);
+        replace(ref, copy);
+        return;
+    }
+    m_unused += ref.length;
+    ref = {0, 0};  // the cell holds nothing while the arena may be compacted
+    ref = store(text);
+}
+
+void FlexGridModel::dropCells(size_t from, size_t count)
+{
+    const CellRef *refs = m_refs.data() + from;
+    for (size_t i = 0; i < count; ++i)
+        m_unused += refs[i].length;
+}
+
+void FlexGridModel::compactIfWasteful()
+{
+    if (m_unused == m_text.size()) {
+        // Nothing is in use: start again at the front, keeping the memory.
+        m_text.clear();
+        m_unused = 0;
+    } else if (m_unused > m_text.size() / 2 && m_unused > 4096) {
+        compact();
+    }
+}
+
+void FlexGridModel::compact()
+{
+    if (m_unused == 0)
+        return;
+    // The texts in use, in row order, into a block of their own, then back
+    // to the front of the arena (whose memory stays in use).
+    const size_t used = m_text.size() - m_unused;
+    std::unique_ptr<char[]> packed(new char[used ? used : 1]);
+    size_t at = 0;
+    CellRef *refs = m_refs.data();
+    for (size_t i = 0, n = m_refs.size(); i < n; ++i) {
+        CellRef &ref = refs[i];
+        if (ref.length == 0) {
+            ref.offset = 0;
+            continue;
+        }
+        std::memcpy(packed.get() + at, m_text.data() + ref.offset, ref.length);
+        ref.offset = uint32_t(at);
+        at += ref.length;
+    }
+    m_text.clear();
+    if (at > 0)
+        std::memcpy(m_text.appendUninitialised(at), packed.get(), at);
+    m_unused = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Rows, columns and cells
+
 void FlexGridModel::setRows(int rows)
 {
     rows = std::max(rows, 0);
     if (rows == m_rows)
         return;
-    if (m_suspended) {
-        m_cells.resize(size_t(rows) * m_cols);
+    const size_t cols = size_t(m_cols);
+    if (rows < m_rows) {
+        if (!m_suspended)
+            beginRemoveRows({}, rows, m_rows - 1);
+        const size_t kept = size_t(rows) * cols;
+        const size_t dropped = m_refs.size() - kept;
+        if (kept < dropped) {
+            // Cutting a long list to its titles: count what stays instead.
+            size_t used = 0;
+            for (size_t i = 0; i < kept; ++i)
+                used += m_refs[i].length;
+            m_unused = m_text.size() - used;
+        } else {
+            dropCells(kept, dropped);
+        }
+        m_refs.resize(kept);
         m_rows = rows;
-        m_dirty = true;
-    } else if (rows > m_rows) {
-        beginInsertRows({}, m_rows, rows - 1);
-        m_cells.resize(size_t(rows) * m_cols);
-        m_rows = rows;
-        endInsertRows();
-    } else {
-        beginRemoveRows({}, rows, m_rows - 1);
-        m_cells.resize(size_t(rows) * m_cols);
-        m_rows = rows;
-        endRemoveRows();
+        compactIfWasteful();
+        if (m_suspended)
+            m_dirty = true;
+        else
+            endRemoveRows();
+        return;
     }
+    if (!m_suspended)
+        beginInsertRows({}, m_rows, rows - 1);
+    m_refs.resize(size_t(rows) * cols);
+    m_rows = rows;
+    if (m_suspended)
+        m_dirty = true;
+    else
+        endInsertRows();
 }
 
 void FlexGridModel::setCols(int cols)
@@ -122,14 +282,20 @@ void FlexGridModel::setCols(int cols)
         else
             beginRemoveColumns({}, cols, m_cols - 1);
     }
-    std::vector<QString> cells(size_t(m_rows) * cols);
+    PodBuffer<CellRef> refs;
+    refs.resize(size_t(m_rows) * size_t(cols));
     const int keep = std::min(cols, m_cols);
-    for (int r = 0; r < m_rows; ++r)
-        for (int c = 0; c < keep; ++c)
-            cells[size_t(r) * cols + c] = std::move(m_cells[size_t(r) * m_cols + c]);
-    m_cells.swap(cells);
+    for (int r = 0; r < m_rows; ++r) {
+        const size_t from = size_t(r) * size_t(m_cols);
+        std::memcpy(static_cast<void *>(refs.data() + size_t(r) * size_t(cols)), m_refs.data() + from,
+                    size_t(keep) * sizeof(CellRef));
+        if (m_cols > keep)
+            dropCells(from + size_t(keep), size_t(m_cols - keep));
+    }
+    m_refs.swap(refs);
     const bool grew = cols > m_cols;
     m_cols = cols;
+    compactIfWasteful();
     if (!signal)
         m_dirty = true;
     else if (grew)
@@ -142,7 +308,16 @@ void FlexGridModel::setCell(int row, int col, const QString &text)
 {
     if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
         return;
-    m_cells[size_t(row) * m_cols + col] = compact(text);
+    const QByteArray utf8 = text.toUtf8();
+    setCellUtf8(row, col, utf8View(utf8));
+}
+
+void FlexGridModel::setCellUtf8(int row, int col, std::string_view text)
+{
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
+        return;
+    replace(m_refs[size_t(row) * size_t(m_cols) + size_t(col)], text);
+    compactIfWasteful();
     changed(row, col);
 }
 
@@ -152,10 +327,12 @@ void FlexGridModel::insertRow(int index, const QString &firstCell)
         index = m_rows;
     if (!m_suspended)
         beginInsertRows({}, index, index);
-    m_cells.insert(m_cells.begin() + ptrdiff_t(index) * m_cols, size_t(m_cols), QString());
-    if (m_cols > 0)
-        m_cells[size_t(index) * m_cols] = compact(firstCell);
+    m_refs.insertZeros(size_t(index) * size_t(m_cols), size_t(m_cols));
     ++m_rows;
+    if (m_cols > 0) {
+        const QByteArray utf8 = firstCell.toUtf8();
+        m_refs[size_t(index) * size_t(m_cols)] = store(utf8View(utf8));
+    }
     if (m_suspended)
         m_dirty = true;
     else
@@ -168,9 +345,11 @@ void FlexGridModel::removeRow(int index)
         return;
     if (!m_suspended)
         beginRemoveRows({}, index, index);
-    const auto at = m_cells.begin() + ptrdiff_t(index) * m_cols;
-    m_cells.erase(at, at + m_cols);
+    const size_t at = size_t(index) * size_t(m_cols);
+    dropCells(at, size_t(m_cols));
+    m_refs.erase(at, size_t(m_cols));
     --m_rows;
+    compactIfWasteful();
     if (m_suspended)
         m_dirty = true;
     else
@@ -179,8 +358,10 @@ void FlexGridModel::removeRow(int index)
 
 void FlexGridModel::clearCells()
 {
-    for (QString &text : m_cells)
-        text = QString();
+    m_refs.resize(0);
+    m_refs.resize(size_t(m_rows) * size_t(m_cols));
+    m_text.clear();
+    m_unused = 0;
     if (m_suspended)
         m_dirty = true;
     else if (m_rows > 0 && m_cols > 0)
@@ -189,13 +370,40 @@ void FlexGridModel::clearCells()
 
 void FlexGridModel::appendRow(const QString *cells, int count)
 {
+    const int n = std::clamp(count, 0, m_cols);
+    QVarLengthArray<QByteArray, 16> utf8(n);
+    QVarLengthArray<std::string_view, 16> views(n);
+    for (int c = 0; c < n; ++c) {
+        utf8[c] = cells[c].toUtf8();
+        views[c] = utf8View(utf8[c]);
+    }
+    appendRowUtf8(views.data(), n);
+}
+
+void FlexGridModel::appendRowUtf8(const std::string_view *cells, int count)
+{
+    const int n = std::clamp(count, 0, m_cols);
+    for (int c = 0; c < n; ++c) {
+        if (inArena(cells[c].data())) {
+            // Texts of this grid's own cells: copied first, as the arena may move.
+            std::vector<std::string> copies(cells, cells + n);
+            std::vector<std::string_view> views(copies.begin(), copies.end());
+            appendRowUtf8(views.data(), n);
+            return;
+        }
+    }
     if (!m_suspended)
         beginInsertRows({}, m_rows, m_rows);
-    const size_t at = m_cells.size();
-    m_cells.resize(at + size_t(m_cols));
-    const int n = std::min(count, m_cols);
-    for (int c = 0; c < n; ++c)
-        m_cells[at + size_t(c)] = compact(cells[c]);
+    // The row's references are empty first: store() may compact, which
+    // walks every reference.
+    const size_t at = m_refs.size();
+    CellRef *refs = m_refs.appendUninitialised(size_t(m_cols));
+    for (int c = 0; c < m_cols; ++c)
+        refs[c] = {0, 0};
+    for (int c = 0; c < n; ++c) {
+        const CellRef ref = store(cells[c]);
+        m_refs[at + size_t(c)] = ref;
+    }
     ++m_rows;
     if (m_suspended)
         m_dirty = true;
@@ -206,34 +414,75 @@ void FlexGridModel::appendRow(const QString *cells, int count)
 void FlexGridModel::reserveRows(int rows)
 {
     if (rows > 0)
-        m_cells.reserve(size_t(rows) * m_cols);
+        m_refs.reserve(size_t(rows) * size_t(m_cols));
 }
+
+// ---------------------------------------------------------------------------
+// Sorting
 
 bool FlexGridModel::parseNumber(const QString &text, double *value)
 {
-    static const QChar localePoint = [] {
-        const QString point = QLocale().decimalPoint();
-        return point.size() == 1 ? point.at(0) : QChar(u'.');
-    }();
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray point = localePointUtf8();
+    return parseNumberUtf8(utf8View(utf8), utf8View(point), value);
+}
 
-    const QChar *p = text.constData();
-    const QChar *end = p + text.size();
+bool FlexGridModel::parseNumberUtf8(std::string_view text, std::string_view localePoint,
+                                    double *value)
+{
+    const char *p = text.data();
+    const char *end = p + text.size();
     while (p < end && isBlank(*p))
         ++p;
     while (end > p && isBlank(end[-1]))
         --end;
     if (p == end)
         return false;
+    auto startsWith = [&](std::string_view s) {
+        return size_t(end - p) >= s.size() && std::memcmp(p, s.data(), s.size()) == 0;
+    };
 
     bool negative = false;
-    if (*p == u'+' || *p == u'-' || *p == QChar(0x2212)) {
-        negative = *p != u'+';
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
         ++p;
+    } else if (startsWith(kMinusSign)) {
+        negative = true;
+        p += kMinusSign.size();
     }
-    if (end - p == 1 && *p == QChar(0x221E)) {  // ∞
+    if (std::string_view(p, size_t(end - p)) == kInfinity) {
         *value = negative ? -std::numeric_limits<double>::infinity()
                           : std::numeric_limits<double>::infinity();
         return true;
+    }
+
+    // The usual cell, a plain decimal of at most 15 digits: its digits as a
+    // whole number, exact in a double, divided by an exact power of ten,
+    // which rounds once, correctly, as reading the text in full would.
+    {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char *q = p;
+        uint64_t whole = 0;
+        int digits = 0, decimals = 0;
+        bool point = false;
+        for (; q < end && digits <= 15; ++q) {
+            if (*q >= '0' && *q <= '9') {
+                whole = whole * 10 + uint64_t(*q - '0');
+                ++digits;
+                decimals += point;
+            } else if ((*q == '.' || (localePoint.size() == 1 && *q == localePoint[0]))
+                       && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        if (q == end && digits > 0 && digits <= 15) {
+            const double v = double(whole) / kPow10[decimals];
+            *value = negative ? -v : v;
+            return true;
+        }
     }
 
     // Copy the plain ASCII form into a buffer: digits, one decimal point,
@@ -243,39 +492,45 @@ bool FlexGridModel::parseNumber(const QString &text, double *value)
     int digits = 0;
     bool point = false;
     bool negativeExponent = false;
-    for (; p < end; ++p) {
-        const char16_t c = p->unicode();
-        if (c >= u'0' && c <= u'9') {
+    while (p < end) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
             ++digits;
-        } else if ((c == u'.' || *p == localePoint) && !point) {
-            point = true;
-            if (n < sizeof buffer)
-                buffer[n++] = '.';
+            if (n >= sizeof buffer)
+                return false;  // absurdly long: treated as text
+            buffer[n++] = c;
+            ++p;
             continue;
+        }
+        if (point)
+            break;
+        if (c == '.') {
+            ++p;
+        } else if (!localePoint.empty() && startsWith(localePoint)) {
+            p += localePoint.size();
         } else {
             break;
         }
+        point = true;
         if (n < sizeof buffer)
-            buffer[n++] = char(c);
-        else
-            return false;  // absurdly long: treated as text
+            buffer[n++] = '.';
     }
     if (digits == 0)
         return false;
-    if (p < end && (*p == u'e' || *p == u'E')) {
+    if (p < end && (*p == 'e' || *p == 'E')) {
         if (n < sizeof buffer)
             buffer[n++] = 'e';
         ++p;
-        if (p < end && (*p == u'+' || *p == u'-')) {
-            negativeExponent = *p == u'-';
+        if (p < end && (*p == '+' || *p == '-')) {
+            negativeExponent = *p == '-';
             if (n < sizeof buffer)
-                buffer[n++] = char(p->unicode());
+                buffer[n++] = *p;
             ++p;
         }
         int expDigits = 0;
-        for (; p < end && p->unicode() >= u'0' && p->unicode() <= u'9'; ++p, ++expDigits)
+        for (; p < end && *p >= '0' && *p <= '9'; ++p, ++expDigits)
             if (n < sizeof buffer)
-                buffer[n++] = char(p->unicode());
+                buffer[n++] = *p;
         if (expDigits == 0)
             return false;
     }
@@ -303,49 +558,71 @@ void FlexGridModel::sortRows(int first, int c1, int c2, bool numeric, bool desce
     if (n < 2 || c1 > c2)
         return;
     const int k = c2 - c1 + 1;
+    const QByteArray pointBytes = localePointUtf8();
+    const std::string_view point = utf8View(pointBytes);
 
     // Each key cell is parsed once, here, and not again per comparison.
     struct Key {
         double value;     // in a numeric sort a text counts as 0
         bool isNumber;
     };
-    auto keyOf = [](const QString &text) {
+    auto keyOf = [point](std::string_view text) {
         Key key{0, false};
-        key.isNumber = parseNumber(text, &key.value);
+        key.isNumber = parseNumberUtf8(text, point, &key.value);
         if (!key.isNumber)
             key.value = 0;
         return key;
     };
     // Three-way comparison of two key cells. Generic: numbers compare as
-    // numbers, texts as texts, and numbers come before texts, which keeps
-    // the order consistent however numbers and texts mix.
-    auto compareKeys = [numeric](const Key &a, const QString &ta, const Key &b,
-                                 const QString &tb) {
+    // numbers, texts as texts (UTF-8 bytes compare in code point order),
+    // and numbers come before texts, which keeps the order consistent
+    // however numbers and texts mix.
+    auto compareKeys = [numeric](const Key &a, std::string_view ta, const Key &b,
+                                 std::string_view tb) {
         if (numeric || (a.isNumber && b.isNumber))
             return a.value < b.value ? -1 : (b.value < a.value ? 1 : 0);
         if (a.isNumber != b.isNumber)
             return a.isNumber ? -1 : 1;
-        return QString::compare(ta, tb, Qt::CaseSensitive);
+        const int c = ta.compare(tb);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
     };
 
     // Stable: rows with equal keys keep their order, in both directions.
-    std::vector<int> order(static_cast<size_t>(n));
-    if (k == 1) {
-        // One key column, the usual case: sort the keys themselves, which is
-        // kinder to the cache than looking them up per comparison.
+    // order[i] is the old row (counted from `first`) that lands at row i.
+    m_sortOrder.resize(0);
+    uint32_t *const order = m_sortOrder.appendUninitialised(size_t(n));
+    if (numeric && k == 1) {
+        // One numeric key, the lists' own sort: the values as ordered bit
+        // patterns, sorted by radix (stable, no comparisons). Descending
+        // uses the complemented patterns, so equal keys still keep their
+        // order.
+        // The working space stays with the grid: the next list of the same
+        // size sorts in memory that is already mapped.
+        m_sortItems.resize(0);
+        SortItem *items = m_sortItems.appendUninitialised(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const uint64_t bits = orderedBits(keyOf(cellUtf8(first + i, c1)).value);
+            items[i] = {descending ? ~bits : bits, uint32_t(i)};
+        }
+        radixSort(m_sortItems, m_sortSpare);
+        for (int i = 0; i < n; ++i)
+            order[size_t(i)] = m_sortItems[size_t(i)].row;
+    } else if (k == 1) {
+        // One key column: sort the keys themselves, which is kinder to the
+        // cache than looking them up per comparison.
         struct Item {  // 16 bytes: the sort's buffers stay small
             double value;
-            int row;
+            uint32_t row;
             bool isNumber;
         };
         std::vector<Item> items(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            const Key key = keyOf(cell(first + i, c1));
-            items[size_t(i)] = {key.value, i, key.isNumber};
+            const Key key = keyOf(cellUtf8(first + i, c1));
+            items[size_t(i)] = {key.value, uint32_t(i), key.isNumber};
         }
         auto less = [&](const Item &a, const Item &b) {
-            const int c = compareKeys({a.value, a.isNumber}, cell(first + a.row, c1),
-                                      {b.value, b.isNumber}, cell(first + b.row, c1));
+            const int c = compareKeys({a.value, a.isNumber}, cellUtf8(first + int(a.row), c1),
+                                      {b.value, b.isNumber}, cellUtf8(first + int(b.row), c1));
             return descending ? c > 0 : c < 0;
         };
         std::stable_sort(items.begin(), items.end(), less);
@@ -355,55 +632,51 @@ void FlexGridModel::sortRows(int first, int c1, int c2, bool numeric, bool desce
         std::vector<Key> keys(size_t(n) * k);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < k; ++j)
-                keys[size_t(i) * k + j] = keyOf(cell(first + i, c1 + j));
-        auto less = [&](int a, int b) {
+                keys[size_t(i) * k + j] = keyOf(cellUtf8(first + i, c1 + j));
+        auto less = [&](uint32_t a, uint32_t b) {
             for (int j = 0; j < k; ++j) {
-                const int c = compareKeys(keys[size_t(a) * k + j], cell(first + a, c1 + j),
-                                          keys[size_t(b) * k + j], cell(first + b, c1 + j));
+                const int c = compareKeys(keys[size_t(a) * k + j], cellUtf8(first + int(a), c1 + j),
+                                          keys[size_t(b) * k + j], cellUtf8(first + int(b), c1 + j));
                 if (c != 0)
                     return descending ? c > 0 : c < 0;
             }
             return false;
         };
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), less);
+        std::iota(order, order + n, 0u);
+        std::stable_sort(order, order + n, less);
     }
 
     bool moved = false;
     for (int i = 0; i < n && !moved; ++i)
-        moved = order[size_t(i)] != i;
+        moved = order[size_t(i)] != uint32_t(i);
     if (!moved)
         return;
 
     if (!m_suspended)
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
-    // Permute the rows in place by following the cycles of the order, so the
-    // sort needs no second copy of the cells. order[i] is the old row that
-    // lands at row i.
+    // Move the rows' references in place by following the cycles of the
+    // order; the texts stay where they are.
+    const size_t cols = size_t(m_cols);
+    const size_t rowBytes = cols * sizeof(CellRef);
     std::vector<bool> done(size_t(n), false);
-    std::vector<QString> held(static_cast<size_t>(m_cols));
-    for (int start = 0; start < n; ++start) {
-        if (done[size_t(start)] || order[size_t(start)] == start) {
-            done[size_t(start)] = true;
+    std::vector<CellRef> held(cols);
+    CellRef *base = m_refs.data() + size_t(first) * cols;
+    for (size_t start = 0; start < size_t(n); ++start) {
+        if (done[start] || order[start] == start) {
+            done[start] = true;
             continue;
         }
-        QString *row = &m_cells[size_t(first + start) * m_cols];
-        for (int c = 0; c < m_cols; ++c)
-            held[size_t(c)] = std::move(row[c]);
-        int to = start;
+        std::memcpy(held.data(), base + start * cols, rowBytes);
+        size_t to = start;
         for (;;) {
-            done[size_t(to)] = true;
-            const int from = order[size_t(to)];
-            QString *dest = &m_cells[size_t(first + to) * m_cols];
+            done[to] = true;
+            const size_t from = order[to];
             if (from == start) {
-                for (int c = 0; c < m_cols; ++c)
-                    dest[c] = std::move(held[size_t(c)]);
+                std::memcpy(base + to * cols, held.data(), rowBytes);
                 break;
             }
-            QString *src = &m_cells[size_t(first + from) * m_cols];
-            for (int c = 0; c < m_cols; ++c)
-                dest[c] = std::move(src[c]);
+            std::memcpy(base + to * cols, base + from * cols, rowBytes);
             to = from;
         }
     }
@@ -416,7 +689,7 @@ void FlexGridModel::sortRows(int first, int c1, int c2, bool numeric, bool desce
     if (!before.isEmpty()) {
         std::vector<int> newRow(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
-            newRow[size_t(order[size_t(i)])] = i;
+            newRow[order[size_t(i)]] = i;
         QModelIndexList after;
         after.reserve(before.size());
         for (const QModelIndex &i : before) {

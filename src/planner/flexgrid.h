@@ -14,6 +14,8 @@
 // window's menu shortcuts. There is no editing in the grid.
 #pragma once
 
+#include "planner/podbuffer.h"
+
 #include <QAbstractTableModel>
 #include <QSize>
 #include <QString>
@@ -21,10 +23,19 @@
 
 class QKeyEvent;
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace velk {
 
+// The cells are kept as UTF-8 text in one growing block (the arena), with a
+// flat table of (offset, length) references, row by row. A cell costs 8
+// bytes plus its text, and no object of its own: a list of 200,000 rows is
+// filled, sorted and emptied without a million small allocations. Writing a
+// cell appends its new text and leaves the old bytes unused; the arena is
+// compacted when more than half of it is unused. Row moves (insert, remove,
+// sort) move only references.
 class FlexGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -38,13 +49,23 @@ public:
     int cols() const { return m_cols; }
     void setRows(int rows);
     void setCols(int cols);
-    const QString &cell(int row, int col) const { return m_cells[size_t(row) * m_cols + col]; }
+    // A cell's text (row and col must lie inside the grid). cellUtf8 reads
+    // it in place and stays valid until the grid next changes.
+    QString cell(int row, int col) const;
+    std::string_view cellUtf8(int row, int col) const
+    {
+        const CellRef ref = m_refs[size_t(row) * size_t(m_cols) + size_t(col)];
+        return std::string_view(m_text.data() + ref.offset, ref.length);
+    }
     void setCell(int row, int col, const QString &text);
+    void setCellUtf8(int row, int col, std::string_view text);
     void insertRow(int index, const QString &firstCell);
     void removeRow(int index);
     void clearCells();
-    // Appends a whole row in one step (cells beyond cols() are ignored).
+    // Appends a whole row in one step (cells beyond cols() are ignored,
+    // missing ones are empty). The UTF-8 form copies the bytes as they are.
     void appendRow(const QString *cells, int count);
+    void appendRowUtf8(const std::string_view *cells, int count);
     void reserveRows(int rows);
 
     // Stable sort of rows [first, rows()) by the key columns [c1, c2].
@@ -53,19 +74,46 @@ public:
     // A text counts as a number when it holds one decimal number, in the
     // C or the user's notation, with optional blanks around it; "∞" counts
     // as infinity. A generic ascending sort puts numbers before texts (texts
-    // compare case-sensitively, by character code).
+    // compare case-sensitively, by Unicode code point).
     void sortRows(int first, int c1, int c2, bool numeric, bool descending);
     static bool parseNumber(const QString &text, double *value);
+    // The same on UTF-8 text, with the locale's decimal separator as UTF-8.
+    static bool parseNumberUtf8(std::string_view text, std::string_view localePoint,
+                                double *value);
 
     // While updates are suspended the model tells its views nothing; resuming
     // resets the views once.
     void setUpdatesSuspended(bool suspended);
     bool updatesSuspended() const { return m_suspended; }
 
-private:
-    void changed(int row, int col);
+    // Working space of the numeric sort: a key and the row it belongs to.
+    struct SortItem {
+        uint64_t key;
+        uint32_t row;
+    };
 
-    std::vector<QString> m_cells;  // row-major, m_rows * m_cols
+private:
+    struct CellRef {
+        uint32_t offset;
+        uint32_t length;
+    };
+
+    void changed(int row, int col);
+    CellRef store(std::string_view text);
+    void replace(CellRef &ref, std::string_view text);
+    bool inArena(const char *p) const
+    {
+        return m_text.data() && p >= m_text.data() && p < m_text.data() + m_text.size();
+    }
+    void dropCells(size_t from, size_t count);  // counts their text as unused
+    void compactIfWasteful();
+    void compact();
+
+    PodBuffer<char> m_text;      // the arena: cell texts, UTF-8
+    PodBuffer<CellRef> m_refs;   // row-major, m_rows * m_cols
+    size_t m_unused = 0;         // bytes of the arena no cell refers to
+    PodBuffer<SortItem> m_sortItems, m_sortSpare;  // kept for the next sort
+    PodBuffer<uint32_t> m_sortOrder;
     int m_rows = 0;
     int m_cols = 0;
     bool m_suspended = false;

@@ -16,9 +16,14 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using velk::FlexGrid;
@@ -280,6 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"GenericAscMixed", 1, {"10", "abc", "9", "2.5", "Abc"}, {3, 2, 0, 4, 1}},
         SortCase{"GenericDescMixed", 2, {"10", "abc", "9", "2.5", "Abc"}, {1, 4, 0, 2, 3}},
         SortCase{"GenericAscText", 1, {"b", "B", "a", ""}, {3, 1, 2, 0}},
+        // By code point: U+1F600 after U+FF21 (UTF-16 units would say before).
+        SortCase{"GenericAscCodePoints", 1, {"\U0001F600", "\uFF21", "z", "\u00E9"}, {2, 3, 1, 0}},
         SortCase{"GenericNegatives", 1, {"-1", "-10", "0"}, {1, 0, 2}},
         // Numeric: a text counts as 0.
         SortCase{"NumericAsc", 3, {"10", "9", "x", "-1", "0.5"}, {3, 2, 4, 1, 0}},
@@ -309,6 +316,168 @@ TEST(FlexGridSort, KeyColumnsRunFromColToColSelEitherWay)
     // The block is unchanged by the sort.
     EXPECT_EQ(grid.Col(), 1);
     EXPECT_EQ(grid.ColSel(), 0);
+}
+
+TEST(FlexGridSort, ParseNumberReadsTheUsersDecimalSeparator)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        const char *text;
+        bool number;
+        double value;
+    } cases[] = {{"1,5", true, 1.5}, {"0,0000001", true, 1e-7}, {"2.25", true, 2.25},
+                 {"1,2,3", false, 0}, {"1.000,5", false, 0}};
+    for (const Case &tc : cases) {
+        double value = -99;
+        EXPECT_EQ(FlexGridModel::parseNumber(tc.text, &value), tc.number) << tc.text;
+        if (tc.number) {
+            EXPECT_EQ(value, tc.value) << tc.text;
+        }
+    }
+    FlexGrid grid;
+    grid.setCols(1);
+    for (const char *key : {"10,5", "9,75", "10,25"})
+        grid.AddItem(key, grid.Rows());
+    grid.Sort(3);
+    EXPECT_EQ(column(grid, 0), QStringList({"9,75", "10,25", "10,5"}));
+    QLocale::setDefault(saved);
+}
+
+// The lists' numeric sort (one key column) against a plain stable sort of
+// the same values: numbers of every sign and size, infinities, texts (0),
+// negative zero and many ties, in both directions.
+TEST(FlexGridSort, NumericSortOfALongListIsStableAndOrdered)
+{
+    const char *pool[] = {"0", "-0", "0.0000001", "-0.0000001", "1e300", "-1e300",
+                          "\u221E", "-\u221E", "abc", "", "12.5", "12.50", "7", "-7",
+                          "4503599627370497", "123456789012345678901234567890"};
+    std::mt19937 random(7);
+    QStringList keys;
+    for (int i = 0; i < 5000; ++i) {
+        if (i % 3 == 0)
+            keys << QString::fromUtf8(pool[random() % std::size(pool)]);
+        else
+            keys << QString::number(double(int(random() % 2000001) - 1000000) / 1000, 'f',
+                                    int(random() % 4));
+    }
+    for (const bool descending : {false, true}) {
+        FlexGrid grid;
+        grid.setCols(2);
+        for (int i = 0; i < keys.size(); ++i) {
+            const QString cells[] = {keys[i], QString::number(i)};
+            grid.gridModel()->appendRow(cells, 2);
+        }
+        grid.Sort(descending ? 4 : 3);
+
+        std::vector<int> expected(size_t(keys.size()));
+        std::iota(expected.begin(), expected.end(), 0);
+        auto valueOf = [&](int i) {
+            double v = 0;
+            return FlexGridModel::parseNumber(keys[i], &v) ? v : 0.0;
+        };
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return descending ? valueOf(a) > valueOf(b) : valueOf(a) < valueOf(b);
+        });
+        for (int r = 0; r < grid.Rows(); ++r)
+            ASSERT_EQ(grid.TextMatrix(r, 1).toInt(), expected[size_t(r)])
+                << "row " << r << (descending ? " descending" : " ascending");
+    }
+}
+
+// --- Cell storage ------------------------------------------------------------
+
+TEST(FlexGridText, Utf8CellsRoundTripAndBulkRowsCopyTheirBytes)
+{
+    FlexGrid grid;
+    FlexGridModel *model = grid.gridModel();
+    grid.setCols(3);
+    const QString mixed = QString::fromUtf8("Y Garn \u2014 Cr\u00EFb \U0001F600 \u221E");
+    grid.setRows(1);
+    grid.setTextMatrix(0, 1, mixed);
+    EXPECT_EQ(grid.TextMatrix(0, 1), mixed);
+    EXPECT_EQ(model->cellUtf8(0, 1), mixed.toStdString());
+    EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString(), mixed);
+
+    // A bulk row: cells beyond the columns are ignored, missing ones empty.
+    const std::string_view four[] = {"GW/NW-001", "\xC3\xA9t\xC3\xA9", "x", "ignored"};
+    model->appendRowUtf8(four, 4);
+    const std::string_view one[] = {"alone"};
+    model->appendRowUtf8(one, 1);
+    EXPECT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.TextMatrix(1, 1), QString::fromUtf8("\u00E9t\u00E9"));
+    EXPECT_EQ(grid.TextMatrix(1, 2), "x");
+    EXPECT_EQ(grid.TextMatrix(2, 0), "alone");
+    EXPECT_EQ(grid.TextMatrix(2, 1), "");
+    EXPECT_EQ(grid.TextMatrix(2, 2), "");
+
+    // A cell given another cell's own text.
+    model->setCellUtf8(2, 2, model->cellUtf8(0, 1));
+    model->appendRowUtf8(&four[0], 1);
+    const std::string_view own[] = {model->cellUtf8(1, 0), model->cellUtf8(0, 1)};
+    model->appendRowUtf8(own, 2);
+    EXPECT_EQ(grid.TextMatrix(2, 2), mixed);
+    EXPECT_EQ(grid.TextMatrix(4, 0), "GW/NW-001");
+    EXPECT_EQ(grid.TextMatrix(4, 1), mixed);
+}
+
+TEST(FlexGridText, RewritesCutsAndRefillsKeepEveryCell)
+{
+    // Cells rewritten many times, rows cut and columns dropped leave most of
+    // the text unused; whatever the grid does about that, every cell reads
+    // back what was last written.
+    FlexGrid grid;
+    FlexGridModel *model = grid.gridModel();
+    grid.setCols(4);
+    auto text = [](int row, int col, int round) {
+        return QStringLiteral("r%1 c%2 round %3 ").arg(row).arg(col).arg(round).repeated(col + 1);
+    };
+    constexpr int kRounds = 40;
+    auto lastRound = [](int row, int col) {  // of the rewrites below
+        int last = 0;
+        for (int round = 1; round <= kRounds; ++round)
+            if (round % 4 == col && row % 7 == round % 7)
+                last = round;
+        return last;
+    };
+    for (int r = 0; r < 300; ++r) {
+        const QString cells[] = {text(r, 0, 0), text(r, 1, 0), text(r, 2, 0), text(r, 3, 0)};
+        model->appendRow(cells, 4);
+    }
+    for (int round = 1; round <= kRounds; ++round)
+        for (int r = round % 7; r < 300; r += 7)
+            grid.setTextMatrix(r, round % 4, text(r, round % 4, round));
+    for (int r = 0; r < 300; ++r)
+        for (int c = 0; c < 4; ++c)
+            ASSERT_EQ(grid.TextMatrix(r, c), text(r, c, lastRound(r, c))) << r << "," << c;
+
+    // Rows out and in, a column and half the rows cut: row r now holds
+    // the original row r + 1.
+    grid.RemoveItem(0);
+    grid.setRows(299);
+    grid.AddItem("new", 0);
+    EXPECT_EQ(grid.TextMatrix(0, 0), "new");
+    EXPECT_EQ(grid.TextMatrix(0, 1), "");
+    grid.RemoveItem(0);
+    grid.setCols(2);
+    grid.setRows(151);
+    for (int r = 0; r < 151; ++r)
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(grid.TextMatrix(r, c), text(r + 1, c, lastRound(r + 1, c))) << r << "," << c;
+
+    // Cut to a title row and filled again: nothing of the old list shows.
+    grid.setRows(1);
+    grid.setTextMatrix(0, 1, "title");
+    const std::string_view row[] = {"a", "b"};
+    model->appendRowUtf8(row, 2);
+    EXPECT_EQ(grid.TextMatrix(0, 0), text(1, 0, lastRound(1, 0)));
+    EXPECT_EQ(grid.TextMatrix(0, 1), "title");
+    EXPECT_EQ(grid.TextMatrix(1, 0), "a");
+    EXPECT_EQ(grid.TextMatrix(1, 1), "b");
+    grid.setRows(0);
+    grid.setRows(2);
+    EXPECT_EQ(grid.TextMatrix(0, 0), "");
+    EXPECT_EQ(grid.TextMatrix(1, 1), "");
 }
 
 // --- Redraw ------------------------------------------------------------------
