@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <string>
 
 namespace velk {
 
@@ -94,6 +95,7 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
     const std::string centreText = result.location.toStdString();
     const int day = options.activationDate.day();
     const int month = options.activationDate.month();
+    const std::string point = DecimalPointUtf8();
 
     ProgressHooks hooks;
     hooks.begin = [&](int count) {
@@ -103,8 +105,14 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
             progress.begin(count);
     };
     hooks.step = progress.step;
-    NumberTexts numbers;
-    NeighbourRow row;
+
+    // Each row's texts are made in these buffers and handed on as UTF-8.
+    char altText[kPlainNumberBytes];
+    char pointsText[kPlainNumberBytes];
+    char distanceText[kFixedTextBytes];
+    char bearingText[kFixedTextBytes];
+    std::string altSpare, pointsSpare;
+    Utf8Row row;
 
     const ScanSummary summary = ScanSummits(db, options, hooks, [&](const SummitRecord &s) {
         // Every summit at the chosen summit's grid reference text, the
@@ -117,18 +125,20 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
             return;
         const bool bonus =
             options.bonusOn && SeasonalBonusTest(s.alt, s.bonus, day, month) == Truth::True;
+        const double bearingDegrees =
+            BearingDegrees(centreEasting, centreNorthing, s.easting, s.northing);
 
-        row[0] = TextOfUtf8(s.reference);
-        row[1] = TextOfUtf8(s.name);
-        row[2] = s.alt ? numbers.text(*s.alt) : QString();
-        row[3] = numbers.text(bonus ? s.points + 3 : s.points);
-        row[4] = FormatFixed(distance, 3);
-        row[5] = FormatBearing(
-            BearingDegrees(centreEasting, centreNorthing, s.easting, s.northing), bearing);
+        row[0] = s.reference;
+        row[1] = s.name;
+        row[2] = s.alt ? PlainNumberUtf8(*s.alt, altText, altSpare) : std::string_view();
+        row[3] = PlainNumberUtf8(bonus ? s.points + 3 : s.points, pointsText, pointsSpare);
+        row[4] = std::string_view(distanceText, FormatFixedTo(distanceText, distance, 3, point));
+        row[5] = std::string_view(bearingText,
+                                  FormatBearingTo(bearingText, bearingDegrees, bearing, point));
         if (sink)
             sink(row);
         else
-            result.rows.push_back(std::move(row));
+            result.rows.push_back(TextsOfUtf8(row));
     });
     result.notMeasured = summary.notMeasured;
     return result;

@@ -39,7 +39,8 @@ struct NeighboursResult {
     int notMeasured = 0;      // neighbours left out for want of a grid reference or points
 };
 
-using NeighbourRowSink = std::function<void(const NeighbourRow &)>;
+// Takes each row as it is made, as UTF-8 (see Utf8Row).
+using NeighbourRowSink = std::function<void(const Utf8Row &)>;
 
 // Reads the association, the region and the summit named by the codes, then
 // every summit that passes the options (QueryOptions::homeNgr is not used),

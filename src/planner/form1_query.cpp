@@ -14,6 +14,8 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <vector>
 
 namespace velk {
@@ -62,18 +64,6 @@ void ShowNotListed(Form1 &form, int count)
     form.StatusNotListed->setVisible(count > 0);
 }
 
-// The texts of the positions 1, 2, ..., made once and shared by every list.
-QString PositionText(int position)
-{
-    static std::vector<QString> texts;
-    const size_t i = size_t(position);
-    if (texts.size() <= i)
-        texts.resize(std::max(i + 1, texts.size() * 2));
-    if (texts[i].isNull())
-        texts[i] = QString::number(position);
-    return texts[i];
-}
-
 // Sorts the rows below the title row by the columns col..col, the title row
 // kept out of the sort as the fixed row.
 void SortBelowTitle(FlexGrid *grid, int col, int mode)
@@ -111,8 +101,8 @@ void Form1::Command3_Click()
         progressShown = true;
     };
     hooks.step = [this](int value) { SetProgress(value); };
-    const ResultRowSink sink = [model](const ResultRow &row) {
-        model->appendRow(row.data(), int(row.size()));
+    const ResultRowSink sink = [model](const Utf8Row &row) {
+        model->appendRowUtf8(row.data(), int(row.size()));
     };
 
     QueryResult result;
@@ -134,8 +124,11 @@ void Form1::Command3_Click()
 
     // Best first; rows of equal ratio text keep the order they were found in.
     SortBelowTitle(grid, 5, 4);
-    for (int i = 1; i < model->rows(); ++i)
-        model->setCell(i, 0, PositionText(i));
+    for (int i = 1; i < model->rows(); ++i) {
+        char position[16];
+        const auto end = std::to_chars(position, position + sizeof position, i).ptr;
+        model->setCellUtf8(i, 0, std::string_view(position, size_t(end - position)));
+    }
 
     grid->setRedraw(true);
     EndProgress();
@@ -271,8 +264,8 @@ void Form1::ListNeighbours()
         progressShown = true;
     };
     hooks.step = [this](int value) { SetProgress(value); };
-    const NeighbourRowSink sink = [model](const NeighbourRow &row) {
-        model->appendRow(row.data(), int(row.size()));
+    const NeighbourRowSink sink = [model](const Utf8Row &row) {
+        model->appendRowUtf8(row.data(), int(row.size()));
     };
 
     NeighboursResult result;

@@ -349,18 +349,22 @@ QString PlainNumberText(double value)
     return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
-QString NumberTexts::text(double value)
+std::string_view PlainNumberUtf8(double value, char *buffer, std::string &spare)
 {
-    constexpr int kShared = 10000;
-    if (value >= 0 && value < kShared && value == std::trunc(value)) {
-        const size_t i = size_t(value);
-        if (m_small.size() <= i)
-            m_small.resize(i + 1);
-        if (m_small[i].isNull())
-            m_small[i] = PlainNumberText(value);
-        return m_small[i];
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15) {
+        const auto result = std::to_chars(buffer, buffer + kPlainNumberBytes, int64_t(value));
+        return std::string_view(buffer, size_t(result.ptr - buffer));
     }
-    return PlainNumberText(value);
+    spare = PlainNumberText(value).toStdString();
+    return spare;
+}
+
+std::array<QString, 6> TextsOfUtf8(const Utf8Row &row)
+{
+    std::array<QString, 6> texts;
+    for (size_t i = 0; i < row.size(); ++i)
+        texts[i] = TextOfUtf8(row[i]);
+    return texts;
 }
 
 // ---------------------------------------------------------------------------
@@ -461,13 +465,13 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
 QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
                      const ResultRowSink &sink)
 {
-    static const QString blank = QStringLiteral(" ");
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
     double homeNorthing = 0, homeEasting = 0;
     NgrToKm(options.homeNgr, homeNorthing, homeEasting);
     const int day = options.activationDate.day();
     const int month = options.activationDate.month();
+    const std::string point = DecimalPointUtf8();
 
     QueryResult result;
     ProgressHooks hooks;
@@ -478,8 +482,14 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
             progress.begin(count);
     };
     hooks.step = progress.step;
-    NumberTexts numbers;
-    ResultRow row;
+
+    // Each row's texts are made in these buffers and handed on as UTF-8.
+    char distanceText[kFixedTextBytes];
+    char ratioText[kFixedTextBytes];
+    char pointsText[kPlainNumberBytes];
+    std::string spare;
+    Utf8Row row;
+    row[0] = " ";
 
     const ScanSummary summary = ScanSummits(db, options, hooks, [&](const SummitRecord &s) {
         const double distance =
@@ -496,16 +506,15 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
         else  // the QTH's own 100 m square: first in the list
             ratio = points > 0 ? kInfinity : (points < 0 ? -kInfinity : 0.0);
 
-        row[0] = blank;
-        row[1] = TextOfUtf8(s.reference);
-        row[2] = TextOfUtf8(s.name);
-        row[3] = FormatFixed(distance, 3);
-        row[4] = numbers.text(points);
-        row[5] = FormatFixed(ratio, 7);
+        row[1] = s.reference;
+        row[2] = s.name;
+        row[3] = std::string_view(distanceText, FormatFixedTo(distanceText, distance, 3, point));
+        row[4] = PlainNumberUtf8(points, pointsText, spare);
+        row[5] = std::string_view(ratioText, FormatFixedTo(ratioText, ratio, 7, point));
         if (sink)
             sink(row);
         else
-            result.rows.push_back(std::move(row));
+            result.rows.push_back(TextsOfUtf8(row));
     });
 
     result.statementHadRows = summary.statementHadRows;

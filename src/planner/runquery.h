@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,18 +62,20 @@ bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRu
 // the shortest exact text with the locale's decimal separator.
 QString PlainNumberText(double value);
 
+// PlainNumberText as UTF-8, for lists that make many such texts: a whole
+// number is written into `buffer` (at least kPlainNumberBytes), any other
+// value goes through PlainNumberText into `spare`. The view points into one
+// of the two.
+constexpr size_t kPlainNumberBytes = 24;
+std::string_view PlainNumberUtf8(double value, char *buffer, std::string &spare);
+
 // A UTF-8 text from the database as a QString.
 QString TextOfUtf8(std::string_view text);
 
-// PlainNumberText with the texts of small whole numbers (points, altitudes)
-// made once and shared by every row that shows them.
-class NumberTexts {
-public:
-    QString text(double value);
-
-private:
-    std::vector<QString> m_small;
-};
+// The cell texts of one list row as UTF-8, valid only while the row is
+// being handed on (they point into the statement's row and small buffers).
+using Utf8Row = std::array<std::string_view, 6>;
+std::array<QString, 6> TextsOfUtf8(const Utf8Row &row);
 
 // ---------------------------------------------------------------------------
 // Options and the shared summit scan
@@ -139,9 +142,9 @@ struct QueryResult {
     int notMeasured = 0;            // see ScanSummary
 };
 
-// Takes each row as it is made (a window fills its grid without a second
-// copy of the list).
-using ResultRowSink = std::function<void(const ResultRow &)>;
+// Takes each row as it is made, as UTF-8 (a window copies the bytes
+// straight into its grid: no second copy of the list, no string per cell).
+using ResultRowSink = std::function<void(const Utf8Row &)>;
 
 // Distance "####0.000", points with the bonus as a whole number, and
 // points per unit of distance "##0.0000000" (locale decimal separator).

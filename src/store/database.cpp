@@ -454,9 +454,12 @@ std::unique_ptr<Database> Database::OpenDatabase(const QString &fileName)
         fail(quotedName(fileName) + QStringLiteral(" is not a file"));
 
     // The absolute path keeps a name such as "file:..." from being read as a URI.
+    // The connection is used by one thread only, so it goes without the
+    // engine's per-call locking (a list reads 200,000 rows, column by column).
     sqlite3 *handle = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(),
-                                   &handle, SQLITE_OPEN_READWRITE, nullptr);
+                                   &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = handle ? engineMessage(handle)
                                    : QString::fromUtf8(sqlite3_errstr(rc));
