@@ -175,14 +175,33 @@ QString FormatDmyTime(const QDateTime &dt)
               .arg(t.second(), 2, 10, QLatin1Char('0'));
 }
 
+// The whole part and the fraction digits of q / 10^decimals, dividing by a
+// constant where it matters (the lists' 1, 3 and 7 decimals).
+template <uint64_t Scale>
+char *WriteScaled(char *out, uint64_t q, int decimals, std::string_view point)
+{
+    out = std::to_chars(out, out + 24, q / Scale).ptr;
+    if (decimals > 0) {
+        std::memcpy(out, point.data(), point.size());
+        out += point.size();
+        uint64_t fraction = q % Scale;
+        for (int i = decimals - 1; i >= 0; --i) {
+            out[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out += decimals;
+    }
+    return out;
+}
+
 // The rounding of FormatFixed done in integers, exactly, for the usual case:
 // |value| * 10^decimals below 2^52. A double is m * 2^e exactly; m * 10^d
 // fits 128 bits, and the bits shifted out decide the rounding: at least half
 // rounds away from zero, which is correct rounding with exact ties away
 // from zero (in this range the tie test of BreakTieAwayFromZero finds
-// exactly these ties). Writes the text and returns true; false leaves the
-// value to the general path.
-bool FormatFixedExact(char *&out, double value, int decimals, std::string_view point)
+// exactly these ties). Writes the text and returns its end; nullptr leaves
+// the value to the general path.
+char *FormatFixedExact(char *out, double value, int decimals, std::string_view point)
 {
     constexpr uint64_t kPow10Int[] = {1ULL,
                                       10ULL,
@@ -215,36 +234,40 @@ bool FormatFixedExact(char *&out, double value, int decimals, std::string_view p
         e = biased - 1075;
     }
     if (e >= 0)
-        return false;  // 2^52 and beyond: whole numbers, left to the general path
+        return nullptr;  // 2^52 and beyond: whole numbers, left to the general path
 
-    const unsigned __int128 n = static_cast<unsigned __int128>(m) * kPow10Int[decimals];
+    using u128 = unsigned __int128;
+    const u128 n = static_cast<u128>(m) * kPow10Int[decimals];
     const int shift = -e;
     uint64_t q = 0;
     if (shift < 128) {
-        unsigned __int128 whole = n >> shift;
-        const unsigned __int128 rest = n - (whole << shift);
-        if (whole >= (static_cast<unsigned __int128>(1) << 52))
-            return false;
-        if (rest >= static_cast<unsigned __int128>(1) << (shift - 1))
-            ++whole;
-        q = uint64_t(whole);
+        const u128 whole = n >> shift;
+        if (whole >= (static_cast<u128>(1) << 52))
+            return nullptr;
+        const u128 rest = n - (whole << shift);
+        const u128 half = static_cast<u128>(1) << (shift - 1);
+        q = uint64_t(whole) + uint64_t(rest >= half);
     }  // else below 2^-18 units of the last decimal: rounds to 0
 
-    if (negative && q != 0)  // a result that rounds to zero has no sign
-        *out++ = '-';
+    *out = '-';
+    out += negative && q != 0;  // a result that rounds to zero has no sign
+    switch (decimals) {
+    case 0: return WriteScaled<1>(out, q, 0, point);
+    case 1: return WriteScaled<10>(out, q, 1, point);
+    case 3: return WriteScaled<1000>(out, q, 3, point);
+    case 7: return WriteScaled<10000000>(out, q, 7, point);
+    default: break;
+    }
     const uint64_t scale = kPow10Int[decimals];
     out = std::to_chars(out, out + 24, q / scale).ptr;
-    if (decimals > 0) {
-        std::memcpy(out, point.data(), point.size());
-        out += point.size();
-        uint64_t fraction = q % scale;
-        for (int i = decimals - 1; i >= 0; --i) {
-            out[i] = char('0' + fraction % 10);
-            fraction /= 10;
-        }
-        out += decimals;
+    std::memcpy(out, point.data(), point.size());
+    out += point.size();
+    uint64_t fraction = q % scale;
+    for (int i = decimals - 1; i >= 0; --i) {
+        out[i] = char('0' + fraction % 10);
+        fraction /= 10;
     }
-    return true;
+    return out + decimals;
 }
 
 size_t FormatFixedTo(char *buffer, double value, int decimals, std::string_view point)
@@ -258,9 +281,8 @@ size_t FormatFixedTo(char *buffer, double value, int decimals, std::string_view 
     }
     decimals = std::clamp(decimals, 0, kMaxDecimals);
     point = point.substr(0, kMaxPointBytes);
-    char *out = buffer;
-    if (FormatFixedExact(out, value, decimals, point))
-        return size_t(out - buffer);
+    if (char *end = FormatFixedExact(buffer, value, decimals, point))
+        return size_t(end - buffer);
     value = BreakTieAwayFromZero(value, decimals);
 
     // Up to 309 integer digits, the sign, the point and the decimals.
@@ -270,6 +292,7 @@ size_t FormatFixedTo(char *buffer, double value, int decimals, std::string_view 
     const char *begin = DropNegativeZero(digits, result.ptr);
     const char *end = result.ptr;
 
+    char *out = buffer;
     for (const char *c = begin; c != end; ++c) {
         if (*c == '.') {
             std::memcpy(out, point.data(), point.size());

@@ -59,6 +59,11 @@ QString SummitNumberPart(const QString &reference);
 // optional sign, 0 when no number starts there).
 bool NgrToKm(const QString &ngr, double &northing, double &easting);
 
+// NgrToKm of a Latin-1 text (each byte one character), such as the plain
+// ASCII grid references read from the database: the same result without
+// making a QString.
+bool NgrToKmLatin1(std::string_view ngr, double &northing, double &easting);
+
 // Kilometres in one statute mile, as used for every distance shown in miles.
 constexpr double kKmPerMile = 1.6093;
 

@@ -29,6 +29,11 @@ TEST_P(NgrToKmKnown, GivesPosition)
     EXPECT_TRUE(velk::NgrToKm(QString::fromUtf8(c.ngr), northing, easting));
     EXPECT_DOUBLE_EQ(easting, c.easting);
     EXPECT_DOUBLE_EQ(northing, c.northing);
+    // The byte form gives the very same position.
+    double n2 = -1, e2 = -1;
+    EXPECT_TRUE(velk::NgrToKmLatin1(c.ngr, n2, e2));
+    EXPECT_EQ(n2, northing);
+    EXPECT_EQ(e2, easting);
 }
 
 const NgrCase kNgrCases[] = {
@@ -64,6 +69,7 @@ TEST_P(NgrToKmWrongLength, LeavesOutputsUntouched)
     double northing = 12.5;
     double easting = -7.25;
     EXPECT_FALSE(velk::NgrToKm(QString::fromUtf8(GetParam()), northing, easting));
+    EXPECT_FALSE(velk::NgrToKmLatin1(GetParam(), northing, easting));
     EXPECT_EQ(northing, 12.5);
     EXPECT_EQ(easting, -7.25);
 }
