@@ -3,6 +3,7 @@
 #include "planner/columns.h"
 #include "planner/flexgrid.h"
 #include "planner/form1.h"
+#include "planner/progressbar.h"
 #include "planner/twips.h"
 
 #include <QAction>
@@ -85,7 +86,7 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
     connect(MSFlexGrid1, &FlexGrid::DblClick, this, &frmNeighbours::MSFLEXGrid1_dblClick);
     connect(MSFlexGrid1, &FlexGrid::MouseUp, this, &frmNeighbours::MSFLEXGrid1_MouseUp);
 
-    ProgressBar1 = new QProgressBar(m_client);
+    ProgressBar1 = new ProgressBar(m_client);
     ProgressBar1->setTextVisible(false);
     PlaceInTwips(ProgressBar1, 120, 2880, 6615, 255);
     ProgressBar1->setVisible(false);

@@ -84,6 +84,31 @@ void radixSort(PodBuffer<FlexGridModel::SortItem> &items, PodBuffer<FlexGridMode
     }
 }
 
+// memcpy for the short texts of cells, without a library call for each.
+inline void copyBytes(char *to, const char *from, size_t n)
+{
+    if (n <= 16) {
+        if (n >= 8) {
+            uint64_t a, b;  // two overlapping words cover 8 to 16 bytes
+            std::memcpy(&a, from, 8);
+            std::memcpy(&b, from + n - 8, 8);
+            std::memcpy(to, &a, 8);
+            std::memcpy(to + n - 8, &b, 8);
+        } else if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, from, 4);
+            std::memcpy(&b, from + n - 4, 4);
+            std::memcpy(to, &a, 4);
+            std::memcpy(to + n - 4, &b, 4);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                to[i] = from[i];
+        }
+        return;
+    }
+    std::memcpy(to, from, n);
+}
+
 // A double as an unsigned key in the same order (-0 and 0 alike).
 uint64_t orderedBits(double value)
 {
@@ -167,7 +192,7 @@ FlexGridModel::CellRef FlexGridModel::store(std::string_view text)
             return {0, 0};  // over 4 GB of text in one grid: the cell stays empty
     }
     const uint32_t offset = uint32_t(m_text.size());
-    std::memcpy(m_text.appendUninitialised(text.size()), text.data(), text.size());
+    copyBytes(m_text.appendUninitialised(text.size()), text.data(), text.size());
     return {offset, uint32_t(text.size())};
 }
 
@@ -394,15 +419,32 @@ void FlexGridModel::appendRowUtf8(const std::string_view *cells, int count)
     }
     if (!m_suspended)
         beginInsertRows({}, m_rows, m_rows);
-    // The row's references are empty first: store() may compact, which
-    // walks every reference.
+    size_t bytes = 0;
+    for (int c = 0; c < n; ++c)
+        bytes += cells[c].size();
     const size_t at = m_refs.size();
     CellRef *refs = m_refs.appendUninitialised(size_t(m_cols));
     for (int c = 0; c < m_cols; ++c)
         refs[c] = {0, 0};
-    for (int c = 0; c < n; ++c) {
-        const CellRef ref = store(cells[c]);
-        m_refs[at + size_t(c)] = ref;
+    if (bytes <= std::numeric_limits<uint32_t>::max() - m_text.size()) {
+        // The usual row: its texts one after another, copied in one go.
+        uint32_t offset = uint32_t(m_text.size());
+        char *out = m_text.appendUninitialised(bytes);
+        for (int c = 0; c < n; ++c) {
+            const std::string_view text = cells[c];
+            copyBytes(out, text.data(), text.size());
+            out += text.size();
+            if (!text.empty())
+                refs[c] = {offset, uint32_t(text.size())};
+            offset += uint32_t(text.size());
+        }
+    } else {
+        // Near the arena's limit: cell by cell, compacting as needed. The
+        // row's references are empty meanwhile, as compacting walks them all.
+        for (int c = 0; c < n; ++c) {
+            const CellRef ref = store(cells[c]);
+            m_refs[at + size_t(c)] = ref;
+        }
     }
     ++m_rows;
     if (m_suspended)

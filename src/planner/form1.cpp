@@ -5,6 +5,7 @@
 #include "planner/frmqth.h"
 #include "planner/maskedit.h"
 #include "planner/msgbox.h"
+#include "planner/progressbar.h"
 #include "planner/settings.h"
 #include "planner/twips.h"
 #include "store/counts.h"
@@ -121,7 +122,7 @@ void Form1::buildControls()
     connect(MSFLEXGrid1, &FlexGrid::DblClick, this, &Form1::MSFLEXGrid1_dblClick);
     connect(MSFLEXGrid1, &FlexGrid::MouseUp, this, &Form1::MSFLEXGrid1_MouseUp);
 
-    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1 = new ProgressBar(this);
     ProgressBar1->setTextVisible(false);
     PlaceInTwips(ProgressBar1, 0, 5160, 6735, 255);
     ProgressBar1->setVisible(false);
