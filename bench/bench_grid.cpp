@@ -5,7 +5,8 @@
 // when its rows arrive (UTF-8 from the database and the formatting); the
 // timed part is the grid's own work: a new grid, the rows copied in with
 // the bulk call, the numeric sort, redrawing back on. Each iteration starts
-// from a new grid, so it pays for all the memory the grid touches.
+// from a new grid, with freed memory handed back to the system, so it pays
+// for all the memory the grid touches.
 //
 // Counters: rss_peak_mb, the growth of the process's peak resident memory
 // over the iteration (the peak is reset first), and rss_live_mb, what the
@@ -14,6 +15,7 @@
 
 #include <QString>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -119,6 +121,10 @@ void GridFillSort(benchmark::State &state)
 
     for (auto _ : state) {
         state.PauseTiming();
+        // Memory freed by earlier cases (or iterations) goes back to the
+        // system first, so that every iteration pays for the pages it
+        // touches, whatever ran before it.
+        malloc_trim(0);
         const long beforeKb = statusKb("VmRSS");
         resetPeak();
         state.ResumeTiming();
