@@ -206,9 +206,13 @@ class SqliteRanking {
 public:
     SqliteRanking(const QString &file, const QString &qth, const QDate &activation, bool bonus)
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr)
+        // Read as Run Query reads: one thread, no per-call locking, the
+        // file through a memory map.
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK)
             throw std::runtime_error("cannot open the database");
+        sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
         // sqrt() is there only when SQLite was built with its maths functions.
         sqlite3_stmt *probe = nullptr;
         if (sqlite3_prepare_v2(m_db, "SELECT sqrt(4)", -1, &probe, nullptr) != SQLITE_OK)
