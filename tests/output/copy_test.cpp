@@ -79,6 +79,7 @@ const std::vector<std::array<const char *, 3>> kRows = {
     {"1", "GW/NW-001", "Snowdon - Yr Wyddfa"},
     {"2", "", "Glyder Fach"},
     {"", "", ""},
+    {"3", "\xC3\x89/\xCE\xA9-1", "Cadair \xF0\x9F\x98\x80 \xE2\x88\x9E"},
 };
 
 struct BlockCase {
@@ -96,6 +97,9 @@ const BlockCase kBlocks[] = {
     {"RowOfEmptyCells", 3, 0, 3, 2, "\t\t\t\r\n"},
     {"DataRowsOnlyHaveNoHeading", 2, 0, 1, 2,
      "1\tGW/NW-001\tSnowdon - Yr Wyddfa\t\r\n2\t\tGlyder Fach\t\r\n"},
+    // Texts beyond ASCII (a character outside the BMP too) come out whole.
+    {"BeyondAscii", 4, 0, 3, 2,
+     "\t\t\t\r\n3\t\xC3\x89/\xCE\xA9-1\tCadair \xF0\x9F\x98\x80 \xE2\x88\x9E\t\r\n"},
 };
 
 class CopyBlockTest : public ::testing::TestWithParam<std::tuple<Window, BlockCase>> {
