@@ -312,8 +312,9 @@ void FlexGridModel::setCols(int cols)
     const int keep = std::min(cols, m_cols);
     for (int r = 0; r < m_rows; ++r) {
         const size_t from = size_t(r) * size_t(m_cols);
-        std::memcpy(static_cast<void *>(refs.data() + size_t(r) * size_t(cols)), m_refs.data() + from,
-                    size_t(keep) * sizeof(CellRef));
+        if (keep > 0)
+            std::memcpy(static_cast<void *>(refs.data() + size_t(r) * size_t(cols)),
+                        m_refs.data() + from, size_t(keep) * sizeof(CellRef));
         if (m_cols > keep)
             dropCells(from + size_t(keep), size_t(m_cols - keep));
     }

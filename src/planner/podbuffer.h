@@ -74,6 +74,8 @@ public:
     // Inserts n zero elements before position `at`.
     void insertZeros(size_t at, size_t n)
     {
+        if (n == 0)
+            return;
         reserveForGrowth(m_size + n);
         std::memmove(static_cast<void *>(m_data + at + n), m_data + at, (m_size - at) * sizeof(T));
         std::memset(static_cast<void *>(m_data + at), 0, n * sizeof(T));
@@ -82,6 +84,8 @@ public:
 
     void erase(size_t at, size_t n)
     {
+        if (n == 0)
+            return;
         std::memmove(static_cast<void *>(m_data + at), m_data + at + n,
                      (m_size - at - n) * sizeof(T));
         m_size -= n;
