@@ -35,7 +35,8 @@ namespace velk {
 // filled, sorted and emptied without a million small allocations. Writing a
 // cell appends its new text and leaves the old bytes unused; the arena is
 // compacted when more than half of it is unused. Row moves (insert, remove,
-// sort) move only references.
+// sort) move only references. Cutting the rows keeps the memory, so the
+// next list of a similar size fills pages that are already there.
 class FlexGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
