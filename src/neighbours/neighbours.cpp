@@ -93,8 +93,6 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
         return result;
 
     const std::string centreText = result.location.toStdString();
-    const int day = options.activationDate.day();
-    const int month = options.activationDate.month();
     const std::string point = DecimalPointUtf8();
 
     ProgressHooks hooks;
@@ -123,15 +121,13 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
             GridDistance(centreEasting, centreNorthing, s.easting, s.northing, options.miles);
         if (options.limitOn && options.limit < distance)
             return;
-        const bool bonus =
-            options.bonusOn && SeasonalBonusTest(s.alt, s.bonus, day, month) == Truth::True;
         const double bearingDegrees =
             BearingDegrees(centreEasting, centreNorthing, s.easting, s.northing);
 
         row[0] = s.reference;
         row[1] = s.name;
         row[2] = s.alt ? PlainNumberUtf8(*s.alt, altText, altSpare) : std::string_view();
-        row[3] = PlainNumberUtf8(bonus ? s.points + 3 : s.points, pointsText, pointsSpare);
+        row[3] = PlainNumberUtf8(s.bonus ? s.points + 3 : s.points, pointsText, pointsSpare);
         row[4] = std::string_view(distanceText, FormatFixedTo(distanceText, distance, 3, point));
         row[5] = std::string_view(bearingText,
                                   FormatBearingTo(bearingText, bearingDegrees, bearing, point));

@@ -425,6 +425,8 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
         progress.begin(int(std::min<sqlite3_int64>(n, std::numeric_limits<int>::max())));
     }
 
+    const int day = options.activationDate.day();
+    const int month = options.activationDate.month();
     SummitRecord record;
     do {
         ++summary.records;
@@ -466,12 +468,20 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
         record.location = *location;
         record.points = *points;
         record.alt = stmt.number(kAlt);
-        if (options.bonusOn) {
-            record.bonus.height = stmt.number(kBonusHeight);
-            const auto start = stmt.text(kBonusStart);
-            const auto end = stmt.text(kBonusEnd);
-            record.bonus.start = start ? DayMonthOfIsoDate(*start) : std::nullopt;
-            record.bonus.end = end ? DayMonthOfIsoDate(*end) : std::nullopt;
+        record.bonus = false;
+        if (options.bonusOn && record.alt) {
+            // The test is "height and dates": when the height part is not
+            // True (a value missing, or below the bonus height) the test
+            // cannot be True, and the dates need not be read.
+            BonusRule rule;
+            rule.height = stmt.number(kBonusHeight);
+            if (rule.height && *record.alt >= *rule.height) {
+                const auto start = stmt.text(kBonusStart);
+                const auto end = stmt.text(kBonusEnd);
+                rule.start = start ? DayMonthOfIsoDate(*start) : std::nullopt;
+                rule.end = end ? DayMonthOfIsoDate(*end) : std::nullopt;
+                record.bonus = SeasonalBonusTest(record.alt, rule, day, month) == Truth::True;
+            }
         }
         visit(record);
     } while (stmt.step());
@@ -489,8 +499,6 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
 
     double homeNorthing = 0, homeEasting = 0;
     NgrToKm(options.homeNgr, homeNorthing, homeEasting);
-    const int day = options.activationDate.day();
-    const int month = options.activationDate.month();
     const std::string point = DecimalPointUtf8();
 
     QueryResult result;
@@ -516,10 +524,8 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
             GridDistance(s.easting, s.northing, homeEasting, homeNorthing, options.miles);
         if (options.limitOn && options.limit < distance)
             return;
-        const bool bonus =
-            options.bonusOn && SeasonalBonusTest(s.alt, s.bonus, day, month) == Truth::True;
         // Whole points, halves to the even neighbour.
-        const double points = std::nearbyint(bonus ? s.points + 3 : s.points);
+        const double points = std::nearbyint(s.bonus ? s.points + 3 : s.points);
         double ratio;
         if (distance > 0)
             ratio = points / distance;

@@ -107,7 +107,9 @@ struct SummitRecord {
     double easting = 0, northing = 0;  // km, from location
     double points = 0;
     std::optional<double> alt;
-    BonusRule bonus;            // read only while the bonus option is on
+    // The seasonal bonus applies: the option is on and the test is True for
+    // the activation date (SeasonalBonusApplies).
+    bool bonus = false;
 };
 
 struct ScanSummary {

@@ -99,6 +99,41 @@ TEST_F(RunQueryTest, SeasonalBonusRaisesPointsAndRatio)
     }
 }
 
+// The height part of the test first: below the height, or without an
+// altitude or a height, there is no bonus whatever the dates; at or above
+// it the dates decide, an empty start date included.
+TEST_F(RunQueryTest, BonusNeedsTheHeightAndDatesThatHold)
+{
+    QStringList sql = kRanking;
+    sql << AssociationRow("GI", "Ireland", QString(), "2001-03-15", 500)
+        << AssociationRow("GD", "Isle", "2000-01-01", "2001-12-31")
+        << SummitRow("GW/NW-002", "Below", 599, "SK110420", 2, "GW")
+        << SummitRow("GW/NW-003", "NoAlt", -1, "SK110430", 2, "GW")
+        << SummitRow("GI/AA-001", "AtHeight", 500, "SK110440", 2, "GI")
+        << SummitRow("GI/AA-002", "JustBelow", 499, "SK110450", 2, "GI")
+        << SummitRow("GD/AA-001", "NoHeight", 2000, "SK110460", 2, "GD");
+    Load(sql);
+    struct Case {
+        QDate date;
+        const char *points[5];  // in the order of the summits above
+    };
+    const Case cases[] = {
+        {QDate(2024, 1, 10), {"2", "2", "5", "2", "2"}},
+        {QDate(2024, 7, 10), {"2", "2", "2", "2", "2"}},  // GI: start unknown, not before March
+    };
+    const char *refs[] = {"GW/NW-002", "GW/NW-003", "GI/AA-001", "GI/AA-002", "GD/AA-001"};
+    for (const Case &c : cases) {
+        SetActivationDate(c.date);
+        form->Command3_Click();
+        for (int i = 0; i < 5; ++i) {
+            const int row = RowOf(refs[i]);
+            ASSERT_GT(row, 0) << refs[i];
+            EXPECT_EQ(form->MSFLEXGrid1->TextMatrix(row, 4), c.points[i])
+                << refs[i] << " " << c.date.toString();
+        }
+    }
+}
+
 TEST_F(RunQueryTest, LeavesOutSummitsActivatedInTheActivationYear)
 {
     QStringList sql = kRanking;
