@@ -14,6 +14,8 @@
 #include "planner/flexgrid.h"
 
 #include <QString>
+#include "bench_memory.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -26,25 +28,6 @@
 #include <vector>
 
 namespace {
-
-// A field of /proc/self/status in kB (VmRSS, VmHWM), 0 when unreadable.
-long statusKb(const char *field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t len = std::strlen(field);
-    while (std::getline(in, line))
-        if (line.compare(0, len, field) == 0 && line.size() > len && line[len] == ':')
-            return std::stol(line.substr(len + 1));
-    return 0;
-}
-
-// Starts VmHWM again from the current resident size (Linux 4.0 and later).
-void resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
 
 constexpr int kRows = 200000;
 constexpr int kCols = 6;
@@ -125,16 +108,16 @@ void GridFillSort(benchmark::State &state)
         // system first, so that every iteration pays for the pages it
         // touches, whatever ran before it.
         malloc_trim(0);
-        const long beforeKb = statusKb("VmRSS");
-        resetPeak();
+        const long beforeKb = velk::bench::StatusKb("VmRSS");
+        velk::bench::ResetPeak();
         state.ResumeTiming();
 
         velk::FlexGrid *grid = fillAndSort(texts);
         benchmark::DoNotOptimize(grid->gridModel()->cellUtf8(1, 5));
 
         state.PauseTiming();
-        peakMb = std::max(peakMb, double(statusKb("VmHWM") - beforeKb) / 1024.0);
-        liveMb = double(statusKb("VmRSS") - beforeKb) / 1024.0;
+        peakMb = std::max(peakMb, double(velk::bench::StatusKb("VmHWM") - beforeKb) / 1024.0);
+        liveMb = double(velk::bench::StatusKb("VmRSS") - beforeKb) / 1024.0;
         delete grid;
         state.ResumeTiming();
     }

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include "bench_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,24 +26,6 @@ namespace {
 constexpr int kLines = 200000;
 constexpr int kAssociations = 10;
 constexpr int kRegionsEach = 20;
-
-// A field of /proc/self/status in kB (VmRSS, VmHWM), 0 when unreadable.
-long statusKb(const char *field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t len = std::strlen(field);
-    while (std::getline(in, line))
-        if (line.compare(0, len, field) == 0 && line.size() > len && line[len] == ':')
-            return std::stol(line.substr(len + 1));
-    return 0;
-}
-
-// Sets the peak resident memory back to the current one (Linux 4.0 and later).
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 class Silent : public velk::ImportInteraction {
 public:
@@ -127,14 +111,14 @@ void ImportLines(benchmark::State &state)
         QFile::remove(target);
         QFile::copy(fixture.pristine, target);
         auto db = velk::Database::OpenDatabase(target);
-        resetPeak();
-        const long before = statusKb("VmRSS");
+        velk::bench::ResetPeak();
+        const long before = velk::bench::StatusKb("VmRSS");
         state.ResumeTiming();
 
         const velk::ImportResult result = velk::RunImport(*db, fixture.list, ui);
 
         state.PauseTiming();
-        growthKb = std::max(growthKb, statusKb("VmHWM") - before);
+        growthKb = std::max(growthKb, velk::bench::StatusKb("VmHWM") - before);
         if (result.outcome != velk::ImportOutcome::Completed || result.summitsAdded != kLines) {
             state.SkipWithError(("import failed: " + ui.failure.toStdString()).c_str());
             break;
@@ -144,7 +128,7 @@ void ImportLines(benchmark::State &state)
     }
     state.counters["lines"] = kLines;
     state.counters["hwm_growth_mb"] = double(growthKb) / 1024.0;
-    state.counters["vm_hwm_mb"] = double(statusKb("VmHWM")) / 1024.0;
+    state.counters["vm_hwm_mb"] = double(velk::bench::StatusKb("VmHWM")) / 1024.0;
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
+#include "bench_memory.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -40,17 +42,6 @@
 namespace {
 
 constexpr int kIterations = 5;
-
-long statusKb(const char *field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t len = std::strlen(field);
-    while (std::getline(in, line))
-        if (line.compare(0, len, field) == 0 && line.size() > len && line[len] == ':')
-            return std::stol(line.substr(len + 1));
-    return 0;
-}
 
 double Median(std::vector<double> v)
 {
@@ -75,7 +66,7 @@ void TimeIterations(benchmark::State &state, Body body, double *medianMs = nullp
     }
     const double median = Median(ms);
     state.counters["median_ms"] = median;
-    state.counters["peak_mb"] = double(statusKb("VmHWM")) / 1024.0;
+    state.counters["peak_mb"] = double(velk::bench::StatusKb("VmHWM")) / 1024.0;
     if (medianMs)
         *medianMs = median;
 }
