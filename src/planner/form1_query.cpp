@@ -64,6 +64,44 @@ void ShowNotListed(Form1 &form, int count)
     form.StatusNotListed->setVisible(count > 0);
 }
 
+// Rows of a computation go straight into a list grid's cells as they are
+// made; the main window's progress bar stands in for the status bar from the
+// moment the row count is known.
+class GridFill {
+public:
+    GridFill(Form1 &form, FlexGridModel *model) : m_form(form), m_model(model) {}
+
+    ProgressHooks hooks()
+    {
+        ProgressHooks hooks;
+        hooks.begin = [this](int count) {
+            m_model->reserveRows(count + 1);
+            m_form.BeginProgress(count);
+            m_progressShown = true;
+        };
+        hooks.step = [this](int value) { m_form.SetProgress(value); };
+        return hooks;
+    }
+
+    std::function<void(const Utf8Row &)> sink() const
+    {
+        FlexGridModel *model = m_model;
+        return [model](const Utf8Row &row) { model->appendRowUtf8(row.data(), int(row.size())); };
+    }
+
+    void endProgress()
+    {
+        if (m_progressShown)
+            m_form.EndProgress();
+        m_progressShown = false;
+    }
+
+private:
+    Form1 &m_form;
+    FlexGridModel *m_model;
+    bool m_progressShown = false;
+};
+
 // Sorts the rows below the title row by the columns col..col, the title row
 // kept out of the sort as the fixed row.
 void SortBelowTitle(FlexGrid *grid, int col, int mode)
@@ -91,28 +129,16 @@ void Form1::Command3_Click()
     grid->setRows(1);
     grid->setTextMatrix(0, 3, DistanceTitle(bMiles));
 
-    // The rows go straight into the grid's cells as they are made.
     FlexGridModel *model = grid->gridModel();
-    bool progressShown = false;
-    ProgressHooks hooks;
-    hooks.begin = [this, model, &progressShown](int count) {
-        model->reserveRows(count + 1);
-        BeginProgress(count);
-        progressShown = true;
-    };
-    hooks.step = [this](int value) { SetProgress(value); };
-    const ResultRowSink sink = [model](const Utf8Row &row) {
-        model->appendRowUtf8(row.data(), int(row.size()));
-    };
+    GridFill fill(*this, model);
 
     QueryResult result;
     try {
-        result = RunQuery(*dbSummits, options, hooks, sink);
+        result = RunQuery(*dbSummits, options, fill.hooks(), fill.sink());
     } catch (const DbError &e) {
         grid->setRows(1);
         grid->setRedraw(true);
-        if (progressShown)
-            EndProgress();
+        fill.endProgress();
         MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
         return;
     }
@@ -131,7 +157,7 @@ void Form1::Command3_Click()
     }
 
     grid->setRedraw(true);
-    EndProgress();
+    fill.endProgress();
     grid->setFocus();
     mnuPrint->setEnabled(true);
 }
@@ -254,27 +280,14 @@ void Form1::ListNeighbours()
     grid->setCols(6);
     grid->setRows(1);
     grid->setTextMatrix(0, 4, DistanceTitle(bMiles));
-    FlexGridModel *model = grid->gridModel();
-
-    bool progressShown = false;
-    ProgressHooks hooks;
-    hooks.begin = [this, model, &progressShown](int count) {
-        model->reserveRows(count + 1);
-        BeginProgress(count);
-        progressShown = true;
-    };
-    hooks.step = [this](int value) { SetProgress(value); };
-    const NeighbourRowSink sink = [model](const Utf8Row &row) {
-        model->appendRowUtf8(row.data(), int(row.size()));
-    };
+    GridFill fill(*this, grid->gridModel());
 
     NeighboursResult result;
     try {
-        result = ComputeNeighbours(*dbSummits, codes, options, bearingMode(), hooks, sink);
+        result = ComputeNeighbours(*dbSummits, codes, options, bearingMode(), fill.hooks(),
+                                   fill.sink());
     } catch (const DbError &e) {
-        if (progressShown)
-            EndProgress();
-        progressShown = false;
+        fill.endProgress();
         MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
         result = NeighboursResult{};
         result.caption = QStringLiteral("Local to ");
@@ -291,9 +304,7 @@ void Form1::ListNeighbours()
     // Nearest first.
     SortBelowTitle(grid, 4, 3);
     grid->setRedraw(true);
-
-    if (progressShown)
-        EndProgress();
+    fill.endProgress();
 }
 
 void Form1::mnuLocal_Click() { neighboursWindow()->exec(); }
