@@ -17,6 +17,27 @@ namespace velk {
 
 namespace {
 
+// The integer types a QVariant may carry, all bound and stored as 64-bit.
+bool IsWholeNumberType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString quotedName(const QString &fileName)
 {
     return QLatin1Char('\'') + fileName + QLatin1Char('\'');
@@ -157,22 +178,13 @@ private:
             check(sqlite3_bind_null(m_stmt, index));
             return;
         }
+        if (IsWholeNumberType(v.typeId())) {
+            check(sqlite3_bind_int64(m_stmt, index, v.toLongLong()));
+            return;
+        }
         switch (v.typeId()) {
         case QMetaType::Bool:
             check(sqlite3_bind_int64(m_stmt, index, v.toBool() ? 1 : 0));
-            return;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            check(sqlite3_bind_int64(m_stmt, index, v.toLongLong()));
             return;
         case QMetaType::Double:
         case QMetaType::Float:
@@ -901,21 +913,10 @@ QVariant Recordset::convertForField(const Column &column, const QVariant &value)
         return value;
 
     case schema::FieldKind::Integer: {
+        if (type == QMetaType::Bool || IsWholeNumberType(type))
+            return QVariant(value.toLongLong());
         double number = 0;
         switch (type) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            return QVariant(value.toLongLong());
         case QMetaType::Double:
         case QMetaType::Float:
             number = value.toDouble();
