@@ -103,13 +103,7 @@ bool RecordSetModel::select(const QString &connectionName, const QString &sql,
 {
     beginResetModel();
     m_connection = connectionName;
-    m_rows.clear();
-    m_fields.clear();
-    m_kinds.clear();
-    m_table.clear();
-    m_editRow = m_newRow = -1;
-    m_pending.clear();
-    m_changed.clear();
+    forgetRows();
     m_lastModified = -1;
     m_lastError = QSqlError();
 
@@ -174,6 +168,12 @@ bool RecordSetModel::select(const QString &connectionName, const QString &sql,
 void RecordSetModel::clear()
 {
     beginResetModel();
+    forgetRows();
+    endResetModel();
+}
+
+void RecordSetModel::forgetRows()
+{
     m_rows.clear();
     m_fields.clear();
     m_kinds.clear();
@@ -181,7 +181,6 @@ void RecordSetModel::clear()
     m_editRow = m_newRow = -1;
     m_pending.clear();
     m_changed.clear();
-    endResetModel();
 }
 
 int RecordSetModel::fieldIndex(const QString &name) const

@@ -85,6 +85,9 @@ public:
     static QString TextFromValue(int kind, const QVariant &value);
 
 private:
+    // Drops the rows, the fields and any pending edit (inside a model reset).
+    void forgetRows();
+
     struct Row {
         qint64 rowid = -1;
         QVector<QVariant> values;
