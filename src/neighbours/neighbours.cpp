@@ -95,14 +95,7 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
     const std::string centreText = result.location.toStdString();
     const std::string point = DecimalPointUtf8();
 
-    ProgressHooks hooks;
-    hooks.begin = [&](int count) {
-        if (!sink)
-            result.rows.reserve(size_t(count));
-        if (progress.begin)
-            progress.begin(count);
-    };
-    hooks.step = progress.step;
+    const ProgressHooks hooks = ReservingHooks(progress, sink, result.rows);
 
     // Each row's texts are made in these buffers and handed on as UTF-8.
     char altText[kPlainNumberBytes];

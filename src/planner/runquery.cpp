@@ -502,14 +502,7 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
     const std::string point = DecimalPointUtf8();
 
     QueryResult result;
-    ProgressHooks hooks;
-    hooks.begin = [&](int count) {
-        if (!sink)
-            result.rows.reserve(size_t(count));
-        if (progress.begin)
-            progress.begin(count);
-    };
-    hooks.step = progress.step;
+    const ProgressHooks hooks = ReservingHooks(progress, sink, result.rows);
 
     // Each row's texts are made in these buffers and handed on as UTF-8.
     char distanceText[kFixedTextBytes];

@@ -98,6 +98,22 @@ struct ProgressHooks {
     std::function<void(int value)> step;
 };
 
+// The caller's progress hooks, with room reserved in `rows` for the count
+// when no sink takes the rows instead.
+template <class Rows, class Sink>
+ProgressHooks ReservingHooks(const ProgressHooks &progress, const Sink &sink, Rows &rows)
+{
+    ProgressHooks hooks;
+    hooks.begin = [&progress, &sink, &rows](int count) {
+        if (!sink)
+            rows.reserve(size_t(count));
+        if (progress.begin)
+            progress.begin(count);
+    };
+    hooks.step = progress.step;
+    return hooks;
+}
+
 // One summit row that passed the out-of-bounds and activated filters and can
 // be measured. The texts are UTF-8 and valid during the visit only.
 struct SummitRecord {
