@@ -90,7 +90,8 @@ void CopyGridSelection(FlexGrid *grid, QProgressBar *bar, QWidget *barWindow,
     bar->setMinimum(0);
     bar->setMaximum(std::max(grid->Rows() - 1, 0));
     PlaceProgressBar(bar, barWindow);
-    QApplication::processEvents();
+    // Pending paints only; input waits until the copy is done.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     bar->setVisible(true);
     bar->raise();
     bar->setValue(0);

@@ -336,7 +336,9 @@ void Form1::BeginProgress(int maximum)
     const int top = TwipsToPixelsY(OuterHeightTwips(this) - (barHeight + 765)) - frameTop;
     ProgressBar1->setGeometry(TwipsToPixelsX(50), top, TwipsToPixelsX(OuterWidthTwips(this) - 200),
                               ProgressBar1->height());
-    QApplication::processEvents();
+    // Paint and other pending window events only: a click or key press that
+    // is waiting would otherwise be handled inside this run.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ProgressBar1->setVisible(true);
     ProgressBar1->raise();
     ProgressBar1->setValue(0);

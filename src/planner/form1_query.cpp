@@ -117,7 +117,8 @@ void SortBelowTitle(FlexGrid *grid, int col, int mode)
 
 void Form1::Command3_Click()
 {
-    if (!dbSummits)
+    LongOperation running(*this);
+    if (!running.held() || !dbSummits)
         return;
     QueryOptions options;
     if (!ReadQueryOptions(*this, options))
@@ -191,8 +192,10 @@ void Form1::MSFLEXGrid1_dblClick()
         window->Label2->setText(AssociationPart(reference));
         window->Label5->setText(RegionPart(reference));
         window->Label8->setText(SummitNumberPart(reference));
-        ListNeighbours();
-        window->exec();
+        // A summit whose row has gone since the list was made has no
+        // neighbours to show: the window stays closed.
+        if (ListNeighbours())
+            window->exec();
         return;
     }
 
@@ -261,14 +264,17 @@ void Form1::txtDate_lostfocus()
     checking = false;
 }
 
-void Form1::ListNeighbours()
+bool Form1::ListNeighbours()
 {
+    LongOperation running(*this);
+    if (!running.held())
+        return false;
     frmNeighbours *window = neighboursWindow();
     if (!dbSummits)
-        return;
+        return false;
     QueryOptions options;
     if (!ReadQueryOptions(*this, options))
-        return;
+        return false;
     const NeighbourCodes codes{window->Label2->text(), window->Label5->text(),
                                window->Label8->text()};
 
@@ -283,10 +289,12 @@ void Form1::ListNeighbours()
     GridFill fill(*this, grid->gridModel());
 
     NeighboursResult result;
+    bool failed = false;
     try {
         result = ComputeNeighbours(*dbSummits, codes, options, bearingMode(), fill.hooks(),
                                    fill.sink());
     } catch (const DbError &e) {
+        failed = true;
         fill.endProgress();
         MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
         result = NeighboursResult{};
@@ -305,6 +313,14 @@ void Form1::ListNeighbours()
     SortBelowTitle(grid, 4, 3);
     grid->setRedraw(true);
     fill.endProgress();
+
+    if (!result.found && !failed) {
+        MsgBox(QStringLiteral("Summit ") + codes.association + QLatin1Char('/') + codes.region
+                   + QLatin1Char('-') + codes.number
+                   + QStringLiteral(" cannot be found: its row is gone from the database."),
+               MsgButtons::Ok, kAppTitle, this);
+    }
+    return result.found;
 }
 
 void Form1::mnuLocal_Click() { neighboursWindow()->exec(); }

@@ -155,6 +155,23 @@ TEST_F(GridActionsTest, DoubleClickOnASummitOpensItsNeighbours)
     EXPECT_FALSE(form->neighboursWindow()->isVisible());
 }
 
+TEST_F(GridActionsTest, SummitWhoseRowIsGoneIsReportedAndNoWindowOpens)
+{
+    LoadAndRun();
+    form->dbSummits->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
+    MsgBoxSpy spy;
+    bool opened = false;
+    WhenModalShows([&](QWidget *modal) {
+        opened = true;
+        modal->hide();
+    }, 200);
+    DoubleClick(2, 2);  // Alpha's name
+    QTest::qWait(250);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(spy.messages,
+              QStringList({"Summit G/SP-001 cannot be found: its row is gone from the database."}));
+}
+
 TEST_F(GridActionsTest, DateBoxAcceptsADateAndRefusesAnythingElse)
 {
     LoadAndRun();

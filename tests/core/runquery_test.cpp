@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -353,4 +354,18 @@ TEST_F(RunQueryTest, ListsMoreThan32767Summits)
         ASSERT_LE(ratio, previous) << r;
         previous = ratio;
     }
+}
+
+TEST_F(RunQueryTest, PressWaitingWhenARunStartsDoesNotRunInsideIt)
+{
+    // A fast double-click: the second press is waiting when the first run
+    // yields to pending events before its loop.
+    Load(kRanking);
+    QMetaObject::invokeMethod(form->Command3, &QPushButton::click, Qt::QueuedConnection);
+    form->Command3->click();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Column(1), QStringList({"G/SP-002", "G/SP-001", "GW/NW-001", "G/SP-003"}));
+    EXPECT_EQ(Column(0), QStringList({"1", "2", "3", "4"}));
+    EXPECT_FALSE(form->longOperationRunning());
 }
