@@ -329,13 +329,7 @@ void Form1::setUnits(bool miles)
 void Form1::BeginProgress(int maximum)
 {
     ProgressBar1->setMaximum(std::max(maximum, 0));
-    // Placed over the status bar: the formula is in outer-window twips, so
-    // take off the title bar to get client coordinates.
-    const int frameTop = geometry().top() - frameGeometry().top();
-    const double barHeight = PixelsToTwipsY(ProgressBar1->height());
-    const int top = TwipsToPixelsY(OuterHeightTwips(this) - (barHeight + 765)) - frameTop;
-    ProgressBar1->setGeometry(TwipsToPixelsX(50), top, TwipsToPixelsX(OuterWidthTwips(this) - 200),
-                              ProgressBar1->height());
+    PlaceProgressBar(ProgressBar1, this);  // where the status bar is
     // Paint and other pending window events only: a click or key press that
     // is waiting would otherwise be handled inside this run.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -373,9 +367,22 @@ void Form1::resizeEvent(QResizeEvent *event)
     Form_Resize();
 }
 
+void Form1::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // The window manager puts its frame around the window after it is
+    // first shown: the outer size the layout follows changes then.
+    const QSize frame = frameGeometry().size() - size();
+    if (frame != m_frameSize) {
+        m_frameSize = frame;
+        Form_Resize();
+    }
+}
+
 void Form1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    m_frameSize = frameGeometry().size() - size();
     Form_Resize();
 }
 

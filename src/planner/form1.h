@@ -126,7 +126,11 @@ public:
     void Command3_Click();           // Run Query
     void MSFLEXGrid1_MouseUp(int button, int shift, int x, int y);
     void MSFLEXGrid1_dblClick();
-    void txtDate_lostfocus();
+    // Checks the typed date when the focus moves from the date box to
+    // another control of this window (by Tab, a click, a shortcut or the
+    // program), not when the window itself is left (another window, the
+    // menu bar, a close).
+    void txtDate_lostfocus(Qt::FocusReason reason = Qt::OtherFocusReason);
     // Fills the neighbours window for the summit named by its labels. False
     // when there is nothing to show: the summit's row is gone (said in a
     // message), the database failed, or another list is being built.
@@ -145,6 +149,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -157,6 +162,7 @@ private:
     frmQTH *m_qth = nullptr;
     frmNeighbours *m_neighbours = nullptr;
     bool m_longOperationRunning = false;
+    QSize m_frameSize;  // border, title bar: what the outer size adds to the inner one
 };
 
 } // namespace velk

@@ -9,6 +9,7 @@
 #include "planner/msgbox.h"
 #include "planner/runquery.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QStatusBar>
@@ -55,12 +56,18 @@ bool ReadQueryOptions(Form1 &form, QueryOptions &options)
 void ShowNotListed(Form1 &form, int count)
 {
     if (!form.StatusNotListed) {
+        // The panel takes the room the others leave and shrinks with it:
+        // its text never widens the window.
         form.StatusNotListed = new QLabel(form.StatusBar1);
         form.StatusNotListed->setTextFormat(Qt::PlainText);
-        form.StatusBar1->addWidget(form.StatusNotListed);
+        form.StatusNotListed->setMinimumWidth(0);
+        form.StatusNotListed->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        form.StatusBar1->addWidget(form.StatusNotListed, 1);
     }
-    form.StatusNotListed->setText(
-        QStringLiteral("Not listed: %1 without a grid reference or points").arg(count));
+    const QString text =
+        QStringLiteral("Not listed: %1 without a grid reference or points").arg(count);
+    form.StatusNotListed->setText(text);
+    form.StatusNotListed->setToolTip(text);
     form.StatusNotListed->setVisible(count > 0);
 }
 
@@ -244,8 +251,20 @@ void Form1::MSFLEXGrid1_dblClick()
     }
 }
 
-void Form1::txtDate_lostfocus()
+void Form1::txtDate_lostfocus(Qt::FocusReason reason)
 {
+    switch (reason) {
+    case Qt::ActiveWindowFocusReason:  // another window, or this one closing
+    case Qt::MenuBarFocusReason:       // Alt, or a menu's access key
+    case Qt::PopupFocusReason:
+        return;
+    default:
+        break;
+    }
+    // The focus must have gone to another control of this window.
+    const QWidget *next = QApplication::focusWidget();
+    if (!next || next->window() != this)
+        return;
     // The message box below may itself take the focus from the box.
     static bool checking = false;
     if (checking)

@@ -369,3 +369,25 @@ TEST_F(RunQueryTest, PressWaitingWhenARunStartsDoesNotRunInsideIt)
     EXPECT_EQ(Column(0), QStringList({"1", "2", "3", "4"}));
     EXPECT_FALSE(form->longOperationRunning());
 }
+
+TEST_F(RunQueryTest, CountOfUnmeasurableSummitsNeverWidensTheWindow)
+{
+    Load(kRanking + QStringList{SummitRow("G/SP-009", "Short", 300, "SK1004", 5, "G")});
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QSize before = form->size();
+
+    form->Command3_Click();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(form->size(), before);
+    ASSERT_NE(form->StatusNotListed, nullptr);
+    EXPECT_TRUE(form->StatusNotListed->isVisible());
+    EXPECT_EQ(form->StatusNotListed->toolTip(),
+              "Not listed: 1 without a grid reference or points");
+    // The run's progress bar stood where the status bar is.
+    const QRect bar = form->ProgressBar1->geometry();
+    const QRect strip = form->StatusBar1->geometry();
+    EXPECT_GE(bar.top(), strip.top());
+    EXPECT_LE(bar.bottom(), strip.bottom());
+}

@@ -338,8 +338,13 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     EXPECT_EQ(window->Label8->text(), "G/SP-001 Centre");
 
     // Closed from the title bar: loaded afresh on the next use, with the
-    // distance title of the units then in force.
+    // distance title of the units then in force, where and as large as the
+    // user left it.
     window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->setGeometry(QRect(QPoint(40, 30), QSize(700, 420)));
+    QTest::qWait(20);
+    const QRect left = window->geometry();
     window->close();
     EXPECT_FALSE(window->isVisible());
     form->mnuMiles->trigger();
@@ -349,4 +354,8 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     EXPECT_EQ(again->MSFlexGrid1->TextMatrix(0, 4), "Distance (Miles)");
     EXPECT_EQ(again->Label8->text(), "Label8");
     EXPECT_EQ(again->windowTitle(), "");
+    again->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
+    EXPECT_EQ(again->geometry(), left);
+    again->hide();
 }
