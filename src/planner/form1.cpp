@@ -109,6 +109,13 @@ void Form1::buildControls()
     Label3 = new QLabel(Frame1);
     PlaceInTwips(Label3, 1920, 1440, 855, 255);
 
+    // The check boxes are only 195 to 255 twips high: their boxes are drawn
+    // to fit that height, so neither box nor caption is cut.
+    Frame1->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }"
+                                         "QCheckBox { spacing: %2px; }")
+                              .arg(TwipsToPixelsY(165))
+                              .arg(TwipsToPixelsX(75)));
+
     // The date box lies over the frame, right of "Activation Date".
     txtDate = new MaskEdBox(central);
     txtDate->setDisplayFormat(MaskEdBox::Format::DayMonthYear);
