@@ -172,15 +172,27 @@ void frmNeighbours::resizeEvent(QResizeEvent *event)
     Form_Resize();
 }
 
-void frmNeighbours::moveEvent(QMoveEvent *event)
+bool frmNeighbours::event(QEvent *event)
 {
-    QDialog::moveEvent(event);
-    // The frame arrives after the first show: the outer size changes then.
-    const QSize frame = frameGeometry().size() - size();
-    if (frame != m_frameSize) {
-        m_frameSize = frame;
-        Form_Resize();
+    const bool result = QDialog::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Paint:
+    case QEvent::WindowActivate: {
+        // The window manager puts its frame around the window after it is
+        // first shown, with or without moving it: the outer size the layout
+        // follows changes then.
+        const QSize frame = frameGeometry().size() - size();
+        if (frame != m_frameSize) {
+            m_frameSize = frame;
+            Form_Resize();
+        }
+        break;
     }
+    default:
+        break;
+    }
+    return result;
 }
 
 void frmNeighbours::showEvent(QShowEvent *event)

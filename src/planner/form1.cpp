@@ -374,16 +374,27 @@ void Form1::resizeEvent(QResizeEvent *event)
     Form_Resize();
 }
 
-void Form1::moveEvent(QMoveEvent *event)
+bool Form1::event(QEvent *event)
 {
-    QMainWindow::moveEvent(event);
-    // The window manager puts its frame around the window after it is
-    // first shown: the outer size the layout follows changes then.
-    const QSize frame = frameGeometry().size() - size();
-    if (frame != m_frameSize) {
-        m_frameSize = frame;
-        Form_Resize();
+    const bool result = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Paint:
+    case QEvent::WindowActivate: {
+        // The window manager puts its frame around the window after it is
+        // first shown, with or without moving it: the outer size the layout
+        // follows changes then.
+        const QSize frame = frameGeometry().size() - size();
+        if (frame != m_frameSize) {
+            m_frameSize = frame;
+            Form_Resize();
+        }
+        break;
     }
+    default:
+        break;
+    }
+    return result;
 }
 
 void Form1::showEvent(QShowEvent *event)
