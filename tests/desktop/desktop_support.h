@@ -22,16 +22,19 @@ extern bool g_haveWindowManager;
             GTEST_SKIP() << "no window manager (openbox) could be started";               \
     } while (0)
 
-// Waits until the window manager frames new windows: a probe window shown
-// gets a frame.
+// Waits until the window manager frames new windows: a fresh probe window
+// at a time is shown until one gets a frame (one shown before the manager
+// was running may never get one).
 inline void WaitForWindowManager()
 {
-    QWidget probe;
-    probe.resize(100, 100);
-    probe.show();
-    if (!QTest::qWaitFor([&] { return probe.frameGeometry().size() != probe.size(); }, 10000))
-        qWarning("The window manager frames no window");
-    probe.hide();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QWidget probe;
+        probe.resize(100, 100);
+        probe.show();
+        if (QTest::qWaitFor([&] { return probe.frameGeometry().size() != probe.size(); }, 500))
+            return;
+    }
+    qWarning("The window manager frames no window");
 }
 
 // True once the window manager has put its frame around `window`.
