@@ -789,8 +789,9 @@ QFont FlexGrid::TitleFont()
     // Titles are bold in a narrow face, so that each one fits the width its
     // column has at the window's design size.
     static const QString narrow = QStringLiteral("Liberation Sans Narrow");
+    static const bool haveNarrow = QFontDatabase::families().contains(narrow);
     QFont font = QApplication::font();
-    if (QFontDatabase::families().contains(narrow))
+    if (haveNarrow)
         font.setFamily(narrow);
     else
         font.setStretch(QFont::SemiCondensed);
