@@ -1,5 +1,6 @@
 #include "maintenance/datacontrol.h"
 
+#include "maintenance/maintform.h"
 #include "maintenance/recordsetmodel.h"
 #include "planner/msgbox.h"
 
@@ -42,10 +43,8 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent)
     // An edit that starts on another row than the pending one: that row is
     // left, so it is saved by the usual rule.
     m_model->beforeEditOtherRow = [this](int) {
-        if (m_model->editRow() >= 0 && !m_model->submitRow()) {
-            reportModelError();
+        if (!savePendingRow())
             m_model->revertRow();
-        }
     };
 
     auto makeButton = [this](QStyle::StandardPixmap icon, Qt::ArrowType arrow, const QString &name) {
@@ -104,9 +103,9 @@ void DataControl::setRecordSource(const QString &sql, const QVariantList &values
     m_values = values;
 }
 
-void DataControl::setNewRowDefaults(const QVariantMap &defaults)
+void DataControl::setNewRowDefaults(std::function<QVariantMap()> defaults)
 {
-    m_model->setNewRowDefaults(defaults);
+    m_model->setNewRowDefaults(std::move(defaults));
 }
 
 QString DataControl::Caption() const { return m_caption->text(); }
@@ -174,22 +173,50 @@ void DataControl::flushViews()
             mapper->submit();
 }
 
-void DataControl::leaveRow(int action)
+bool DataControl::savePendingRow()
+{
+    if (m_model->editRow() < 0)
+        return true;
+    if (!m_model->isDirty()) {
+        m_model->submitRow();  // nothing typed: an added row is dropped
+        return true;
+    }
+    const QString problem = m_model->pendingRowProblem();
+    if (!problem.isEmpty()) {
+        m_lastErrorText = problem;
+        SetMousePointer(0);  // no hourglass over a message that waits for the user
+        MsgBox(problem, MsgButtons::Ok, kAppTitle, window());
+        return false;
+    }
+    const bool adding = m_model->editRow() == m_model->newRow();
+    if (!m_model->submitRow()) {
+        reportModelError();
+        return false;
+    }
+    emit rowSaved(m_model->lastModified(), adding);
+    return true;
+}
+
+bool DataControl::SavePendingRow()
+{
+    Busy busy(this);
+    flushViews();
+    return savePendingRow();
+}
+
+bool DataControl::leaveRow(int action)
 {
     int save = m_model->isDirty() ? 1 : 0;
     emit Validate(action, &save);
     if (m_model->editRow() < 0)
-        return;
+        return true;
     if (save == 0) {
         m_model->revertRow();
-        return;
+        return true;
     }
-    // A row the engine refuses is dropped back to its saved values (an added
-    // row disappears); the rest of the set is untouched.
-    if (!m_model->submitRow()) {
-        reportModelError();
-        m_model->revertRow();
-    }
+    // A refused row stays current with the values as typed, so that the
+    // user can correct them; the move does not happen.
+    return savePendingRow();
 }
 
 void DataControl::moveTo(int pos)
@@ -220,11 +247,10 @@ bool DataControl::Refresh()
 {
     Busy busy(this);
     flushViews();
-    // Values typed into the row shown are kept, not thrown away.
-    if (m_model->editRow() >= 0 && !m_model->submitRow()) {
-        reportModelError();
+    // Values typed into the row shown are saved first; a refused row cannot
+    // survive the new rows and is dropped after its message.
+    if (!savePendingRow())
         m_model->revertRow();
-    }
     m_currentDeleted = false;
     m_opened = true;
     bool ok = openConnection();
@@ -243,7 +269,8 @@ void DataControl::navigate(int action)
 {
     Busy busy(this);
     flushViews();
-    leaveRow(action);
+    if (!leaveRow(action))
+        return;
     const int n = m_model->savedRowCount();
     int target = m_pos;
     switch (action) {
@@ -269,7 +296,8 @@ void DataControl::MoveFirst()
 {
     Busy busy(this);
     flushViews();
-    leaveRow(ActionMoveFirst);
+    if (!leaveRow(ActionMoveFirst))
+        return;
     m_currentDeleted = false;
     moveTo(0);
 }
@@ -278,7 +306,8 @@ void DataControl::MovePrevious()
 {
     Busy busy(this);
     flushViews();
-    leaveRow(ActionMovePrevious);
+    if (!leaveRow(ActionMovePrevious))
+        return;
     const int n = m_model->savedRowCount();
     const int target = std::max(-1, std::min(m_pos, n) - 1);
     m_currentDeleted = false;
@@ -289,7 +318,8 @@ void DataControl::MoveNext()
 {
     Busy busy(this);
     flushViews();
-    leaveRow(ActionMoveNext);
+    if (!leaveRow(ActionMoveNext))
+        return;
     const int n = m_model->savedRowCount();
     // After a deletion the row in the deleted one's place is the next one.
     const int target = std::min(m_currentDeleted ? m_pos : m_pos + 1, n);
@@ -301,7 +331,8 @@ void DataControl::MoveLast()
 {
     Busy busy(this);
     flushViews();
-    leaveRow(ActionMoveLast);
+    if (!leaveRow(ActionMoveLast))
+        return;
     m_currentDeleted = false;
     moveTo(std::max(0, m_model->savedRowCount() - 1));
 }
@@ -310,7 +341,8 @@ void DataControl::AddNew()
 {
     Busy busy(this);
     flushViews();
-    leaveRow(ActionAddNew);
+    if (!leaveRow(ActionAddNew))
+        return;
     m_currentDeleted = false;
     if (m_model->tableName().isEmpty()) {
         m_lastErrorText = QStringLiteral("Rows cannot be added to this set");
@@ -361,10 +393,8 @@ bool DataControl::UpdateRecord()
         m_model->revertRow();
         return true;
     }
-    if (!m_model->submitRow()) {
-        reportModelError();  // the typed values stay for correction
-        return false;
-    }
+    if (!savePendingRow())
+        return false;  // the typed values stay for correction
     emit currentRowChanged(viewRow());
     return true;
 }
@@ -373,7 +403,8 @@ void DataControl::Close()
 {
     Busy busy(this);
     flushViews();
-    leaveRow(ActionClose);
+    if (!leaveRow(ActionClose))
+        m_model->revertRow();
 }
 
 bool DataControl::setBookmark(qint64 bookmark)
@@ -384,7 +415,8 @@ bool DataControl::setBookmark(qint64 bookmark)
     }
     Busy busy(this);
     flushViews();
-    leaveRow(ActionBookmark);
+    if (!leaveRow(ActionBookmark))
+        return false;
     const int row = m_model->rowOfId(bookmark);
     m_currentDeleted = false;
     moveTo(row >= 0 ? row : m_pos);
@@ -401,7 +433,8 @@ void DataControl::goToRow(int row)
     const bool toNewLine = row >= m_model->rowCount();
     Busy busy(this);
     flushViews();
-    leaveRow(ActionBookmark);
+    if (!leaveRow(ActionBookmark))
+        return;
     const int n = m_model->savedRowCount();
     m_currentDeleted = false;
     moveTo(toNewLine ? m_model->rowCount() : std::min(row, n));

@@ -13,6 +13,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
+
 class QDataWidgetMapper;
 class QLabel;
 class QToolButton;
@@ -52,8 +54,9 @@ public:
     QString RecordSource() const { return m_recordSource; }
     QVariantList RecordSourceValues() const { return m_values; }
     void setRecordSource(const QString &sql, const QVariantList &values = {});
-    // Values an added row takes for fields the user left empty.
-    void setNewRowDefaults(const QVariantMap &defaults);
+    // Values an added row takes for fields the user left empty, asked for
+    // when the row is saved.
+    void setNewRowDefaults(std::function<QVariantMap()> defaults);
 
     QString Caption() const;
     void setCaption(const QString &caption);
@@ -82,8 +85,12 @@ public:
     // Saves the bound values into the current row. False when the engine
     // refused them (reported through Error; the values stay for correction).
     bool UpdateRecord();
-    // The data control's close: Validate(10), then the pending row is saved.
+    // The data control's close: Validate(10), then the pending row is saved
+    // (a row refused then is dropped, after its message).
     void Close();
+    // Saves the row being edited, if any, where it stands. False when it is
+    // refused: the message has been shown and the values stay pending.
+    bool SavePendingRow();
 
     bool Eof() const;
     bool Bof() const;
@@ -120,12 +127,18 @@ signals:
     void flushRequested();
     // The row bound views show changed (see viewRow()).
     void currentRowChanged(int row);
+    // A row was written to the table: its rowid, and whether it was added.
+    void rowSaved(qint64 rowid, bool added);
 
 private:
     struct Busy;
     bool openConnection();
     void flushViews();
-    void leaveRow(int action);
+    // Validate, then save or drop the pending row. False when the row is
+    // refused: it stays current with the values as typed.
+    bool leaveRow(int action);
+    // The form's own checks of the pending row, then the engine.
+    bool savePendingRow();
     void moveTo(int pos);
     void reportEngineError(int number, const QString &text);
     void reportModelError();

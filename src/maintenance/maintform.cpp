@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace velk {
 
@@ -375,6 +378,16 @@ frmASSOCIATIONS1::frmASSOCIATIONS1(QWidget *parent)
     grdDataGrid->move(0, TwipsToPixelsY(700));
     grdDataGrid->bind(datSecondaryRS);
 
+    // A region added to the list belongs to the association it was added
+    // to, also one that is new and saved only later.
+    datSecondaryRS->setNewRowDefaults(
+        [this] { return QVariantMap{{QStringLiteral("ASSOCIATION"), regionAssociation()}}; });
+    connect(datSecondaryRS, &DataControl::rowSaved, this, [this](qint64 rowid, bool added) {
+        if (added && m_regionOwner < 0 && m_savedNewAssociation < 0)
+            m_regionsAwaitingAssociation << rowid;
+    });
+    connect(datPrimaryRS, &DataControl::rowSaved, this, &frmASSOCIATIONS1::associationSaved);
+
     openData();
     Form_Load();
 }
@@ -384,14 +397,56 @@ void frmASSOCIATIONS1::Form_Load()
     datPrimaryRS->Refresh();
 }
 
+QVariant frmASSOCIATIONS1::associationCodeOfRow(qint64 rowid) const
+{
+    const RecordSetModel *model = datPrimaryRS->model();
+    return model->value(model->rowOfId(rowid), model->fieldIndex(QStringLiteral("ASSOCIATION")));
+}
+
+QVariant frmASSOCIATIONS1::regionAssociation() const
+{
+    if (m_regionOwner >= 0)
+        return associationCodeOfRow(m_regionOwner);
+    if (m_savedNewAssociation >= 0)
+        return associationCodeOfRow(m_savedNewAssociation);
+    const QString typed = txtFields[0]->text();
+    return typed.isEmpty() ? QVariant() : QVariant(typed);
+}
+
+void frmASSOCIATIONS1::associationSaved(qint64 rowid, bool added)
+{
+    if (!added || m_regionOwner >= 0)
+        return;
+    // The new association whose regions are listed now has its code.
+    m_savedNewAssociation = rowid;
+    const QVariant code = associationCodeOfRow(rowid);
+    QSqlDatabase db = QSqlDatabase::database(datSecondaryRS->connectionName(), false);
+    for (qint64 region : std::as_const(m_regionsAwaitingAssociation)) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE REGIONS SET ASSOCIATION = ? WHERE rowid = ?"));
+        q.addBindValue(code);
+        q.addBindValue(region);
+        if (!q.exec())
+            MsgBox(QStringLiteral("Data error event hit err:") + q.lastError().text(),
+                   MsgButtons::Ok, kAppTitle, this);
+    }
+    m_regionsAwaitingAssociation.clear();
+}
+
 void frmASSOCIATIONS1::datPrimaryRS_Reposition()
 {
     SetMousePointer(0);
+    // A region still being typed belongs to the association it was typed
+    // under: saved before the list changes to another one.
+    if (!datSecondaryRS->SavePendingRow())
+        datSecondaryRS->model()->revertRow();
+    m_regionOwner = datPrimaryRS->Bookmark();
+    m_savedNewAssociation = -1;
+    m_regionsAwaitingAssociation.clear();
+
     // Each step by itself: one that fails does not stop the next.
     const QString association = datPrimaryRS->Field(QStringLiteral("ASSOCIATION")).toString();
     datSecondaryRS->setRecordSource(kRegionQuery, {association});
-    // A region added to the list belongs to the association it was added to.
-    datSecondaryRS->setNewRowDefaults({{QStringLiteral("ASSOCIATION"), association}});
     datSecondaryRS->Refresh();
     datPrimaryRS->setCaption(QStringLiteral("Record: ")
                              + QString::number(datPrimaryRS->AbsolutePosition() + 1));

@@ -130,6 +130,20 @@ public:
 
 protected:
     void closeOtherDataControls() override;
+
+private:
+    // The code a region added to the list gets: that of the association
+    // whose regions are listed; for a new association, its code as typed
+    // until the row is saved, then as saved.
+    QVariant regionAssociation() const;
+    QVariant associationCodeOfRow(qint64 rowid) const;
+    void associationSaved(qint64 rowid, bool added);
+
+    qint64 m_regionOwner = -1;          // rowid of the listed association; -1: a new row
+    qint64 m_savedNewAssociation = -1;  // that new row once saved
+    // Regions saved while their new association was not: they take its
+    // code as saved.
+    QList<qint64> m_regionsAwaitingAssociation;
 };
 
 } // namespace velk

@@ -159,6 +159,7 @@ bool RecordSetModel::select(const QString &connectionName, const QString &sql,
         for (const QString &f : m_fields) {
             const schema::FieldDef *fd = def ? schema::FindField(*def, f) : nullptr;
             m_kinds << int(fd ? fd->kind : FieldKind::Text);
+            m_maxLengths << (fd ? fd->maxLength : 0);
         }
     }
     endResetModel();
@@ -177,6 +178,7 @@ void RecordSetModel::forgetRows()
     m_rows.clear();
     m_fields.clear();
     m_kinds.clear();
+    m_maxLengths.clear();
     m_table.clear();
     m_editRow = m_newRow = -1;
     m_pending.clear();
@@ -262,6 +264,45 @@ bool RecordSetModel::reloadRow(int row)
     return true;
 }
 
+QString RecordSetModel::ValueProblem(int kind, int maxLength, const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (FieldKind(kind)) {
+    case FieldKind::Date: {
+        // Typed dates that are real have become yyyy-mm-dd (ValueFromText).
+        const QString text = value.toString();
+        if (text.size() != 10 || !QDate::fromString(text, Qt::ISODate).isValid())
+            return QStringLiteral("Date must be a real date like 05-Mar-2026");
+        break;
+    }
+    case FieldKind::Integer:
+        if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
+            return QStringLiteral("Number must be a whole number like 250");
+        break;
+    case FieldKind::Text:
+        break;
+    }
+    if (maxLength > 0 && value.toString().size() > maxLength)
+        return QStringLiteral("Text must be at most %1 characters long").arg(maxLength);
+    return {};
+}
+
+QString RecordSetModel::pendingRowProblem() const
+{
+    if (m_editRow < 0)
+        return {};
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!m_changed.value(i))
+            continue;
+        const QString problem =
+            ValueProblem(kindOf(i), m_maxLengths.value(i), m_pending.value(i));
+        if (!problem.isEmpty())
+            return m_fields[i] + QStringLiteral(": ") + problem;
+    }
+    return {};
+}
+
 bool RecordSetModel::submitRow()
 {
     if (m_editRow < 0)
@@ -291,7 +332,8 @@ bool RecordSetModel::submitRow()
     QString sql;
     const bool adding = row == m_newRow;
     if (adding) {
-        for (auto it = m_defaults.cbegin(); it != m_defaults.cend(); ++it) {
+        const QVariantMap defaults = m_defaults ? m_defaults() : QVariantMap();
+        for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
             if (!names.contains(it.key(), Qt::CaseInsensitive)) {
                 names << it.key();
                 values << it.value();

@@ -7,9 +7,10 @@
 // primary key). Edits collect in a pending buffer and reach the table only
 // when the owner calls submitRow(): the data control does so when the user
 // leaves a changed row. Values go to the engine as typed, apart from date
-// text, which is turned into the stored yyyy-mm-dd form; whatever the schema
-// refuses (no date, a text too long, text in a number field) is refused by
-// the engine and comes back as lastError().
+// text, which is turned into the stored yyyy-mm-dd form. pendingRowProblem()
+// tells what the schema would refuse (no date, a text too long, text in a
+// number field) before the row is sent; whatever the engine still refuses
+// comes back as lastError().
 #pragma once
 
 #include <QAbstractTableModel>
@@ -49,8 +50,9 @@ public:
     bool isDirty() const;                            // the pending row holds changed values
     int newRow() const { return m_newRow; }          // unsaved added row, -1 for none
     int savedRowCount() const { return rowCount() - (m_newRow >= 0 ? 1 : 0); }
-    // Values given to every added row unless the user typed one (field -> value).
-    void setNewRowDefaults(const QVariantMap &defaults) { m_defaults = defaults; }
+    // Values given to every added row unless the user typed one (field ->
+    // value), asked for at the moment the row is saved.
+    void setNewRowDefaults(std::function<QVariantMap()> defaults) { m_defaults = std::move(defaults); }
     // Adds an empty, unsaved row at the end and gives its index.
     int appendNewRow();
     // Writes the pending row to the table (an added row without any value is
@@ -59,6 +61,14 @@ public:
     bool submitRow();
     // Drops the pending values; an unsaved added row is removed.
     void revertRow();
+    // What is wrong with the pending row in the user's terms ("DATE_ACTIVATED:
+    // Date must be a real date like 05-Mar-2026"), or empty when each changed
+    // value fits its field. The forms check this themselves, so that a
+    // database without the schema's CHECK constraints gets no bad values.
+    QString pendingRowProblem() const;
+    // The same for one value of a field of the given kind and length limit
+    // (0: none), as ValueFromText gives it.
+    static QString ValueProblem(int kind, int maxLength, const QVariant &value);
     // Deletes a saved row from the table and from the set.
     bool deleteRow(int row);
     qint64 lastModified() const { return m_lastModified; }
@@ -101,12 +111,13 @@ private:
     QString m_table;
     QStringList m_fields;
     QVector<int> m_kinds;            // schema::FieldKind per column
+    QVector<int> m_maxLengths;       // characters per column; 0 for no limit
     std::vector<Row> m_rows;
     int m_editRow = -1;
     int m_newRow = -1;
     QVector<QVariant> m_pending;     // values of the pending row
     QVector<bool> m_changed;
-    QVariantMap m_defaults;
+    std::function<QVariantMap()> m_defaults;
     qint64 m_lastModified = -1;
     QSqlError m_lastError;
 };

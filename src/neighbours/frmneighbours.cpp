@@ -103,7 +103,7 @@ QString frmNeighbours::DistanceTitle(bool miles)
     return miles ? QStringLiteral("Distance (Miles)") : QStringLiteral("Distance (km)");
 }
 
-void frmNeighbours::Form_Load()
+void frmNeighbours::loadList()
 {
     MSFlexGrid1->setFixedRows(0);
     MSFlexGrid1->setFixedCols(0);
@@ -172,16 +172,50 @@ void frmNeighbours::resizeEvent(QResizeEvent *event)
     Form_Resize();
 }
 
+bool frmNeighbours::event(QEvent *event)
+{
+    const bool result = QDialog::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Paint:
+    case QEvent::WindowActivate: {
+        // The window manager puts its frame around the window after it is
+        // first shown, with or without moving it: the outer size the layout
+        // follows changes then.
+        const QSize frame = frameGeometry().size() - size();
+        if (frame != m_frameSize) {
+            m_frameSize = frame;
+            Form_Resize();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return result;
+}
+
 void frmNeighbours::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    m_frameSize = frameGeometry().size() - size();
     Form_Resize();
 }
 
 void frmNeighbours::closeEvent(QCloseEvent *event)
 {
+    // Its contents go, but the next one opens where and as large as the
+    // user left this one.
+    m_lastGeometry = saveGeometry();
     unload();
     QDialog::closeEvent(event);
+}
+
+void frmNeighbours::Form_Load()
+{
+    if (!m_lastGeometry.isEmpty())
+        restoreGeometry(m_lastGeometry);
+    loadList();
 }
 
 void frmNeighbours::keyPressEvent(QKeyEvent *event)

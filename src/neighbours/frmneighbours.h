@@ -9,7 +9,9 @@
 // through its owner.
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 class QAction;
@@ -83,16 +85,20 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void loadList();
     void unload();
 
     Form1 *m_owner;
     QWidget *m_client = nullptr;  // the area below the menu bar
     bool m_loaded = false;
+    QSize m_frameSize;        // what the outer size adds to the inner one
+    QByteArray m_lastGeometry;  // place and size when last closed from the title bar
 };
 
 } // namespace velk

@@ -54,8 +54,10 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
     }
 
     {
-        auto rs = db.OpenRecordset(QStringLiteral("SELECT name from REGIONS where region = ?"),
-                                   {codes.region});
+        // Region codes repeat across associations: the pair names the region.
+        auto rs = db.OpenRecordset(
+            QStringLiteral("SELECT name from REGIONS where association = ? and region = ?"),
+            {codes.association, codes.region});
         if (rs->RecordCount() != 0) {
             rs->MoveFirst();
             result.regionName = rs->Text(QStringLiteral("Name"));
@@ -64,14 +66,13 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
 
     const QString reference =
         codes.association + QLatin1Char('/') + codes.region + QLatin1Char('-') + codes.number;
-    bool found = false;
     {
         auto rs = db.OpenRecordset(QStringLiteral("SELECT reference,name,location, points, alt "
                                                   "from summitS where reference = ?"),
                                    {reference});
         if (rs->RecordCount() != 0) {
             rs->MoveFirst();
-            found = true;
+            result.found = true;
             result.summitText = rs->Text(QStringLiteral("reference")) + QLatin1Char(' ')
                                 + rs->Text(QStringLiteral("Name"));
             result.location = rs->Text(QStringLiteral("location"));
@@ -89,7 +90,7 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
     // The centre; a summit without a usable grid reference lists nothing
     // rather than measuring from the grid's origin.
     double centreNorthing = 0, centreEasting = 0;
-    if (!found || !NgrToKm(result.location, centreNorthing, centreEasting))
+    if (!result.found || !NgrToKm(result.location, centreNorthing, centreEasting))
         return result;
 
     const std::string centreText = result.location.toStdString();

@@ -35,6 +35,7 @@ struct NeighboursResult {
     QString location;         // Label10: the chosen summit's grid reference
     QString points;           // Label12: its points, + 3 with the seasonal bonus
     QString caption;          // "Local to " + summitText
+    bool found = false;       // the chosen summit's row was there
     std::vector<NeighbourRow> rows;
     int notMeasured = 0;      // neighbours left out for want of a grid reference or points
 };

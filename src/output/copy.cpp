@@ -1,7 +1,7 @@
 #include "output/copy.h"
 
 #include "planner/flexgrid.h"
-#include "planner/twips.h"
+#include "planner/progressbar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,21 +59,6 @@ QString GridBlockText(const FlexGridModel &model, int r1, int c1, int r2, int c2
     return text;
 }
 
-void PlaceProgressBar(QProgressBar *bar, QWidget *window)
-{
-    // The formula is in outer-window twips; the title bar lies above the
-    // window's own coordinates, so take it off, then map into the bar's
-    // parent (normally the window itself).
-    const double barHeight = PixelsToTwipsY(bar->height());
-    const int frameTop = window->geometry().top() - window->frameGeometry().top();
-    QPoint place(TwipsToPixelsX(50),
-                 TwipsToPixelsY(OuterHeightTwips(window) - (barHeight + 765)) - frameTop);
-    if (QWidget *parent = bar->parentWidget(); parent && parent != window)
-        place = parent->mapFrom(window, place);
-    bar->setGeometry(place.x(), place.y(), TwipsToPixelsX(OuterWidthTwips(window) - 200),
-                     bar->height());
-}
-
 void CopyGridSelection(FlexGrid *grid, QProgressBar *bar, QWidget *barWindow,
                        QStatusBar *statusBar)
 {
@@ -90,7 +75,8 @@ void CopyGridSelection(FlexGrid *grid, QProgressBar *bar, QWidget *barWindow,
     bar->setMinimum(0);
     bar->setMaximum(std::max(grid->Rows() - 1, 0));
     PlaceProgressBar(bar, barWindow);
-    QApplication::processEvents();
+    // Pending paints only; input waits until the copy is done.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     bar->setVisible(true);
     bar->raise();
     bar->setValue(0);

@@ -22,11 +22,6 @@ class FlexGridModel;
 QString GridBlockText(const FlexGridModel &model, int r1, int c1, int r2, int c2,
                       const std::function<void(int row)> &progress = {});
 
-// Places a progress bar the way the list windows do for a long operation:
-// Left 50, Width W - 200, Top H - (bar height + 765), in twips, with W and H
-// the outer size of `window`.
-void PlaceProgressBar(QProgressBar *bar, QWidget *window);
-
 // Copies the grid's selected block to the clipboard, showing `bar` (a
 // child of `barWindow`) in place of `statusBar` meanwhile, and leaves the
 // same block selected with its top-left cell current. `statusBar` may be

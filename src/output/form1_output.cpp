@@ -10,11 +10,19 @@ namespace velk {
 // The listing is headed by the query's name.
 void Form1::mnuPrint_Click()
 {
+    LongOperation running(*this);
+    if (!running.held())
+        return;
     PrintGridListing(this, MSFLEXGrid1, Combo2->currentText(), kResultPrintColumns);
 }
 
 void Form1::mnuPrintSetup_Click() { ShowPrintSetup(this); }
 
-void Form1::mnuCopy_Click() { CopyGridSelection(MSFLEXGrid1, ProgressBar1, this, StatusBar1); }
+void Form1::mnuCopy_Click()
+{
+    LongOperation running(*this);
+    if (running.held())
+        CopyGridSelection(MSFLEXGrid1, ProgressBar1, this, StatusBar1);
+}
 
 } // namespace velk

@@ -9,7 +9,11 @@ namespace velk {
 // The listing is headed by the window's caption ("Local to ...").
 void frmNeighbours::mnuPrint_Click()
 {
-    PrintGridListing(this, MSFlexGrid1, Caption(), kNeighbourPrintColumns);
+    if (!m_owner)
+        return;
+    Form1::LongOperation running(*m_owner);
+    if (running.held())
+        PrintGridListing(this, MSFlexGrid1, Caption(), kNeighbourPrintColumns);
 }
 
 void frmNeighbours::mnuPrintSetup_Click() { ShowPrintSetup(this); }
@@ -18,7 +22,11 @@ void frmNeighbours::mnuPrintSetup_Click() { ShowPrintSetup(this); }
 // is the main window's, as this window has none.
 void frmNeighbours::mnuCopy_Click()
 {
-    CopyGridSelection(MSFlexGrid1, ProgressBar1, this, m_owner ? m_owner->StatusBar1 : nullptr);
+    if (!m_owner)
+        return;
+    Form1::LongOperation running(*m_owner);
+    if (running.held())
+        CopyGridSelection(MSFlexGrid1, ProgressBar1, this, m_owner->StatusBar1);
 }
 
 } // namespace velk

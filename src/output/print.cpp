@@ -26,6 +26,12 @@ namespace {
 
 constexpr double kTwipsPerPoint = 20.0;
 
+// A cell keeps this far (twips) from the next column's position.
+constexpr double kColumnGap = 60.0;
+// A cell too wide for its column is drawn no narrower than this fraction of
+// its width; the rest is cut at the column's edge.
+constexpr double kNarrowest = 0.7;
+
 PrintDialogHandler &printDialogHandler()
 {
     static PrintDialogHandler handler;
@@ -238,18 +244,49 @@ void ListingPrinter::PrintPageHeader(int page)
     setBold(false);
 }
 
+void ListingPrinter::printCell(const QString &text, double room)
+{
+    const QFontMetricsF metrics(m_font, &m_printer);
+    const double width = metrics.horizontalAdvance(text) / m_scale;
+    if (width <= room || !m_painter.isActive()) {
+        printText(text);
+        return;
+    }
+    // Too wide for its column: drawn narrower, down to kNarrowest of its
+    // width; a text still too wide then loses its end to an ellipsis.
+    const double factor = std::max(room / width, kNarrowest);
+    const QString shown =
+        metrics.elidedText(text, Qt::ElideRight, room * m_scale / factor, Qt::TextSingleLine);
+    m_painter.save();
+    m_painter.translate(m_x * m_scale, m_y * m_scale);
+    m_painter.scale(factor, 1.0);
+    m_painter.drawText(QPointF(0, metrics.ascent()), shown);
+    m_painter.restore();
+    m_x += room;
+}
+
 void ListingPrinter::PrintGridRow(int row)
 {
     const double h = textHeightTwips();
     if (row >= 0 && row < m_grid.rows()) {
-        // Only the columns that have a print position are printed.
+        // Only the columns that have a print position are printed. Each
+        // cell keeps to the room before the next column's position (the
+        // last printed column to the page's right edge).
         const int cols = std::min(m_grid.cols(), int(m_columns.size()));
         for (int c = 0; c < cols; ++c) {
             m_x = m_columns[size_t(c)];
-            printText(m_grid.cell(row, c));
+            const double end = c + 1 < cols ? m_columns[size_t(c) + 1] : m_pageWidth;
+            printCell(m_grid.cell(row, c), std::max(end - m_x - kColumnGap, 0.0));
         }
     }
     m_y += h + 20;
+}
+
+void ListingPrinter::NewSheet()
+{
+    if (m_painter.isActive())
+        m_printer.newPage();
+    m_x = m_y = 0;
 }
 
 void ListingPrinter::PrintRows(const PrintChoice &choice, int linesPerPage)
@@ -257,11 +294,7 @@ void ListingPrinter::PrintRows(const PrintChoice &choice, int linesPerPage)
     const int L = std::max(linesPerPage, 1);
     const bool range = choice.range == PrintRange::PageRange;
     auto inRange = [&](int page) { return choice.fromPage <= page && page <= choice.toPage; };
-    auto newPage = [&] {
-        if (m_painter.isActive())
-            m_printer.newPage();
-        m_x = m_y = 0;
-    };
+    auto newPage = [this] { NewSheet(); };
 
     int line = 1;
     int page = 1;
@@ -303,13 +336,21 @@ bool PrintListing(QPrinter &printer, const FlexGridModel &grid, const QString &t
                   const ColumnPositions &columns, const PrintChoice &choice, int linesPerPage,
                   const QDateTime &printedAt)
 {
-    // The listing is laid out once; the printer makes the copies.
-    printer.setCopyCount(std::max(choice.copies, 1));
+    // A printer that makes copies gets the listing once; output that cannot
+    // (a PDF file) gets it laid out once per copy, one after the other.
+    const int copies = std::max(choice.copies, 1);
+    const bool printerCopies = printer.supportsMultipleCopies();
+    printer.setCopyCount(printerCopies ? copies : 1);
     printer.setDocName(title);
     ListingPrinter listing(printer, grid, title, columns, printedAt);
     if (!listing.Begin())
         return false;
-    listing.PrintRows(choice, linesPerPage);
+    const int layouts = printerCopies ? 1 : copies;
+    for (int copy = 0; copy < layouts; ++copy) {
+        if (copy > 0)
+            listing.NewSheet();
+        listing.PrintRows(choice, linesPerPage);
+    }
     listing.End();
     return true;
 }
@@ -319,11 +360,11 @@ void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &titl
 {
     QPrinter &printer = WindowPrinter(window);
 
-    // Measured on the current printer, before the dialog.
-    const ListingMetrics metrics = MeasureListing(printer);
+    // Measured on the current printer to offer the dialog its pages.
+    const ListingMetrics offered = MeasureListing(printer);
     PrintDialogSetup setup;
     setup.minPage = 1;
-    setup.maxPage = grid->Rows() / metrics.linesPerPage + 1;
+    setup.maxPage = grid->Rows() / offered.linesPerPage + 1;
     setup.fromPage = 1;
     setup.toPage = 1;
 
@@ -334,9 +375,12 @@ void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &titl
     if (!confirmed)
         return;
 
+    // The dialog may have changed the printer, the paper or its
+    // orientation: the rows per page are those of the page as confirmed.
     bool printed;
     {
         WaitCursor wait;
+        const ListingMetrics metrics = MeasureListing(printer);
         printed = PrintListing(printer, *grid->gridModel(), title, columns, choice,
                                metrics.linesPerPage);
     }

@@ -75,6 +75,8 @@ public:
     bool Begin();
     // Lays out rows 1 .. Rows - 1 as chosen, `linesPerPage` rows a page.
     void PrintRows(const PrintChoice &choice, int linesPerPage);
+    // Begins a new sheet with the print position at its top-left corner.
+    void NewSheet();
     void End();
 
     // The header of page `page` at the top of the current page: the bold
@@ -85,6 +87,8 @@ public:
 
 private:
     void printText(const QString &text);  // at (x, y), staying on the line
+    // A cell's text within `room` twips: narrowed, then cut, when too wide.
+    void printCell(const QString &text, double room);
     void setBold(bool bold);
     double textHeightTwips() const;  // height of a line of the current font
     double textWidthTwips(const QString &text) const;
@@ -101,14 +105,16 @@ private:
     double m_x = 0, m_y = 0;  // twips
 };
 
-// Prints a whole listing of `grid` on `printer`; false (and nothing
+// Prints a whole listing of `grid` on `printer`, `choice.copies` times
+// (by the printer where it makes copies itself); false (and nothing
 // printed) when the job cannot be started.
 bool PrintListing(QPrinter &printer, const FlexGridModel &grid, const QString &title,
                   const ColumnPositions &columns, const PrintChoice &choice, int linesPerPage,
                   const QDateTime &printedAt = QDateTime::currentDateTime());
 
-// The File > Print procedure of a list window: measures, asks with the print
-// dialog (page range 1 to 1 offered), then prints with the hourglass shown.
+// The File > Print procedure of a list window: asks with the print dialog
+// (page range 1 to 1 offered), then measures the page as confirmed and
+// prints with the hourglass shown.
 // A job that cannot be started is reported in a message box.
 void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &title,
                       const ColumnPositions &columns);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QFont>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include <QVarLengthArray>
@@ -147,11 +149,8 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return cell(row, col);
     case Qt::FontRole:
-        if (row == 0) {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
+        if (row == 0)
+            return FlexGrid::TitleFont();
         return {};
     case Qt::BackgroundRole:
         if (row == 0)
@@ -761,6 +760,45 @@ void FlexGridModel::setUpdatesSuspended(bool suspended)
 // ---------------------------------------------------------------------------
 // FlexGrid
 
+namespace {
+
+// Draws the title row's current cell like the other titles while it is the
+// whole selection: a title is not something the user picked. A block the
+// user selects across the titles (to copy them) shows as selected.
+class TitleRowDelegate : public QStyledItemDelegate {
+public:
+    explicit TitleRowDelegate(FlexGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.row() == 0 && m_grid->Row() == m_grid->RowSel()
+            && m_grid->Col() == m_grid->ColSel())
+            option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    }
+
+private:
+    FlexGrid *m_grid;
+};
+
+} // namespace
+
+QFont FlexGrid::TitleFont()
+{
+    // Titles are bold in a narrow face, so that each one fits the width its
+    // column has at the window's design size.
+    static const QString narrow = QStringLiteral("Liberation Sans Narrow");
+    static const bool haveNarrow = QFontDatabase::families().contains(narrow);
+    QFont font = QApplication::font();
+    if (haveNarrow)
+        font.setFamily(narrow);
+    else
+        font.setStretch(QFont::SemiCondensed);
+    font.setBold(true);
+    return font;
+}
+
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridModel(this))
 {
     setModel(m_model);
@@ -776,6 +814,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexGridMo
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(rowHeightForFont());
 
+    setItemDelegate(new TitleRowDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -17,6 +17,7 @@
 #include "planner/podbuffer.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QSize>
 #include <QString>
 #include <QTableView>
@@ -172,6 +173,9 @@ public:
 
     void setRedraw(bool on);
     bool Redraw() const { return m_redraw; }
+
+    // The font of the title row.
+    static QFont TitleFont();
 
     // The cell under the mouse at the last button press or double-click;
     // -1 when the mouse was not over a cell.

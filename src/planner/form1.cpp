@@ -109,6 +109,13 @@ void Form1::buildControls()
     Label3 = new QLabel(Frame1);
     PlaceInTwips(Label3, 1920, 1440, 855, 255);
 
+    // The check boxes are only 195 to 255 twips high: their boxes are drawn
+    // to fit that height, so neither box nor caption is cut.
+    Frame1->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }"
+                                         "QCheckBox { spacing: %2px; }")
+                              .arg(TwipsToPixelsY(165))
+                              .arg(TwipsToPixelsX(75)));
+
     // The date box lies over the frame, right of "Activation Date".
     txtDate = new MaskEdBox(central);
     txtDate->setDisplayFormat(MaskEdBox::Format::DayMonthYear);
@@ -329,14 +336,10 @@ void Form1::setUnits(bool miles)
 void Form1::BeginProgress(int maximum)
 {
     ProgressBar1->setMaximum(std::max(maximum, 0));
-    // Placed over the status bar: the formula is in outer-window twips, so
-    // take off the title bar to get client coordinates.
-    const int frameTop = geometry().top() - frameGeometry().top();
-    const double barHeight = PixelsToTwipsY(ProgressBar1->height());
-    const int top = TwipsToPixelsY(OuterHeightTwips(this) - (barHeight + 765)) - frameTop;
-    ProgressBar1->setGeometry(TwipsToPixelsX(50), top, TwipsToPixelsX(OuterWidthTwips(this) - 200),
-                              ProgressBar1->height());
-    QApplication::processEvents();
+    PlaceProgressBar(ProgressBar1, this);  // where the status bar is
+    // Paint and other pending window events only: a click or key press that
+    // is waiting would otherwise be handled inside this run.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ProgressBar1->setVisible(true);
     ProgressBar1->raise();
     ProgressBar1->setValue(0);
@@ -371,9 +374,33 @@ void Form1::resizeEvent(QResizeEvent *event)
     Form_Resize();
 }
 
+bool Form1::event(QEvent *event)
+{
+    const bool result = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Paint:
+    case QEvent::WindowActivate: {
+        // The window manager puts its frame around the window after it is
+        // first shown, with or without moving it: the outer size the layout
+        // follows changes then.
+        const QSize frame = frameGeometry().size() - size();
+        if (frame != m_frameSize) {
+            m_frameSize = frame;
+            Form_Resize();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return result;
+}
+
 void Form1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    m_frameSize = frameGeometry().size() - size();
     Form_Resize();
 }
 

@@ -91,6 +91,31 @@ public:
     void SaveBearingMode();
     BearingMode bearingMode() const;
 
+    // A list build, copy or print holds this for its whole run. The run
+    // yields to pending events once (to show its progress bar), and input
+    // that arrives then or is queued meanwhile must not start a second run
+    // inside the first: a guard taken while another is held is refused.
+    class LongOperation {
+    public:
+        explicit LongOperation(Form1 &form) : m_form(form), m_held(!form.m_longOperationRunning)
+        {
+            m_form.m_longOperationRunning = true;
+        }
+        ~LongOperation()
+        {
+            if (m_held)
+                m_form.m_longOperationRunning = false;
+        }
+        LongOperation(const LongOperation &) = delete;
+        LongOperation &operator=(const LongOperation &) = delete;
+        bool held() const { return m_held; }
+
+    private:
+        Form1 &m_form;
+        bool m_held;
+    };
+    bool longOperationRunning() const { return m_longOperationRunning; }
+
     // Progress display in place of the status bar, for long list builds.
     void BeginProgress(int maximum);
     void SetProgress(int value);
@@ -101,8 +126,15 @@ public:
     void Command3_Click();           // Run Query
     void MSFLEXGrid1_MouseUp(int button, int shift, int x, int y);
     void MSFLEXGrid1_dblClick();
-    void txtDate_lostfocus();
-    void ListNeighbours();
+    // Checks the typed date when the focus moves from the date box to
+    // another control of this window (by Tab, a click, a shortcut or the
+    // program), not when the window itself is left (another window, the
+    // menu bar, a close).
+    void txtDate_lostfocus(Qt::FocusReason reason = Qt::OtherFocusReason);
+    // Fills the neighbours window for the summit named by its labels. False
+    // when there is nothing to show: the summit's row is gone (said in a
+    // message), the database failed, or another list is being built.
+    bool ListNeighbours();
     void mnuImport_Click();
     void mnuPrint_Click();
     void mnuPrintSetup_Click();
@@ -117,6 +149,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -128,6 +161,8 @@ private:
 
     frmQTH *m_qth = nullptr;
     frmNeighbours *m_neighbours = nullptr;
+    bool m_longOperationRunning = false;
+    QSize m_frameSize;  // border, title bar: what the outer size adds to the inner one
 };
 
 } // namespace velk

@@ -9,6 +9,7 @@
 #include "planner/msgbox.h"
 #include "planner/runquery.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QStatusBar>
@@ -55,12 +56,18 @@ bool ReadQueryOptions(Form1 &form, QueryOptions &options)
 void ShowNotListed(Form1 &form, int count)
 {
     if (!form.StatusNotListed) {
+        // The panel takes the room the others leave and shrinks with it:
+        // its text never widens the window.
         form.StatusNotListed = new QLabel(form.StatusBar1);
         form.StatusNotListed->setTextFormat(Qt::PlainText);
-        form.StatusBar1->addWidget(form.StatusNotListed);
+        form.StatusNotListed->setMinimumWidth(0);
+        form.StatusNotListed->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        form.StatusBar1->addWidget(form.StatusNotListed, 1);
     }
-    form.StatusNotListed->setText(
-        QStringLiteral("Not listed: %1 without a grid reference or points").arg(count));
+    const QString text =
+        QStringLiteral("Not listed: %1 without a grid reference or points").arg(count);
+    form.StatusNotListed->setText(text);
+    form.StatusNotListed->setToolTip(text);
     form.StatusNotListed->setVisible(count > 0);
 }
 
@@ -117,7 +124,8 @@ void SortBelowTitle(FlexGrid *grid, int col, int mode)
 
 void Form1::Command3_Click()
 {
-    if (!dbSummits)
+    LongOperation running(*this);
+    if (!running.held() || !dbSummits)
         return;
     QueryOptions options;
     if (!ReadQueryOptions(*this, options))
@@ -191,8 +199,10 @@ void Form1::MSFLEXGrid1_dblClick()
         window->Label2->setText(AssociationPart(reference));
         window->Label5->setText(RegionPart(reference));
         window->Label8->setText(SummitNumberPart(reference));
-        ListNeighbours();
-        window->exec();
+        // A summit whose row has gone since the list was made has no
+        // neighbours to show: the window stays closed.
+        if (ListNeighbours())
+            window->exec();
         return;
     }
 
@@ -241,8 +251,20 @@ void Form1::MSFLEXGrid1_dblClick()
     }
 }
 
-void Form1::txtDate_lostfocus()
+void Form1::txtDate_lostfocus(Qt::FocusReason reason)
 {
+    switch (reason) {
+    case Qt::ActiveWindowFocusReason:  // another window, or this one closing
+    case Qt::MenuBarFocusReason:       // Alt, or a menu's access key
+    case Qt::PopupFocusReason:
+        return;
+    default:
+        break;
+    }
+    // The focus must have gone to another control of this window.
+    const QWidget *next = QApplication::focusWidget();
+    if (!next || next->window() != this)
+        return;
     // The message box below may itself take the focus from the box.
     static bool checking = false;
     if (checking)
@@ -261,14 +283,17 @@ void Form1::txtDate_lostfocus()
     checking = false;
 }
 
-void Form1::ListNeighbours()
+bool Form1::ListNeighbours()
 {
+    LongOperation running(*this);
+    if (!running.held())
+        return false;
     frmNeighbours *window = neighboursWindow();
     if (!dbSummits)
-        return;
+        return false;
     QueryOptions options;
     if (!ReadQueryOptions(*this, options))
-        return;
+        return false;
     const NeighbourCodes codes{window->Label2->text(), window->Label5->text(),
                                window->Label8->text()};
 
@@ -283,10 +308,12 @@ void Form1::ListNeighbours()
     GridFill fill(*this, grid->gridModel());
 
     NeighboursResult result;
+    bool failed = false;
     try {
         result = ComputeNeighbours(*dbSummits, codes, options, bearingMode(), fill.hooks(),
                                    fill.sink());
     } catch (const DbError &e) {
+        failed = true;
         fill.endProgress();
         MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
         result = NeighboursResult{};
@@ -305,6 +332,14 @@ void Form1::ListNeighbours()
     SortBelowTitle(grid, 4, 3);
     grid->setRedraw(true);
     fill.endProgress();
+
+    if (!result.found && !failed) {
+        MsgBox(QStringLiteral("Summit ") + codes.association + QLatin1Char('/') + codes.region
+                   + QLatin1Char('-') + codes.number
+                   + QStringLiteral(" cannot be found: its row is gone from the database."),
+               MsgButtons::Ok, kAppTitle, this);
+    }
+    return result.found;
 }
 
 void Form1::mnuLocal_Click() { neighboursWindow()->exec(); }

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
+
+// The resources live in a static library: they are registered by hand.
+static void RegisterIconResources() { Q_INIT_RESOURCE(icons); }
 
 namespace velk {
 
@@ -13,6 +17,10 @@ void ApplyPlannerLook()
         font.setFamily(QStringLiteral("Liberation Sans"));
     font.setPointSize(8);
     QApplication::setFont(font);
+
+    // Every window without an icon of its own shows the application's.
+    RegisterIconResources();
+    QApplication::setWindowIcon(QIcon(kProgramIconPath));
 }
 
 } // namespace velk

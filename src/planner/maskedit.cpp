@@ -61,7 +61,7 @@ void MaskEdBox::focusOutEvent(QFocusEvent *event)
     if (event->reason() == Qt::PopupFocusReason)
         return;
     QLineEdit::setText(FormattedText());
-    emit LostFocus();
+    emit LostFocus(event->reason());
 }
 
 } // namespace velk

@@ -23,7 +23,9 @@ public:
     QString FormattedText() const;
 
 signals:
-    void LostFocus();
+    // The box lost the focus, for the reason given (a popup menu of its own
+    // aside).
+    void LostFocus(Qt::FocusReason reason);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

@@ -10,6 +10,14 @@
 
 namespace velk {
 
+// Places a progress bar for a long operation where a window's status bar
+// is (the strip along the bottom of its client area): 50 twips from the
+// left, W - 200 twips wide with W the window's outer width, its bottom
+// 60 twips above the client area's bottom edge, so that in the main window
+// it sits in the middle of the status bar's strip. `bar` may be a child of
+// any widget of `window`.
+void PlaceProgressBar(QProgressBar *bar, QWidget *window);
+
 class ProgressBar : public QProgressBar {
 public:
     using QProgressBar::QProgressBar;

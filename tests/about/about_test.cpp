@@ -3,6 +3,7 @@
 #include "about/frmabout.h"
 #include "about/registry.h"
 #include "planner/form1.h"
+#include "planner/look.h"
 #include "planner/twips.h"
 #include "support/modal.h"
 #include "support/msgbox_spy.h"
@@ -10,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -75,6 +78,23 @@ TEST_F(AboutTest, ShowsTitleVersionAndTexts)
     EXPECT_EQ(about.cmdOK->geometry(),
               QRect(TwipsToPixelsX(4320), TwipsToPixelsY(2400), TwipsToPixelsX(1260),
                     TwipsToPixelsY(345)));
+}
+
+TEST_F(AboutTest, EveryWindowAndTheBoxShowTheProgramsIcon)
+{
+    const QImage program = QIcon(kProgramIconPath).pixmap(32, 32).toImage();
+    ASSERT_FALSE(program.isNull()) << "the icon does not load";
+    EXPECT_NE(program.pixelColor(16, 24).alpha(), 0);  // drawn, not blank
+
+    // Windows take the application's icon unless they set their own.
+    Form1 form;
+    frmAbout about(&form);
+    const QWidget *windows[] = {&form, &about};
+    for (const QWidget *w : windows)
+        EXPECT_EQ(w->windowIcon().pixmap(32, 32).toImage(), program) << w->metaObject()->className();
+
+    const QImage shown = about.picIcon->pixmap().toImage();
+    EXPECT_EQ(shown, QIcon(kProgramIconPath).pixmap(about.picIcon->size()).toImage());
 }
 
 class AboutKeyTest : public AboutTest, public ::testing::WithParamInterface<Qt::Key> {};

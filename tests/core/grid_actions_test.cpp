@@ -6,9 +6,12 @@
 #include "support/msgbox_spy.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <functional>
 
 using namespace velk;
 using namespace velk::test;
@@ -155,6 +158,23 @@ TEST_F(GridActionsTest, DoubleClickOnASummitOpensItsNeighbours)
     EXPECT_FALSE(form->neighboursWindow()->isVisible());
 }
 
+TEST_F(GridActionsTest, SummitWhoseRowIsGoneIsReportedAndNoWindowOpens)
+{
+    LoadAndRun();
+    form->dbSummits->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
+    MsgBoxSpy spy;
+    bool opened = false;
+    WhenModalShows([&](QWidget *modal) {
+        opened = true;
+        modal->hide();
+    }, 200);
+    DoubleClick(2, 2);  // Alpha's name
+    QTest::qWait(250);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(spy.messages,
+              QStringList({"Summit G/SP-001 cannot be found: its row is gone from the database."}));
+}
+
 TEST_F(GridActionsTest, DateBoxAcceptsADateAndRefusesAnythingElse)
 {
     LoadAndRun();
@@ -180,6 +200,58 @@ TEST_F(GridActionsTest, DateBoxAcceptsADateAndRefusesAnythingElse)
     EXPECT_EQ(form->dtActivation.date(), QDate(2004, 3, 5));
     EXPECT_EQ(form->txtDate->Text(), "31-Feb-2004");
     EXPECT_EQ(QApplication::focusWidget(), form->txtDate);
+}
+
+TEST_F(GridActionsTest, DateBoxIsCheckedOnlyWhenTheFocusMovesToAnotherControl)
+{
+    LoadAndRun();
+    QWidget other;  // another application's window
+    other.resize(200, 100);
+    struct Case {
+        const char *what;
+        std::function<void()> leave;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"Tab to the next control", [&] { QTest::keyClick(form->txtDate, Qt::Key_Tab); }, true},
+        // The press takes the focus; the message then stands between it
+        // and the release.
+        {"a press on Run Query",
+         [&] {
+             QTest::mousePress(form->Command3, Qt::LeftButton);
+             QTest::mouseRelease(form->Command3, Qt::LeftButton, {}, QPoint(-5, -5));
+         },
+         true},
+        {"another window activated",
+         [&] {
+             other.show();
+             QApplication::setActiveWindow(&other);
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+         },
+         false},
+        {"the window closed", [&] { form->close(); }, false},
+        {"Alt+T for the Tools menu",
+         [&] {
+             QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
+             QTest::qWait(50);
+             EXPECT_TRUE(form->mnuTools->isVisible());
+             form->mnuTools->close();
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << c.what;
+        form->txtDate->setFocus();
+        form->txtDate->setText("xx");
+        MsgBoxSpy spy;
+        c.leave();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(spy.messages.size(), c.checked ? 1 : 0) << c.what;
+        form->txtDate->setText(FormatDmy(QDate(2023, 6, 10)));
+        other.hide();
+    }
 }
 
 TEST_F(GridActionsTest, NeighboursWithALimitThatIsNoNumberSayHowAndDoNotOpen)

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -353,4 +354,40 @@ TEST_F(RunQueryTest, ListsMoreThan32767Summits)
         ASSERT_LE(ratio, previous) << r;
         previous = ratio;
     }
+}
+
+TEST_F(RunQueryTest, PressWaitingWhenARunStartsDoesNotRunInsideIt)
+{
+    // A fast double-click: the second press is waiting when the first run
+    // yields to pending events before its loop.
+    Load(kRanking);
+    QMetaObject::invokeMethod(form->Command3, &QPushButton::click, Qt::QueuedConnection);
+    form->Command3->click();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Column(1), QStringList({"G/SP-002", "G/SP-001", "GW/NW-001", "G/SP-003"}));
+    EXPECT_EQ(Column(0), QStringList({"1", "2", "3", "4"}));
+    EXPECT_FALSE(form->longOperationRunning());
+}
+
+TEST_F(RunQueryTest, CountOfUnmeasurableSummitsNeverWidensTheWindow)
+{
+    Load(kRanking + QStringList{SummitRow("G/SP-009", "Short", 300, "SK1004", 5, "G")});
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QSize before = form->size();
+
+    form->Command3_Click();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(form->size(), before);
+    ASSERT_NE(form->StatusNotListed, nullptr);
+    EXPECT_TRUE(form->StatusNotListed->isVisible());
+    EXPECT_EQ(form->StatusNotListed->toolTip(),
+              "Not listed: 1 without a grid reference or points");
+    // The run's progress bar stood where the status bar is.
+    const QRect bar = form->ProgressBar1->geometry();
+    const QRect strip = form->StatusBar1->geometry();
+    EXPECT_GE(bar.top(), strip.top());
+    EXPECT_LE(bar.bottom(), strip.bottom());
 }

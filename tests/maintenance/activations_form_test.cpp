@@ -86,13 +86,23 @@ TEST_F(ActivationsFormTest, RowTypedIntoTheNewRowLineIsSavedWhenLeft)
 
 struct DateCase {
     const char *typed;
-    const char *stored;  // nullptr: the engine refuses it
+    const char *stored;   // nullptr: refused
+    bool madeElsewhere;   // a database whose tables have no CHECK constraints
 };
 
-class ActivationDateTest : public ActivationsFormTest,
-                           public ::testing::WithParamInterface<DateCase> {};
+class ActivationDateTest : public MaintTest, public ::testing::WithParamInterface<DateCase> {
+protected:
+    void SetUp() override
+    {
+        QStringList statements;
+        if (GetParam().madeElsewhere)
+            statements << "DROP TABLE ACTIVATIONS"
+                       << "CREATE TABLE ACTIVATIONS (REFERENCE TEXT, DATE_ACTIVATED TEXT)";
+        MakeDb(statements + kThreeActivations);
+    }
+};
 
-TEST_P(ActivationDateTest, DateTextIsSavedOrRefusedByTheEngine)
+TEST_P(ActivationDateTest, DateIsSavedOrRefusedInTheUsersTermsAndKeptForCorrection)
 {
     const DateCase c = GetParam();
     frmACTIVATIONS form;
@@ -101,44 +111,55 @@ TEST_P(ActivationDateTest, DateTextIsSavedOrRefusedByTheEngine)
     TypeInto(grid, 3, 0, "GW/NW-010");
     TypeInto(grid, 3, 1, c.typed);
     ClickRow(grid, 0);
+    QCoreApplication::processEvents();
 
-    const QStringList saved =
-        Column("select DATE_ACTIVATED from ACTIVATIONS where REFERENCE = 'GW/NW-010'");
+    const QString saved = "select DATE_ACTIVATED from ACTIVATIONS where REFERENCE = 'GW/NW-010'";
     if (c.stored) {
         EXPECT_TRUE(spy.messages.isEmpty());
-        EXPECT_EQ(saved, QStringList({c.stored}));
-    } else {
-        ASSERT_EQ(spy.messages.size(), 1);
-        EXPECT_EQ(spy.messages[0], "Data error event hit err:CHECK constraint failed: "
-                                   "DATE_ACTIVATED_must_be_a_date_yyyy_mm_dd");
-        EXPECT_EQ(spy.titles[0], "VELK_Planner");
-        EXPECT_TRUE(saved.isEmpty());
-        // The refused row is dropped; the others are all still there.
-        EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS").size(), 3);
-        EXPECT_EQ(grid->newRowLine(), 3);
+        EXPECT_EQ(Column(saved), QStringList({c.stored}));
+        EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
+        return;
     }
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
+    // Refused by the form itself: the row stays current with what was typed.
+    EXPECT_EQ(spy.messages,
+              QStringList({"DATE_ACTIVATED: Date must be a real date like 05-Mar-2026"}));
+    EXPECT_EQ(spy.titles, QStringList({"VELK_Planner"}));
+    EXPECT_TRUE(Column(saved).isEmpty());
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    EXPECT_EQ(grid->model()->index(3, 0).data().toString(), "GW/NW-010");
+    EXPECT_EQ(grid->model()->index(3, 1).data().toString(), c.typed);
     EXPECT_FALSE(HourglassShown());
+
+    // Corrected, the row is saved when it is left.
+    TypeInto(grid, 3, 1, "05-Mar-2026");
+    ClickRow(grid, 0);
+    EXPECT_EQ(spy.messages.size(), 1);
+    EXPECT_EQ(Column(saved), QStringList({"2026-03-05"}));
+    EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS").size(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, ActivationDateTest,
-                         ::testing::Values(DateCase{"14-feb-2006", "2006-02-14"},
-                                           DateCase{"2006-02-14", "2006-02-14"},
-                                           DateCase{"31-Feb-2006", nullptr},
-                                           DateCase{"next Tuesday", nullptr}));
+                         ::testing::Values(DateCase{"14-feb-2006", "2006-02-14", false},
+                                           DateCase{"2006-02-14", "2006-02-14", true},
+                                           DateCase{"31-Feb-2006", nullptr, false},
+                                           DateCase{"31-Feb-2006", nullptr, true},
+                                           DateCase{"2006-02-30", nullptr, true},
+                                           DateCase{"next Tuesday", nullptr, true}));
 
-TEST_F(ActivationsFormTest, RefusedEditOfASavedRowKeepsTheOldValue)
+TEST_F(ActivationsFormTest, RefusedEditOfASavedRowStaysForCorrection)
 {
     frmACTIVATIONS form;
     DataGrid *grid = form.grdDataGrid;
     TypeInto(grid, 0, 1, "2005-13-01");
     ClickRow(grid, 1);
-    ASSERT_EQ(spy.messages.size(), 1);
-    EXPECT_TRUE(spy.messages[0].startsWith("Data error event hit err:CHECK constraint failed"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.messages,
+              QStringList({"DATE_ACTIVATED: Date must be a real date like 05-Mar-2026"}));
     EXPECT_EQ(Column("select DATE_ACTIVATED from ACTIVATIONS where REFERENCE = 'GW/NW-001'"),
               QStringList({"2004-12-25"}));
-    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "25-Dec-2004");
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 2");
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "2005-13-01");
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
 }
 
 TEST_F(ActivationsFormTest, DeletingTheLastRowLeavesThePositionPastTheEnd)

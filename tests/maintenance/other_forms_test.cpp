@@ -7,6 +7,7 @@
 #include "support/modal.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,17 +58,16 @@ TEST_F(MaintTest, SummitsFormShowsEveryFieldAndItsHiddenDeleteEndsOnTheNewLastRo
     EXPECT_FALSE(HourglassShown());
 }
 
-TEST_F(MaintTest, SummitsFormRefusesTextInANumberField)
+TEST_F(MaintTest, SummitsFormRefusesTextInANumberFieldAndKeepsIt)
 {
     MakeDb(kSummits);
     frmSUMMITS form;
     TypeInto(form.grdDataGrid, 0, 2, "very high");
     form.datPrimaryRS->MoveNext();
-    ASSERT_EQ(spy.messages.size(), 1);
-    EXPECT_EQ(spy.messages[0],
-              "Data error event hit err:CHECK constraint failed: ALT_must_be_a_whole_number");
+    EXPECT_EQ(spy.messages, QStringList({"ALT: Number must be a whole number like 250"}));
     EXPECT_EQ(Column("select ALT from SUMMITS where REFERENCE = 'GW/NW-001'"), QStringList({"1085"}));
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 2");
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
+    EXPECT_EQ(form.grdDataGrid->model()->index(0, 2).data().toString(), "very high");
 }
 
 TEST_F(MaintTest, SummitsGridHeightFollowsTheWindow)
@@ -138,12 +138,12 @@ struct WidthCase {
     int box;
     const char *field;
     int longest;
-    const char *constraint;
+    const char *message;
 };
 
 class AssociationWidthTest : public MaintTest, public ::testing::WithParamInterface<WidthCase> {};
 
-TEST_P(AssociationWidthTest, BoxesAndEngineEnforceTheWidths)
+TEST_P(AssociationWidthTest, BoxesAndTheFormEnforceTheWidths)
 {
     const WidthCase c = GetParam();
     MakeDb({"INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES ('GW', 'Wales')"});
@@ -154,13 +154,11 @@ TEST_P(AssociationWidthTest, BoxesAndEngineEnforceTheWidths)
     QTest::keyClicks(box, QString(c.longest + 3, QLatin1Char('X')));
     EXPECT_EQ(box->text().size(), c.longest);
 
-    // Without the box's limit, the engine refuses the longer value.
+    // Without the box's limit, the form refuses the longer value itself.
     box->setMaxLength(32767);
     box->setText(QString(c.longest + 1, QLatin1Char('Y')));
     form.cmdUpdate_Click();
-    ASSERT_EQ(spy.messages.size(), 1);
-    EXPECT_EQ(spy.messages[0],
-              QStringLiteral("Data error event hit err:CHECK constraint failed: ") + c.constraint);
+    EXPECT_EQ(spy.messages, QStringList({c.message}));
     EXPECT_EQ(box->text().size(), c.longest + 1);  // kept for correction
     EXPECT_EQ(Column("select NAME from ASSOCIATIONS"), QStringList({"Wales"}));
     EXPECT_EQ(Column("select ASSOCIATION from ASSOCIATIONS"), QStringList({"GW"}));
@@ -169,8 +167,38 @@ TEST_P(AssociationWidthTest, BoxesAndEngineEnforceTheWidths)
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, AssociationWidthTest,
-    ::testing::Values(WidthCase{0, "ASSOCIATION", 4, "ASSOCIATION_at_most_4_characters"},
-                      WidthCase{1, "NAME", 50, "NAME_at_most_50_characters"}));
+    ::testing::Values(
+        WidthCase{0, "ASSOCIATION", 4, "ASSOCIATION: Text must be at most 4 characters long"},
+        WidthCase{1, "NAME", 50, "NAME: Text must be at most 50 characters long"}));
+
+TEST_F(MaintTest, AssociationRowWithOneBadFieldKeepsEveryEditForCorrection)
+{
+    MakeDb({"INSERT INTO ASSOCIATIONS VALUES ('GW', 'Wales', '2005-01-01', '2005-03-15', 600), "
+            "('ZL', 'New Zealand', NULL, NULL, NULL)"});
+    frmASSOCIATIONS form;
+    form.txtFields[1]->setText("Cymru");
+    form.txtFields[2]->setText("30-Feb-2005");
+    form.txtFields[4]->setText("650");
+    form.datPrimaryRS->MoveNext();
+
+    EXPECT_EQ(spy.messages,
+              QStringList({"BONUS_START: Date must be a real date like 05-Mar-2026"}));
+    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
+    EXPECT_EQ(form.txtFields[0]->text(), "GW");
+    EXPECT_EQ(form.txtFields[1]->text(), "Cymru");
+    EXPECT_EQ(form.txtFields[2]->text(), "30-Feb-2005");
+    EXPECT_EQ(form.txtFields[4]->text(), "650");
+    EXPECT_EQ(Column("select NAME from ASSOCIATIONS where ASSOCIATION = 'GW'"),
+              QStringList({"Wales"}));
+
+    form.txtFields[2]->setText("28-Feb-2005");
+    form.datPrimaryRS->MoveNext();
+    EXPECT_EQ(spy.messages.size(), 1);
+    EXPECT_EQ(form.txtFields[0]->text(), "ZL");
+    EXPECT_EQ(Column("select NAME || ' ' || BONUS_START || ' ' || BONUS_HEIGHT from ASSOCIATIONS "
+                     "where ASSOCIATION = 'GW'"),
+              QStringList({"Cymru 2005-02-28 650"}));
+}
 
 // --- associations and regions ------------------------------------------------
 
@@ -240,6 +268,67 @@ TEST_F(MaintTest, RegionEditsAreSavedAndAddedRegionsBelongToTheirAssociation)
     form.datPrimaryRS->MoveNext();
     form.datPrimaryRS->MovePrevious();
     EXPECT_EQ(GridColumn(grid, 0), QStringList({"MW", "NE", "NW", "SW"}));
+}
+
+TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
+{
+    struct Case {
+        const char *what;
+        std::function<void(frmASSOCIATIONS1 &)> steps;
+    };
+    auto addRegion = [](frmASSOCIATIONS1 &form) {
+        DataGrid *grid = form.grdDataGrid;
+        const int line = grid->newRowLine();
+        ClickRow(grid, line);
+        TypeInto(grid, line, 0, "QQ");
+        TypeInto(grid, line, 1, "Quiet Quarter");
+    };
+    const Case cases[] = {
+        {"region pending when the form closes",
+         [&](frmASSOCIATIONS1 &form) {
+             form.txtFields[0]->setText("NEW2");
+             addRegion(form);
+         }},
+        {"region saved first, the code changed afterwards",
+         [&](frmASSOCIATIONS1 &form) {
+             form.txtFields[0]->setText("NEW1");
+             addRegion(form);
+             ClickRow(form.grdDataGrid, form.grdDataGrid->newRowLine());  // leaves the region
+             form.txtFields[0]->setText("NEW2");
+         }},
+        {"association saved by Update while the region is pending",
+         [&](frmASSOCIATIONS1 &form) {
+             form.txtFields[0]->setText("NEW2");
+             addRegion(form);
+             form.cmdUpdate_Click();
+         }},
+        {"region typed before the code",
+         [&](frmASSOCIATIONS1 &form) {
+             addRegion(form);
+             ClickRow(form.grdDataGrid, form.grdDataGrid->newRowLine());
+             form.txtFields[0]->setText("NEW2");
+             form.datPrimaryRS->MoveFirst();
+         }},
+    };
+    for (const Case &c : cases) {
+        MakeDb(kAssociationsAndRegions);
+        {
+            frmASSOCIATIONS1 form;
+            form.cmdAdd_Click();
+            c.steps(form);
+            form.cmdClose_Click();
+        }
+        EXPECT_TRUE(spy.messages.isEmpty()) << c.what << ": " << spy.messages.join('\n').toStdString();
+        EXPECT_EQ(Column("select ASSOCIATION from REGIONS where REGION = 'QQ'"),
+                  QStringList({"NEW2"}))
+            << c.what;
+        EXPECT_EQ(Column("select ASSOCIATION from ASSOCIATIONS where ASSOCIATION like 'NEW%'"),
+                  QStringList({"NEW2"}))
+            << c.what;
+        dbSummits->Close();
+        dbSummits.reset();
+        QFile::remove("velk.mdb");
+    }
 }
 
 // --- the data control ---------------------------------------------------------

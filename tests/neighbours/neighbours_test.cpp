@@ -91,7 +91,7 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
         EXPECT_EQ(window->Label2->text(), "G");
         EXPECT_EQ(window->Label3->text(), "England");
         EXPECT_EQ(window->Label5->text(), "SP");
-        EXPECT_EQ(window->Label6->text(), "Peak District");  // the first region row with the code
+        EXPECT_EQ(window->Label6->text(), "Peak District");
         EXPECT_EQ(window->Label8->text(), "G/SP-001 Centre");
         EXPECT_EQ(window->Label10->text(), "SK100400");
         EXPECT_EQ(window->Label12->text(), "4");  // 500 m: below the bonus height
@@ -155,7 +155,6 @@ TEST_F(NeighboursTest, ShowsTheTitleRowAloneWhenNothingIsListed)
     const Case cases[] = {
         {"no summit within the limit", "G/SP-001", "0.5", "G/SP-001 Centre", "SK100400",
          "Local to G/SP-001 Centre"},
-        {"the chosen summit is gone", "G/SP-099", "", "", "", "Local to "},
         {"the chosen summit cannot be measured", "G/SP-007", "", "G/SP-007 Bad", "SK1004",
          "Local to G/SP-007 Bad"},
     };
@@ -173,6 +172,42 @@ TEST_F(NeighboursTest, ShowsTheTitleRowAloneWhenNothingIsListed)
         EXPECT_EQ(window->Label10->text(), c.label10) << c.what;
         EXPECT_EQ(window->windowTitle(), c.caption) << c.what;
     }
+}
+
+TEST_F(NeighboursTest, RegionNameIsThatOfTheSummitsOwnAssociation)
+{
+    // Both associations use the region code SP; the other one's row comes
+    // first for each of them in one of the two orders.
+    const QStringList orders[] = {
+        {"INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES ('G', 'SP', 'Peak District')",
+         "INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES ('GW', 'SP', 'Other')"},
+        {"INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES ('GW', 'SP', 'Other')",
+         "INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES ('G', 'SP', 'Peak District')"},
+    };
+    for (const QStringList &regions : orders) {
+        Load(QStringList{AssociationRow("G", "England"), AssociationRow("GW", "Wales"),
+                         SummitRow("G/SP-001", "Centre", 500, "SK100400", 4, "G"),
+                         SummitRow("GW/SP-001", "Elsewhere", 500, "SK200400", 4, "GW")}
+             + regions);
+        EXPECT_EQ(List("G/SP-001")->Label6->text(), "Peak District") << regions.first();
+        EXPECT_EQ(List("GW/SP-001")->Label6->text(), "Other") << regions.first();
+        form.reset();
+        QFile::remove("velk.mdb");
+    }
+}
+
+TEST_F(NeighboursTest, ComputationWaitingWhenAListStartsDoesNotRunInsideIt)
+{
+    Load(kArea, QDate(2023, 12, 10));
+    frmNeighbours *window = form->neighboursWindow();
+    window->Label2->setText("G");
+    window->Label5->setText("SP");
+    window->Label8->setText("001");
+    QMetaObject::invokeMethod(form.get(), [this] { form->ListNeighbours(); }, Qt::QueuedConnection);
+    EXPECT_TRUE(form->ListNeighbours());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(GridColumn(0),
+              QStringList({"G/SP-003", "G/SP-006", "G/SP-004", "G/SP-005", "N/AA-001"}));
 }
 
 TEST_F(NeighboursTest, ChosenSummitsBonusWithoutRulesOrAssociation)
@@ -303,8 +338,13 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     EXPECT_EQ(window->Label8->text(), "G/SP-001 Centre");
 
     // Closed from the title bar: loaded afresh on the next use, with the
-    // distance title of the units then in force.
+    // distance title of the units then in force, where and as large as the
+    // user left it.
     window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->setGeometry(QRect(QPoint(40, 30), QSize(700, 420)));
+    QTest::qWait(20);
+    const QRect left = window->geometry();
     window->close();
     EXPECT_FALSE(window->isVisible());
     form->mnuMiles->trigger();
@@ -314,4 +354,8 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     EXPECT_EQ(again->MSFlexGrid1->TextMatrix(0, 4), "Distance (Miles)");
     EXPECT_EQ(again->Label8->text(), "Label8");
     EXPECT_EQ(again->windowTitle(), "");
+    again->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
+    EXPECT_EQ(again->geometry(), left);
+    again->hide();
 }

@@ -197,14 +197,18 @@ TEST_P(CopyTest, ShowsTheBarInPlaceOfTheStatusBarOnlyWhileCopying)
     EXPECT_FALSE(statusShown);
     EXPECT_EQ(barMax, 39);
     EXPECT_EQ(barValue, 32);  // the bar moves every 16 rows
-    // Left 50 and width W - 200 twips; the top follows the outer height.
+    // Left 50 and width W - 200 twips, along the bottom of the client area:
+    // in the main window, inside the status bar's strip.
     QWidget *window = f.window(w);
     const QPoint left = f.bar(w)->parentWidget()->mapTo(window, barPlace.topLeft());
     EXPECT_EQ(left.x(), TwipsToPixelsX(50));
     EXPECT_EQ(barPlace.width(), TwipsToPixelsX(OuterWidthTwips(window) - 200));
-    EXPECT_EQ(left.y(),
-              TwipsToPixelsY(OuterHeightTwips(window) - (PixelsToTwipsY(barPlace.height()) + 765)) -
-                  (window->geometry().top() - window->frameGeometry().top()));
+    EXPECT_EQ(left.y() + barPlace.height(), window->height() - TwipsToPixelsY(60));
+    if (w == Window::Main) {
+        const QRect strip = f.form.StatusBar1->geometry();
+        EXPECT_GE(left.y(), strip.top());
+        EXPECT_LE(left.y() + barPlace.height(), strip.bottom() + 1);
+    }
 
     EXPECT_FALSE(f.bar(w)->isVisible());
     EXPECT_TRUE(f.form.StatusBar1->isVisible());

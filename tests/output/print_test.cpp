@@ -252,14 +252,19 @@ TEST_F(PrintFixture, HeaderCentresTheBoldTitleAndPlacesThePageNumber)
 // Answers the print dialog with a given choice and records its setup.
 class PrintDialogStub {
 public:
-    explicit PrintDialogStub(PrintChoice choice, bool confirm = true)
+    // `change` stands for what the user changes in the dialog's printer
+    // properties before confirming.
+    explicit PrintDialogStub(PrintChoice choice, bool confirm = true,
+                             std::function<void(QPrinter &)> change = {})
         : m_choice(choice), m_confirm(confirm)
     {
         m_previous = SetPrintDialogHandler(
-            [this](QPrinter &printer, const PrintDialogSetup &setup, PrintChoice &choice) {
+            [this, change](QPrinter &printer, const PrintDialogSetup &setup, PrintChoice &choice) {
                 ++shown;
                 this->setup = setup;
                 this->printer = &printer;
+                if (change)
+                    change(printer);
                 choice = m_choice;
                 return m_confirm;
             });
@@ -350,10 +355,11 @@ TEST_P(WindowPrintTest, PrintsItsGridUnderItsTitleAtItsColumnPositions)
     EXPECT_EQ(dialog.setup.maxPage, (2 * lines + 2) / lines + 1);
     EXPECT_EQ(dialog.setup.fromPage, 1);
     EXPECT_EQ(dialog.setup.toPage, 1);
-    // Copies are the printer's business: the listing is laid out once.
-    EXPECT_EQ(p.copyCount(), 3);
+    // A PDF file makes no copies of its own: the listing is laid out three
+    // times.
     const auto pages = PdfWords(pdf);
-    ASSERT_EQ(pages.size(), 3u);
+    ASSERT_EQ(pages.size(), 9u);
+    EXPECT_EQ(PdfPages(pdf)[3], PdfPages(pdf)[0]);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // The title between the time and "Page:".
@@ -372,6 +378,71 @@ TEST_P(WindowPrintTest, PrintsItsGridUnderItsTitleAtItsColumnPositions)
     ASSERT_GE(words.end() - row, 6);
     for (int c = 0; c < 6; ++c)
         EXPECT_NEAR(row[c].xMin, left + columns()[size_t(c)] / 20.0, 0.5) << "column " << c;
+}
+
+TEST_P(WindowPrintTest, OrientationChangedInTheDialogPrintsEveryRowOnce)
+{
+    QPrinter &p = printer();
+    const int portraitLines = MeasureListing(p).linesPerPage;
+    fill(3 * portraitLines);
+    PrintDialogStub dialog(All(), true,
+                           [](QPrinter &chosen) { chosen.setPageOrientation(QPageLayout::Landscape); });
+
+    print();
+
+    // Each sheet: the header line, the headings, then data rows.
+    QStringList printed;
+    for (const QStringList &lines : PdfPages(pdf))
+        for (int i = 2; i < lines.size(); ++i)
+            printed << lines[i].section(QLatin1Char(' '), 0, 0);
+    QStringList expected;
+    for (int r = 1; r <= 3 * portraitLines; ++r)
+        expected << RowId(r);
+    EXPECT_EQ(printed, expected);
+    EXPECT_GT(PdfPages(pdf).size(), 3u);  // a landscape page holds fewer rows
+}
+
+TEST_P(WindowPrintTest, CellsTooWideForTheirColumnStayOutOfTheNextOne)
+{
+    printer();
+    FlexGrid *g = grid();
+    g->setCols(6);
+    g->setRows(1);
+    const QStringList headings =
+        GetParam() == Window::Main
+            ? QStringList{"Position", "Reference", "Name", "Distance (Miles)", "Points",
+                          "Points/Distance"}
+            : QStringList{"Reference", "Name", "Alt. (m)", "Points", "Distance (Miles)", "Bearing"};
+    for (int c = 0; c < 6; ++c)
+        g->setTextMatrix(0, c, headings[c]);
+    const QString longest = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    const QString cells[6] = {"VK3/VE-1234", "ZS9X/ZZ-0123", longest, "12345.678", "1000",
+                              "359.9999999"};
+    g->gridModel()->appendRow(cells, 6);
+    PrintDialogStub dialog(All());
+
+    print();
+
+    // Every word of a cell ends before the next column's position.
+    const auto pages = PdfWords(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const double left = WindowPrinter(window()).pageLayout().paintRect(QPageLayout::Point).left();
+    ASSERT_FALSE(pages[0].empty());
+    const double headerLine = pages[0].front().yMin;
+    int checked = 0;
+    for (const auto &word : pages[0]) {
+        if (word.yMin < headerLine + 1)
+            continue;
+        for (int c = 0; c + 1 < 6; ++c) {
+            const double start = left + columns()[size_t(c)] / 20.0;
+            const double next = left + columns()[size_t(c) + 1] / 20.0;
+            if (word.xMin >= start - 0.5 && word.xMin < next - 0.5) {
+                EXPECT_LE(word.xMax, next) << word.text.toStdString() << " in column " << c;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 10);  // both rows, the last column aside
 }
 
 TEST_P(WindowPrintTest, CancellingTheDialogPrintsNothing)

@@ -1,4 +1,5 @@
-// The results grid's columns follow the grid's width.
+// The results grid's columns follow the grid's width, and every caption of
+// the main window fits its control at the design size.
 #include "planner/columns.h"
 #include "planner/flexgrid.h"
 #include "planner/form1.h"
@@ -7,11 +8,18 @@
 #include "support/fixture_db.h"
 #include "support/temp_workdir.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 using namespace velk;
@@ -56,4 +64,88 @@ TEST(ColumnWidthsTest, MainWindowAppliesThemOnResize)
         EXPECT_EQ(form.MSFLEXGrid1->ColWidth(c), expected[c]) << c;
     EXPECT_GT(form.MSFLEXGrid1->ColWidth(2), 2500);
     QFile::remove(Settings::FilePath());
+}
+
+namespace {
+
+// The room a cell gives its text: the column less the cell's margins.
+int TextRoom(const FlexGrid *grid, int col)
+{
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    return grid->columnWidth(col) - 2 * margin;
+}
+
+class DesignSizeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(Settings::FilePath());
+        velk::test::MakeDatabase("velk.mdb");
+        Settings::SaveText("QTH", "SK123456");
+    }
+    void TearDown() override { QFile::remove(Settings::FilePath()); }
+    velk::test::TempWorkDir dir;
+};
+
+} // namespace
+
+TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
+{
+    for (const bool miles : {false, true}) {
+        Settings::SaveBool("Distance", miles);
+        Form1 form;
+        ASSERT_TRUE(form.Form_Load());
+        form.show();  // at the design size
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+        // What each caption needs: its text, and a check box's box beside it
+        // or a button's margins around it.
+        const QList<QWidget *> controls = {form.Label1, form.Command3, form.Label2, form.chkWorked,
+                                           form.chkBonus, form.chkDist, form.Label3};
+        for (const QWidget *w : controls) {
+            const QString text = w->property("text").toString();
+            const QStyle *style = w->style();
+            QSize need(w->fontMetrics().horizontalAdvance(text), w->fontMetrics().height());
+            if (qobject_cast<const QCheckBox *>(w)) {
+                need.rwidth() += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w)
+                                 + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+                need.rheight() = std::max(
+                    need.height(), style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, w));
+            } else if (qobject_cast<const QPushButton *>(w)) {
+                need.rwidth() += 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
+            }
+            EXPECT_LE(need.width(), w->width()) << text.toStdString();
+            EXPECT_LE(need.height(), w->height()) << text.toStdString();
+        }
+        const FlexGrid *grid = form.MSFLEXGrid1;
+        const QFontMetrics titles(FlexGrid::TitleFont());
+        for (int c = 0; c < grid->Cols(); ++c)
+            EXPECT_LE(titles.horizontalAdvance(grid->TextMatrix(0, c)), TextRoom(grid, c))
+                << grid->TextMatrix(0, c).toStdString();
+        EXPECT_LE(titles.height(), grid->rowHeight(0));
+    }
+}
+
+TEST_F(DesignSizeTest, TitleRowsCurrentCellIsNotDrawnSelected)
+{
+    Form1 form;
+    ASSERT_TRUE(form.Form_Load());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    FlexGrid *grid = form.MSFLEXGrid1;
+    ASSERT_EQ(grid->Row(), 0);
+    ASSERT_EQ(grid->Col(), 0);
+
+    // A pixel in each title cell's right margin, clear of its text.
+    auto margin = [grid](int col) {
+        const QRect cell = grid->visualRect(grid->gridModel()->index(0, col));
+        return QPoint(cell.right() - 2, cell.center().y());
+    };
+    QImage shot = grid->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(margin(0)), shot.pixelColor(margin(1)));
+
+    // A block the user selects across the titles shows as selected.
+    grid->setColSel(2);
+    shot = grid->viewport()->grab().toImage();
+    EXPECT_NE(shot.pixelColor(margin(0)), shot.pixelColor(margin(4)));
 }

@@ -1,0 +1,83 @@
+// The main and neighbours windows under a real X server and window manager:
+// the layout follows the outer size once the window is framed, and the date
+// box is checked only when the focus moves within the window.
+#include "core/planner_fixture.h"
+#include "desktop_support.h"
+#include "neighbours/frmneighbours.h"
+#include "planner/twips.h"
+#include "support/msgbox_spy.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+#include <cmath>
+
+using namespace velk;
+using namespace velk::test;
+
+namespace {
+
+const QStringList kSummits = {
+    AssociationRow("G", "England"),
+    SummitRow("G/SP-001", "Alpha", 300, "SK100410", 4, "G"),
+    SummitRow("G/SP-002", "Beta", 300, "SK120400", 10, "G"),
+};
+
+class DesktopTest : public PlannerTest {};
+
+} // namespace
+
+TEST_F(DesktopTest, GridsFollowTheOuterSizeFromTheFirstShow)
+{
+    VELK_NEED_X(true);
+    Load(kSummits);
+    form->show();
+    if (!WaitForFrame(form.get()))
+        GTEST_SKIP() << "the window manager put no frame around the window";
+    QTest::qWait(100);  // whatever the window manager still sends
+    // Grid height = outer height - 3000 twips, the frame's title bar included.
+    EXPECT_NEAR(form->MSFLEXGrid1->height(),
+                TwipsToPixelsY(OuterHeightTwips(form.get()) - 3000), 1);
+
+    frmNeighbours *window = form->neighboursWindow();
+    window->show();
+    if (!WaitForFrame(window))
+        GTEST_SKIP() << "the window manager put no frame around the window";
+    QTest::qWait(100);
+    EXPECT_NEAR(window->MSFlexGrid1->height(), TwipsToPixelsY(OuterHeightTwips(window) - 1550), 1);
+    window->hide();
+}
+
+TEST_F(DesktopTest, DateBoxIsNotCheckedWhenAnotherWindowTakesTheFocus)
+{
+    VELK_NEED_X(true);
+    Load(kSummits);
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another application"));
+    other.resize(300, 200);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->txtDate->setFocus();
+    form->txtDate->setText("xx");
+
+    MsgBoxSpy spy;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(spy.messages.isEmpty());
+    EXPECT_TRUE(other.isActiveWindow());  // the focus stays where the user put it
+
+    // Back in the window, the date is checked when the focus moves on.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(QApplication::focusWidget(), form->txtDate);
+    QTest::keyClick(form->txtDate, Qt::Key_Tab);
+    EXPECT_EQ(spy.messages, QStringList({"Cannot convert date 'xx'"}));
+    EXPECT_EQ(QApplication::focusWidget(), form->txtDate);
+
+    // Closing the window says nothing.
+    form->close();
+    QTest::qWait(50);
+    EXPECT_EQ(spy.messages.size(), 1);
+}
