@@ -85,8 +85,11 @@ TEST_F(SceneFixture, ShowsTheBestOfDotsThatShareAPixel)
 {
     show({{10, 10, 5, 1, QStringLiteral("High")},
           {10.0004, 10.0004, 0.5, 2, QStringLiteral("Low")},
-          {-60, 0, 0.05, 3, QStringLiteral("Far")}});
+          {12, 10, 0.05, 3, QStringLiteral("Beside")}});
     EXPECT_EQ(at(210, 140), scene.scale().colourOf(5));
+    // Where it overlaps the dot beside it, the better one lies on top.
+    EXPECT_EQ(at(211, 140), scene.scale().colourOf(5));
+    EXPECT_EQ(at(214, 140), scene.scale().colourOf(0.05));
     // The dot under that pixel is the one drawn.
     EXPECT_EQ(scene.rowOf(scene.dotAt(QPointF(210, 140))), 1);
 }
