@@ -442,7 +442,7 @@ void MapScene::collect(const MapView &view, const std::vector<std::uint32_t> *on
         return;
     // How crowded: the share of dots that find the sprite-sized cell they
     // fall in already taken. Past about one dot a cell, a smaller size.
-    auto crowded = [&](int cell, std::vector<std::uint8_t> &cells) {
+    auto crowded = [&](int cell, std::vector<std::uint8_t> &cells, std::size_t percent) {
         const int across = W / cell + 1;
         cells.assign(std::size_t(across) * std::size_t(H / cell + 1), 0);
         std::size_t collisions = 0;
@@ -452,11 +452,13 @@ void MapScene::collect(const MapView &view, const std::vector<std::uint32_t> *on
             collisions += c;
             c = 1;
         }
-        return collisions * 100 > out.size() * 35;
+        return collisions * 100 > out.size() * percent;
     };
-    if (!crowded(7, taken7_))
+    // Medium dots overlap more before they give way: with their rims they
+    // still read as dots where small ones would be bare specks.
+    if (!crowded(7, taken7_, 30))
         *size = kLarge;
-    else if (!crowded(5, taken5_))
+    else if (!crowded(5, taken5_, 60))
         *size = kMedium;
     else
         *size = kSmall;
@@ -536,9 +538,8 @@ void MapScene::drawUnderlay(QPainter &painter, const MapView &view, double devic
     if (projection_->onGrid())
         drawGridSquares(painter, view);
     if (coastline_) {
-        QPen shore(kShore, 1);
-        shore.setCosmetic(true);
-        painter.setPen(shore);
+        // One pixel of the view wide, on paper as on the screen.
+        painter.setPen(QPen(kShore, 1));
         painter.setBrush(Qt::NoBrush);
         coastline_->draw(painter, view, deviceScale);
     }
@@ -557,9 +558,7 @@ void MapScene::drawGridSquares(QPainter &painter, const MapView &view)
     const int n1 = std::min(13, int(std::ceil(rect.bottom() / kSquare)));
     if (e0 > e1 || n0 > n1)
         return;
-    QPen pen(kSquareLine, 1);
-    pen.setCosmetic(true);
-    painter.setPen(pen);
+    painter.setPen(QPen(kSquareLine, 1));
     for (int e = e0; e <= e1; ++e)
         painter.drawLine(view.toScreen({e * kSquare, n0 * kSquare}),
                          view.toScreen({e * kSquare, n1 * kSquare}));
@@ -695,8 +694,14 @@ void MapScene::drawScaleBar(QPainter &painter, const MapView &view)
     font.setPixelSize(11);
     font.setBold(false);
     painter.setFont(font);
-    painter.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(start, end);
+    // On a pale card, like the legend, so that dots do not hide it.
+    const QFontMetricsF metrics(font);
+    const QRectF card(start.x() - 6, start.y() - 10 - metrics.height(),
+                      std::max(pixels, metrics.horizontalAdvance(label)) + 12,
+                      metrics.height() + 16);
+    painter.setPen(QPen(QColor(0, 0, 0, 60), 1));
+    painter.setBrush(QColor(255, 255, 255, 225));
+    painter.drawRoundedRect(card, 4, 4);
     painter.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(start, end);
     painter.drawLine(start + QPointF(0, -5), start + QPointF(0, 0));
@@ -737,7 +742,7 @@ void MapScene::drawLegend(QPainter &painter, const MapView &view)
         labels.push_back({barHeight, QStringLiteral("\u2264 ") + NumberText(low)});
         labels.push_back({0, QStringLiteral("\u2265 ") + NumberText(high)});
         // Round values between, where they keep clear of the others.
-        const double gap = labelMetrics.height() + 1;
+        const double gap = labelMetrics.height() + 3;
         for (double t : scale_.ticks()) {
             const double y = barHeight * (1 - scale_.fraction(t));
             const bool clear = std::all_of(labels.begin(), labels.end(), [&](const Label &l) {
