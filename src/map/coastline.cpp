@@ -228,9 +228,6 @@ bool ShorelineFile::readBin(int bin, GeoLines &out)
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadian = kPi / 180;
-
 // Zoomed out further than this the low resolution is drawn, closer in the
 // intermediate one (metres of plane per device pixel).
 constexpr double kDetailMetresPerPixel = 1500;
@@ -255,15 +252,6 @@ struct Level
     std::vector<Cell> cells;
     bool prepared = false;
 };
-
-// The cosine of the angle at the earth's centre between two positions (a
-// sphere is close enough for choosing what to draw).
-double CosArc(const LatLon &a, const LatLon &b)
-{
-    return std::sin(a.latitude * kRadian) * std::sin(b.latitude * kRadian)
-           + std::cos(a.latitude * kRadian) * std::cos(b.latitude * kRadian)
-                 * std::cos((b.longitude - a.longitude) * kRadian);
-}
 
 // The plane box of the finite points; false when there are none.
 bool BoundsOf(const PlanePoint *points, std::size_t count, QRectF &box)
@@ -297,14 +285,12 @@ struct Coastline::Impl
     const MapProjection &projection;
     Level low;
     Level detail;
-    LatLon reachCentre;
-    double cosReach = -1;
     std::size_t lastPoints = 0;
     std::vector<QPointF> screen; // scratch for one line
 
     explicit Impl(const MapProjection &p) : projection(p) {}
 
-    bool inReach(const LatLon &p) const { return CosArc(reachCentre, p) >= cosReach; }
+    bool inReach(const LatLon &p) const { return projection.withinReach(p); }
 
     // Finds, for every bin, whether it lies within reach and roughly where
     // on the plane, from points along its sides.
@@ -439,13 +425,6 @@ Coastline::Coastline(const MapProjection &projection, const QString &folder)
     };
     d.low.file = open("binned_GSHHS_l.nc");
     d.detail.file = open("binned_GSHHS_i.nc");
-    if (projection.onGrid()) {
-        d.reachCentre = {54, -2};
-        d.cosReach = std::cos(30 * kRadian);
-    } else {
-        d.reachCentre = projection.homePosition();
-        d.cosReach = std::cos(150 * kRadian);
-    }
 }
 
 Coastline::~Coastline() = default;
@@ -464,7 +443,7 @@ void Coastline::draw(QPainter &painter, const MapView &view, double deviceScale)
 {
     Impl &d = *impl_;
     d.lastPoints = 0;
-    if (!available() || !std::isfinite(d.reachCentre.latitude))
+    if (!available() || !std::isfinite(d.projection.reachCentre().latitude))
         return;
     const double devicePixel = view.metresPerPixel / std::max(deviceScale, 1e-6);
     Level &level = (devicePixel > kDetailMetresPerPixel && d.low.file) || !d.detail.file

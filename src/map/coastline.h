@@ -89,9 +89,8 @@ private:
 // drawn, zoomed in the intermediate one; either is thinned to the pixel
 // for the zoom in use.
 //
-// Far from home the plane distorts: the shorelines stop 150 degrees of arc
-// from home in the azimuthal projection and 30 degrees from the middle of
-// Great Britain on the National Grid.
+// Far from home the plane distorts: the shorelines stop at the projection's
+// reach (MapProjection::reachDegrees).
 class Coastline
 {
 public:

@@ -194,6 +194,26 @@ void HaloText(QPainter &painter, const QPointF &at, const QString &text, const Q
     painter.restore();
 }
 
+// Appends a text as UTF-8; ASCII (most of a summit list) without making a
+// copy of it first.
+void AppendUtf8(QByteArray &out, const QString &text)
+{
+    const char16_t *u = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && u[i] < 0x80)
+        ++i;
+    if (i == n) {
+        const qsizetype start = out.size();
+        out.resize(start + n);
+        char *dst = out.data() + start;
+        for (qsizetype k = 0; k < n; ++k)
+            dst[k] = char(u[k]);
+        return;
+    }
+    out.append(text.toUtf8());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -235,42 +255,54 @@ void MapScene::setContent(MapContent content)
 
     // The placed ones in drawing order: ascending value, so that the best
     // are drawn last, on top. NaN and values <= 0 count as the lowest.
-    std::vector<std::uint32_t> order;
+    // Sorted as (value, list position) pairs: the same order a stable sort
+    // by value gives, without going back to the list for every comparison.
+    std::vector<std::pair<double, std::uint32_t>> order;
     order.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::isfinite(plane[i].x) && std::isfinite(plane[i].y))
-            order.push_back(std::uint32_t(i));
-    unplaced_ = n - order.size();
-    auto key = [&content](std::uint32_t i) {
-        const double v = content.points[i].value;
-        return std::isnan(v) || v <= 0 ? 0.0 : v;
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&key](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    withoutPosition_ = 0;
+    beyondReach_ = 0;
+    std::size_t textBytes = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const MapPoint &p = content.points[i];
+        if (std::isfinite(plane[i].x) && std::isfinite(plane[i].y)) {
+            order.emplace_back(std::isnan(p.value) || p.value <= 0 ? 0.0 : p.value,
+                               std::uint32_t(i));
+            textBytes += std::size_t(p.reference.size() + p.name.size() + p.points.size()
+                                     + p.distance.size() + p.bearing.size());
+            continue;
+        }
+        if (std::isfinite(p.position.latitude) && std::isfinite(p.position.longitude)
+            && std::fabs(p.position.latitude) <= 90 && std::fabs(p.position.longitude) <= 180)
+            ++beyondReach_;
+        else
+            ++withoutPosition_;
+    }
+    std::sort(order.begin(), order.end());
 
     std::vector<double> values;
     values.reserve(order.size());
-    for (std::uint32_t i : order)
-        values.push_back(content.points[i].value);
+    for (const auto &o : order)
+        values.push_back(content.points[o.second].value);
     scale_ = ValueScale::Fit(values);
+    values = std::vector<double>();
 
     plane_.resize(order.size());
     step_.resize(order.size());
     row_.resize(order.size());
     rowDots_.resize(order.size());
     texts_.clear();
+    texts_.reserve(qsizetype(textBytes + textBytes / 8 + 16)); // a little room for non-ASCII
     textStart_.assign(1, 0);
     textStart_.reserve(order.size() * kFieldCount + 1);
     for (std::size_t dot = 0; dot < order.size(); ++dot) {
-        MapPoint &p = content.points[order[dot]];
-        plane_[dot] = plane[order[dot]];
+        MapPoint &p = content.points[order[dot].second];
+        plane_[dot] = plane[order[dot].second];
         step_[dot] = std::uint8_t(scale_.step(p.value));
         row_[dot] = p.row;
         rowDots_[dot] = {p.row, std::uint32_t(dot)};
-        for (QString *t : {&p.reference, &p.name, &p.points, &p.distance, &p.bearing}) {
-            texts_.append(t->toUtf8());
+        for (const QString *t : {&p.reference, &p.name, &p.points, &p.distance, &p.bearing}) {
+            AppendUtf8(texts_, *t);
             textStart_.push_back(std::uint32_t(texts_.size()));
-            *t = QString(); // the copy is no longer needed
         }
     }
     std::sort(rowDots_.begin(), rowDots_.end());
@@ -665,7 +697,7 @@ void MapScene::drawOverlay(QPainter &painter, const MapView &view)
         painter.drawEllipse(c, 2.5, 2.5);
         HaloText(painter, c + QPointF(11, 5), QStringLiteral("Home"), kInk);
     }
-    if (plane_.empty() && unplaced_ > 0) {
+    if (plane_.empty() && withoutPosition_ + beyondReach_ > 0) {
         font.setPixelSize(14);
         painter.setFont(font);
         painter.setPen(kInk);

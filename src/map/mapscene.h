@@ -54,10 +54,13 @@ public:
 
     const QString &title() const { return title_; }
     bool miles() const { return miles_; }
-    // Dots on the map, and summits of the list that have no position (or
-    // one the projection cannot place).
+    // Dots on the map; summits of the list without a position (none, or
+    // not a valid latitude and longitude); summits whose position the
+    // projection cannot place (beyond its reach: far from home on the
+    // grid).
     std::size_t dotCount() const { return plane_.size(); }
-    std::size_t unplacedCount() const { return unplaced_; }
+    std::size_t withoutPositionCount() const { return withoutPosition_; }
+    std::size_t beyondReachCount() const { return beyondReach_; }
     // Why the map cannot place anything ("" when it can).
     QString projectionError() const;
     bool coastlineAvailable() const;
@@ -140,7 +143,8 @@ private:
     std::unique_ptr<Coastline> coastline_;
     QString title_;
     bool miles_ = false;
-    std::size_t unplaced_ = 0;
+    std::size_t withoutPosition_ = 0;
+    std::size_t beyondReach_ = 0;
 
     // The dots in drawing order (ascending value).
     std::vector<PlanePoint> plane_;

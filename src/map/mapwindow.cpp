@@ -83,10 +83,17 @@ void MapWindow::setContent(MapContent content)
                           ? QStringLiteral("1 summit on the map")
                           : QStringLiteral("%1 summits on the map")
                                 .arg(locale.toString(qulonglong(scene_.dotCount())));
-        if (scene_.unplacedCount() > 0)
-            idleStatus_ += QStringLiteral("; %1 without a position not shown")
-                               .arg(locale.toString(qulonglong(scene_.unplacedCount())));
         idleStatus_ += QLatin1Char('.');
+        if (scene_.withoutPositionCount() > 0)
+            idleStatus_ += QStringLiteral(" Not shown: %1 without a position.")
+                               .arg(locale.toString(qulonglong(scene_.withoutPositionCount())));
+        if (scene_.beyondReachCount() > 0)
+            idleStatus_ += QStringLiteral(" Not shown: %1 too far from home for this map%2.")
+                               .arg(locale.toString(qulonglong(scene_.beyondReachCount())),
+                                    scene_.projection().onGrid()
+                                        ? QStringLiteral(" (the National Grid reaches about "
+                                                         "3,300 km from Great Britain)")
+                                        : QString());
     }
     coastNote_->setText(scene_.coastlineAvailable() ? QString()
                                                     : QStringLiteral("Coastline data not installed"));

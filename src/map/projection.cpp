@@ -25,6 +25,10 @@ bool InRange(const LatLon &p)
 // length needs no second copy of itself.
 constexpr std::size_t kBlock = 4096;
 
+constexpr double kRadian = 3.14159265358979323846 / 180;
+constexpr double kGridReach = 30;
+constexpr double kAzimuthalReach = 150;
+
 } // namespace
 
 struct MapProjection::Impl
@@ -36,6 +40,31 @@ struct MapProjection::Impl
     // The azimuthal projection (not used on the grid).
     PJ_CONTEXT *context = nullptr;
     PJ *azimuthal = nullptr;
+    // Reach: the cosine of its angle, and its centre's sine and cosine of
+    // latitude, for a quick test of many positions.
+    LatLon reachCentre;
+    double reachDegrees = 180;
+    double cosReach = -1;
+    double sinCentre = 0;
+    double cosCentre = 1;
+
+    void setReach(const LatLon &centre, double degrees)
+    {
+        reachCentre = centre;
+        reachDegrees = degrees;
+        cosReach = std::cos(degrees * kRadian);
+        sinCentre = std::sin(centre.latitude * kRadian);
+        cosCentre = std::cos(centre.latitude * kRadian);
+    }
+
+    // On a sphere: close enough for choosing what a map shows.
+    bool withinReach(const LatLon &p) const
+    {
+        return sinCentre * std::sin(p.latitude * kRadian)
+                   + cosCentre * std::cos(p.latitude * kRadian)
+                         * std::cos((p.longitude - reachCentre.longitude) * kRadian)
+               >= cosReach;
+    }
 
     ~Impl()
     {
@@ -75,6 +104,7 @@ MapProjection::MapProjection(const HomeLocation &home) : impl_(std::make_unique<
     Impl &d = *impl_;
     if (home.form == HomeForm::GridReference) {
         d.grid = true;
+        d.setReach({54, -2}, kGridReach);
         const GridMetres centre = GridSquareCentre(home.gridEasting, home.gridNorthing);
         d.home = {centre.easting, centre.northing};
         if (!GridToWgs84(centre, d.homePosition)) {
@@ -84,6 +114,7 @@ MapProjection::MapProjection(const HomeLocation &home) : impl_(std::make_unique<
         return;
     }
     d.homePosition = home.position;
+    d.setReach(home.position, kAzimuthalReach);
     if (!InRange(home.position)) {
         d.error = QStringLiteral("The map cannot be drawn: the home position is not valid.");
         return;
@@ -148,14 +179,29 @@ std::size_t MapProjection::forward(const LatLon *in, PlanePoint *out, std::size_
         return converted;
     }
     // A position the grid transformation refuses comes back NaN already;
-    // one outside the ranges is refused here as well.
+    // one outside the ranges or beyond reach is refused here as well.
     for (std::size_t i = 0; i < count; ++i) {
-        if (!InRange(in[i]) && std::isfinite(out[i].x)) {
+        if ((!InRange(in[i]) || !d.withinReach(in[i])) && std::isfinite(out[i].x)) {
             out[i] = {kNaN, kNaN};
             --converted;
         }
     }
     return converted;
+}
+
+LatLon MapProjection::reachCentre() const
+{
+    return impl_->reachCentre;
+}
+
+double MapProjection::reachDegrees() const
+{
+    return impl_->reachDegrees;
+}
+
+bool MapProjection::withinReach(const LatLon &position) const
+{
+    return InRange(position) && impl_->withinReach(position);
 }
 
 bool MapProjection::inverse(const PlanePoint &point, LatLon &out) const

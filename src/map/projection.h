@@ -51,9 +51,21 @@ public:
 
     // `count` positions at once: out[i] is the plane point of in[i], or NaN
     // in both fields when it cannot be converted (not finite, outside
-    // -90..90 / -180..180, or refused by PROJ). Returns how many were
-    // converted. The arrays must not overlap.
+    // -90..90 / -180..180, beyond reach, or refused by PROJ). Returns how
+    // many were converted. The arrays must not overlap.
     std::size_t forward(const LatLon *in, PlanePoint *out, std::size_t count) const;
+
+    // How far from its middle the plane shows the earth faithfully. The
+    // grid's transverse Mercator stretches the earth more and more away
+    // from Great Britain: positions more than 30 degrees of arc (some
+    // 3,300 km) from the middle of Great Britain (54 N, 2 W) are refused.
+    // The azimuthal projection takes the whole earth, though past 150
+    // degrees from home (towards the point opposite home) it stretches
+    // shapes beyond recognition, so shorelines stop there.
+    LatLon reachCentre() const;
+    double reachDegrees() const;
+    // Whether a position lies within reachDegrees() of reachCentre().
+    bool withinReach(const LatLon &position) const;
 
     // The position of one plane point; false when it has none.
     bool inverse(const PlanePoint &point, LatLon &out) const;

@@ -203,11 +203,26 @@ TEST_F(SceneFixture, CountsSummitsItCannotPlace)
     content.points.push_back(lost);
     lost.position = {95, 0};
     content.points.push_back(lost);
+    lost.position = {-33.86, 151.21}; // anywhere on the earth is in reach here
+    content.points.push_back(lost);
     scene.setContent(content);
-    EXPECT_EQ(scene.dotCount(), 1u);
-    EXPECT_EQ(scene.unplacedCount(), 2u);
-    EXPECT_EQ(scene.dotOfRow(1), 0);
-    EXPECT_EQ(scene.dotOfRow(-1), -1);
+    EXPECT_EQ(scene.dotCount(), 2u);
+    EXPECT_EQ(scene.withoutPositionCount(), 2u);
+    EXPECT_EQ(scene.beyondReachCount(), 0u);
+    EXPECT_EQ(scene.rowOf(scene.dotOfRow(1)), 1);
+    EXPECT_EQ(scene.dotOfRow(99), -1);
+
+    // On the grid, the far side of the world is beyond reach; Rome is not.
+    content.home = velk::test::GridHome(QStringLiteral("SK123456"));
+    content.points.back().row = 5;
+    lost.position = {41.9, 12.5};
+    lost.row = 6;
+    content.points.push_back(lost);
+    scene.setContent(content);
+    EXPECT_EQ(scene.withoutPositionCount(), 2u);
+    EXPECT_EQ(scene.beyondReachCount(), 1u);
+    EXPECT_EQ(scene.dotOfRow(5), -1);
+    EXPECT_GE(scene.dotOfRow(6), 0);
 }
 
 TEST_F(SceneFixture, DrawsAnEmptyList)
@@ -234,6 +249,11 @@ TEST_F(SceneFixture, DescribesADot)
     EXPECT_TRUE(rich.contains(QStringLiteral("Distance: 58.310 miles")));
     EXPECT_FALSE(rich.contains(QStringLiteral("Bearing")));
     EXPECT_TRUE(scene.describe(5).isEmpty());
+
+    // Texts beyond ASCII come back whole.
+    content.points[0].name = QStringLiteral("Beinn D\u00f2rain \U0001F3D4");
+    scene.setContent(content);
+    EXPECT_TRUE(scene.describe(0).startsWith(QStringLiteral("G/LD-001 Beinn D\u00f2rain \U0001F3D4, ")));
 }
 
 // A grid home: the plane is the grid, with its 100 km squares drawn.

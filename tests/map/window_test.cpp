@@ -63,7 +63,7 @@ TEST_F(WindowFixture, ShowsTheListAndWhatIsLeftOff)
 {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Map - Run Query"));
     EXPECT_EQ(window->statusText(),
-              QStringLiteral("2 summits on the map; 1 without a position not shown."));
+              QStringLiteral("2 summits on the map. Not shown: 1 without a position."));
     EXPECT_EQ(window->coastlineNote(), QStringLiteral("Coastline data not installed"));
     const QImage image = picture();
     EXPECT_EQ(image.pixel(250, 120), window->scene().scale().colourOf(1));
@@ -173,7 +173,7 @@ TEST_F(WindowFixture, HoverShowsTheSummit)
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("<b>XA/AA-001</b>")));
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Points: 4")));
     QTest::mouseMove(canvas(), QPoint(300, 250));
-    EXPECT_EQ(window->statusText(), QStringLiteral("2 summits on the map; 1 without a position not shown."));
+    EXPECT_EQ(window->statusText(), QStringLiteral("2 summits on the map. Not shown: 1 without a position."));
 }
 
 TEST_F(WindowFixture, SavesPngAndSvgPictures)

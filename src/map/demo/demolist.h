@@ -53,11 +53,12 @@ inline std::vector<Cluster> GreatBritainHills()
 }
 
 // `count` invented summits around `home`: over Great Britain's hills for a
-// grid home, otherwise in clusters within about 800 km of home. Each gets
+// grid home, otherwise in clusters within about 800 km of home; with
+// `world`, in clusters anywhere between 50 S and 70 N. Each gets
 // 1 to 10 points, the distance and bearing from home, and points per
 // distance as its value.
 inline MapContent DemoList(int count, const HomeLocation &home, bool miles = false,
-                           double limitKm = 0, std::uint64_t seed = 1)
+                           double limitKm = 0, std::uint64_t seed = 1, bool world = false)
 {
     MapContent content;
     content.title = QStringLiteral("Run Query (invented demo list)");
@@ -70,7 +71,12 @@ inline MapContent DemoList(int count, const HomeLocation &home, bool miles = fal
 
     Random random(seed);
     std::vector<Cluster> clusters;
-    if (home.form == HomeForm::GridReference) {
+    if (world) {
+        // Hill country all over the world, as the public list has it.
+        for (int i = 0; i < 40; ++i)
+            clusters.push_back({-50 + random.uniform() * 120, -180 + random.uniform() * 360,
+                                30 + random.uniform() * 150, 0.5 + random.uniform() * 3});
+    } else if (home.form == HomeForm::GridReference) {
         clusters = GreatBritainHills();
     } else {
         for (int i = 0; i < 14; ++i) {

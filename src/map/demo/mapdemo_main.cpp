@@ -1,7 +1,7 @@
 // Opens the map window on an invented list, for trying the map by hand and
 // for making pictures of it:
 //   velk-map-demo [--count N] [--home QTH] [--limit KM] [--miles]
-//                 [--chosen] [--coast DIR] [--grab FILE.png]
+//                 [--chosen] [--world] [--coast DIR] [--grab FILE.png]
 // Clicks and double-clicks on dots are reported on standard output.
 #include "map/demo/demolist.h"
 #include "map/mapwindow.h"
@@ -25,8 +25,9 @@ int main(int argc, char **argv)
     const QCommandLineOption chosen("chosen", "Mark the first summit as a neighbours list's chosen one.");
     const QCommandLineOption coast("coast", "The folder of the shoreline files.", "DIR",
                                    velk::Coastline::DefaultFolder());
+    const QCommandLineOption world("world", "Summits all over the world.");
     const QCommandLineOption grab("grab", "Write a picture of the window and quit.", "FILE");
-    parser.addOptions({count, home, limit, miles, chosen, coast, grab});
+    parser.addOptions({count, home, limit, miles, chosen, world, coast, grab});
     parser.process(app);
 
     const velk::HomeParse parsed = velk::ParseHome(parser.value(home));
@@ -36,7 +37,8 @@ int main(int argc, char **argv)
     }
     velk::MapContent content = velk::demo::DemoList(parser.value(count).toInt(), parsed.home,
                                                     parser.isSet(miles),
-                                                    parser.value(limit).toDouble());
+                                                    parser.value(limit).toDouble(), 1,
+                                                    parser.isSet(world));
     if (parser.isSet(chosen) && !content.points.empty()) {
         content.hasChosen = true;
         content.chosenPosition = content.points.front().position;
