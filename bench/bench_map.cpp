@@ -10,6 +10,10 @@
 //   arg 1: grid home, 8 times closer, about home;
 //   arg 2: locator home, azimuthal projection, the whole list in view.
 //
+// MapFirstFrame: the first picture of a map just opened on the list (grid
+// home, whole list in view): it also finds which shoreline bins lie in view
+// and reads and projects them.
+//
 // MapSetContent: taking the list: every position projected (one batch),
 // the dots ordered by value and indexed. Once per map opened.
 //
@@ -21,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+
+#include <memory>
 
 namespace {
 
@@ -56,6 +62,24 @@ void MapFrame(benchmark::State &state)
         state.SetLabel(state.range(0) == 0   ? "grid home, whole list"
                        : state.range(0) == 1 ? "grid home, 8x closer"
                                              : "locator home, whole list");
+}
+
+void MapFirstFrame(benchmark::State &state)
+{
+    const velk::MapContent content = velk::demo::DemoList(kSummits, Home(true), false, 100);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<velk::MapScene>();
+        scene->setContent(content);
+        scene->setSize(kFrame);
+        QImage image;
+        state.ResumeTiming();
+        scene->render(image);
+        benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
 }
 
 void MapSetContent(benchmark::State &state)
@@ -97,5 +121,6 @@ void MapDotAt(benchmark::State &state)
 } // namespace
 
 BENCHMARK(MapFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapSetContent)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapDotAt)->Unit(benchmark::kMicrosecond);

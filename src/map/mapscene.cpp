@@ -164,7 +164,8 @@ double RoundLength(double most)
 QString NumberText(double value)
 {
     // Up to three significant digits, no exponent for the values a list
-    // has ("0.00123", "12.5", "1500").
+    // has ("0.00123", "12.5", "1500"), with the locale's decimal separator
+    // as the lists have it.
     if (value >= 1000)
         return QString::number(value, 'f', 0);
     const int decimals = std::clamp(2 - int(std::floor(std::log10(value))), 0, 8);
@@ -175,7 +176,7 @@ QString NumberText(double value)
         if (text.endsWith(QLatin1Char('.')))
             text.chop(1);
     }
-    return text;
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 // Text with a pale halo, readable over lines and dots.
