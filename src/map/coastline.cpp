@@ -228,13 +228,23 @@ bool ShorelineFile::readBin(int bin, GeoLines &out)
 
 namespace {
 
-// Zoomed out further than this the low resolution is drawn, closer in the
-// intermediate one (metres of plane per device pixel).
-constexpr double kDetailMetresPerPixel = 1500;
+// The resolutions, coarsest first, each with the zoom (metres of plane per
+// device pixel) down to which it is drawn: about a third of a pixel for the
+// distance between its points. The high resolution comes with Debian's
+// gmt-gshhg-high, which the map uses when it is installed.
+struct Resolution
+{
+    const char *file;
+    double fromMetresPerPixel;
+};
+constexpr Resolution kResolutions[] = {
+    {"binned_GSHHS_l.nc", 1500}, {"binned_GSHHS_i.nc", 150}, {"binned_GSHHS_h.nc", 0}};
+constexpr std::size_t kResolutionCount = sizeof kResolutions / sizeof kResolutions[0];
 
 // A cell of one resolution: a bin, projected once it is first in view.
 struct Cell
 {
+    bool prepared = false; // inReach and bounds known
     bool inReach = false;
     QRectF bounds; // plane; from the bin's outline until loaded, then exact
     bool loaded = false;
@@ -249,8 +259,7 @@ struct Cell
 struct Level
 {
     std::unique_ptr<ShorelineFile> file;
-    std::vector<Cell> cells;
-    bool prepared = false;
+    std::vector<Cell> cells; // one a bin, made on first use
 };
 
 // The plane box of the finite points; false when there are none.
@@ -283,8 +292,7 @@ bool Overlaps(const QRectF &a, const QRectF &b)
 struct Coastline::Impl
 {
     const MapProjection &projection;
-    Level low;
-    Level detail;
+    Level levels[kResolutionCount]; // as kResolutions; a missing file leaves its level empty
     std::size_t lastPoints = 0;
     std::vector<QPointF> screen; // scratch for one line
 
@@ -292,19 +300,25 @@ struct Coastline::Impl
 
     bool inReach(const LatLon &p) const { return projection.withinReach(p); }
 
-    // Finds, for every bin, whether it lies within reach and roughly where
-    // on the plane, from points along its sides.
-    void prepare(Level &level)
+    // Finds, for each of `bins` not yet prepared, whether it lies within
+    // reach and roughly where on the plane, from points along its sides.
+    void prepare(Level &level, const std::vector<int> &bins)
     {
-        level.prepared = true;
         ShorelineFile &file = *level.file;
-        const int bins = file.binCount();
+        if (level.cells.empty())
+            level.cells.assign(std::size_t(file.binCount()), Cell());
         const double side = file.binDegrees();
         constexpr int kSteps = 4; // intervals along each side
         constexpr int kSamples = 4 * kSteps + 1;
+        std::vector<int> todo;
+        for (int bin : bins)
+            if (!level.cells[std::size_t(bin)].prepared)
+                todo.push_back(bin);
+        if (todo.empty())
+            return;
         std::vector<LatLon> samples;
-        samples.reserve(std::size_t(bins) * kSamples);
-        for (int bin = 0; bin < bins; ++bin) {
+        samples.reserve(todo.size() * kSamples);
+        for (int bin : todo) {
             const LatLon sw = file.binSouthWest(bin);
             for (int i = 0; i < kSteps; ++i) {
                 const double t = side * i / kSteps;
@@ -326,10 +340,10 @@ struct Coastline::Impl
                 samples[i] = {HUGE_VAL, HUGE_VAL}; // not projected
         }
         projection.forward(samples.data(), plane.data(), samples.size());
-        level.cells.assign(std::size_t(bins), Cell());
-        for (int bin = 0; bin < bins; ++bin) {
-            Cell &cell = level.cells[std::size_t(bin)];
-            const std::size_t first = std::size_t(bin) * kSamples;
+        for (std::size_t k = 0; k < todo.size(); ++k) {
+            Cell &cell = level.cells[std::size_t(todo[k])];
+            cell.prepared = true;
+            const std::size_t first = k * kSamples;
             cell.inReach = std::any_of(reach.begin() + long(first),
                                        reach.begin() + long(first + kSamples),
                                        [](bool b) { return b; });
@@ -345,6 +359,64 @@ struct Coastline::Impl
             cell.bounds = box.adjusted(-box.width() * 0.1 - 1, -box.height() * 0.1 - 1,
                                        box.width() * 0.1 + 1, box.height() * 0.1 + 1);
         }
+    }
+
+    // The bins that may hold shorelines in view: from the latitudes and
+    // longitudes of points across the view, with a bin's margin, when the
+    // view is small enough for that to be plain; otherwise every bin.
+    std::vector<int> binsInView(const ShorelineFile &file, const MapView &view) const
+    {
+        std::vector<int> all(std::size_t(file.binCount()));
+        for (int i = 0; i < file.binCount(); ++i)
+            all[std::size_t(i)] = i;
+        const QRectF rect = view.planeRect();
+        if (rect.width() > 2000000 || rect.height() > 2000000)
+            return all;
+        // A pole in view: every longitude.
+        for (double latitude : {90.0, -90.0}) {
+            const LatLon pole{latitude, 0};
+            PlanePoint p;
+            if (projection.forward(&pole, &p, 1) == 1 && rect.contains(p.x, p.y))
+                return all;
+        }
+        constexpr int kAcross = 6;
+        double south = HUGE_VAL, north = -HUGE_VAL, west = HUGE_VAL, east = -HUGE_VAL;
+        double reference = 0;
+        bool first = true;
+        for (int i = 0; i <= kAcross; ++i) {
+            for (int j = 0; j <= kAcross; ++j) {
+                const PlanePoint at{rect.left() + rect.width() * i / kAcross,
+                                    rect.top() + rect.height() * j / kAcross};
+                LatLon p;
+                if (!projection.inverse(at, p))
+                    return all;
+                if (first) {
+                    reference = p.longitude;
+                    first = false;
+                }
+                // Longitudes about the first one, across the date line too.
+                const double longitude = reference + std::remainder(p.longitude - reference, 360.0);
+                south = std::min(south, p.latitude);
+                north = std::max(north, p.latitude);
+                west = std::min(west, longitude);
+                east = std::max(east, longitude);
+            }
+        }
+        const double side = file.binDegrees();
+        const int rowFrom = std::max(0, int(std::floor((90 - north) / side)) - 1);
+        const int rowTo = std::min(file.rows() - 1, int(std::floor((90 - south) / side)) + 1);
+        const int columnFrom = int(std::floor(west / side)) - 1;
+        const int columnTo = int(std::floor(east / side)) + 1;
+        if (columnTo - columnFrom + 1 >= file.columns())
+            return all;
+        std::vector<int> bins;
+        for (int row = rowFrom; row <= rowTo; ++row) {
+            for (int column = columnFrom; column <= columnTo; ++column) {
+                const int c = ((column % file.columns()) + file.columns()) % file.columns();
+                bins.push_back(row * file.columns() + c);
+            }
+        }
+        return bins;
     }
 
     void load(Level &level, int bin, Cell &cell)
@@ -423,15 +495,18 @@ Coastline::Coastline(const MapProjection &projection, const QString &folder)
                                                     + QLatin1String(name));
         return file->ok() ? std::move(file) : nullptr;
     };
-    d.low.file = open("binned_GSHHS_l.nc");
-    d.detail.file = open("binned_GSHHS_i.nc");
+    for (std::size_t i = 0; i < kResolutionCount; ++i)
+        d.levels[i].file = open(kResolutions[i].file);
 }
 
 Coastline::~Coastline() = default;
 
 bool Coastline::available() const
 {
-    return impl_->low.file || impl_->detail.file;
+    for (const Level &level : impl_->levels)
+        if (level.file)
+            return true;
+    return false;
 }
 
 std::size_t Coastline::lastPointCount() const
@@ -446,22 +521,34 @@ void Coastline::draw(QPainter &painter, const MapView &view, double deviceScale)
     if (!available() || !std::isfinite(d.projection.reachCentre().latitude))
         return;
     const double devicePixel = view.metresPerPixel / std::max(deviceScale, 1e-6);
-    Level &level = (devicePixel > kDetailMetresPerPixel && d.low.file) || !d.detail.file
-                       ? d.low
-                       : d.detail;
-    if (!level.prepared)
-        d.prepare(level);
+    // The resolution meant for this zoom, or the nearest coarser one that
+    // is installed (or else the nearest finer one).
+    std::size_t chosen = 0;
+    while (chosen + 1 < kResolutionCount && devicePixel <= kResolutions[chosen].fromMetresPerPixel)
+        ++chosen;
+    int use = -1;
+    for (int i = int(chosen); i >= 0 && use < 0; --i)
+        if (d.levels[i].file)
+            use = i;
+    for (int i = int(chosen) + 1; i < int(kResolutionCount) && use < 0; ++i)
+        if (d.levels[i].file)
+            use = i;
+    if (use < 0)
+        return;
+    Level &level = d.levels[use];
+    const std::vector<int> bins = d.binsInView(*level.file, view);
+    d.prepare(level, bins);
 
     // Thin to whole half-octaves of zoom, so that a cell is thinned again
     // only when the zoom has changed by at least that much.
     const double tolerance = 0.7 * std::exp2(std::floor(std::log2(devicePixel) * 2) / 2);
     const QRectF viewRect = view.planeRect();
-    for (std::size_t bin = 0; bin < level.cells.size(); ++bin) {
-        Cell &cell = level.cells[bin];
+    for (int bin : bins) {
+        Cell &cell = level.cells[std::size_t(bin)];
         if (!cell.inReach || !Overlaps(cell.bounds, viewRect))
             continue;
         if (!cell.loaded) {
-            d.load(level, int(bin), cell);
+            d.load(level, bin, cell);
             if (!cell.inReach || !Overlaps(cell.bounds, viewRect))
                 continue;
         }

@@ -86,8 +86,9 @@ private:
 
 // The shorelines around a map's home on the map's plane, read bin by bin
 // as the view first needs them and kept. Zoomed out the low resolution is
-// drawn, zoomed in the intermediate one; either is thinned to the pixel
-// for the zoom in use.
+// drawn, closer in the intermediate one and, where Debian's gmt-gshhg-high
+// is installed as well, closest in its high resolution (about 200 m);
+// each is thinned to the pixel for the zoom in use.
 //
 // Far from home the plane distorts: the shorelines stop at the projection's
 // reach (MapProjection::reachDegrees).

@@ -196,6 +196,18 @@ TEST_F(ShorelineFixture, DrawsOnThePlane)
     EXPECT_LT(qGray(image.pixel(100, 100)), 128);
     // A corner far from every line is not.
     EXPECT_EQ(image.pixel(5, 195), qRgb(255, 255, 255));
+
+    // Close in, only the bins about the view are read: the line is still
+    // there.
+    image.fill(Qt::white);
+    view.metresPerPixel = 100;
+    {
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::black, 3));
+        coast.draw(painter, view);
+    }
+    EXPECT_GT(coast.lastPointCount(), 0u);
+    EXPECT_LT(qGray(image.pixel(100, 100)), 128);
 }
 
 TEST(Coastline, WithoutDataDrawsNothingAndSaysSo)
