@@ -290,10 +290,14 @@ DbError EngineError(sqlite3 *db)
 {
     if (!db)
         return DbError("The database is closed");
-    const int code = sqlite3_extended_errcode(db);
-    const QString engine = engineMessage(db);
     const char *path = sqlite3_db_filename(db, "main");
-    const QFileInfo file(path ? QFile::decodeName(path) : QString());
+    return EngineFailure(sqlite3_extended_errcode(db), engineMessage(db),
+                         path ? QFile::decodeName(path) : QString());
+}
+
+DbError EngineFailure(int code, const QString &engine, const QString &filePath)
+{
+    const QFileInfo file(filePath);
     const QString name = file.fileName().isEmpty() ? QStringLiteral("The database") : file.fileName();
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
     using Kind = DbError::Kind;

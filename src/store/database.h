@@ -52,6 +52,10 @@ private:
 // told in words a user can act on, naming the file (and the engine's own
 // text in brackets); any other failure keeps the engine's text.
 DbError EngineError(sqlite3 *db);
+// The same for a failure given by the engine's result code (primary or
+// extended), its text and the database file's path, as another connection
+// (Qt's SQL driver) reports them.
+DbError EngineFailure(int code, const QString &engineText, const QString &filePath);
 
 // How long a statement waits for another program's lock on the file before
 // it gives up with "in use by another program", in milliseconds.
