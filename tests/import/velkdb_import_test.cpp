@@ -291,7 +291,9 @@ TEST(VelkdbImportTerminal, AsksForNamesTheFileLacks)
 
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
-    std::deque<QString> typed{QStringLiteral("North Wales"), QStringLiteral("England")};
+    // An arrow key pressed while typing puts an escape sequence into the answer.
+    std::deque<QString> typed{QStringLiteral("North\x1b[DWales"), QStringLiteral("North Wales"),
+                              QStringLiteral("England")};
     ImportCommandIo io{outStream, errStream, [&typed]() -> std::optional<QString> {
                            if (typed.empty())
                                return std::nullopt;
@@ -302,10 +304,15 @@ TEST(VelkdbImportTerminal, AsksForNamesTheFileLacks)
     EXPECT_EQ(RunImportCommand({QStringLiteral("--names"), QStringLiteral("names.csv")}, io), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("Name of the new region NW (association GW, Wales): ")))
         << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("That name holds the control character U+001B at"
+                                            " character 6; type it again.\nName of the new"
+                                            " region NW (association GW, Wales): ")))
+        << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("Name of the new association G: ")));
     EXPECT_TRUE(err.contains(QStringLiteral("no name given for the new region G/LD")));
     EXPECT_EQ(Rows(QStringLiteral("SELECT ASSOCIATION, NAME FROM ASSOCIATIONS ORDER BY rowid")),
               (QStringList{"GW|Wales", "G|England"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT REGION, NAME FROM REGIONS")), QStringList{"NW|North Wales"});
     EXPECT_EQ(SummitCount(), 2);
 }
 
