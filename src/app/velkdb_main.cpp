@@ -1,7 +1,8 @@
 // velkdb: command-line work on summit database files.
 //
 //   velkdb create FILE             writes a new, empty database
-//   velkdb import [--names FILE]   imports a summit list
+//   velkdb import [--names FILE] [--skip-existing]
+//                                  imports a summit list
 //
 // Exit status: 0 done, 1 the command failed, 2 the command line was wrong.
 #include "import/importcommand.h"
@@ -53,17 +54,17 @@ int runImport(const QStringList &args, Io &io)
 
 const Command commands[] = {
     {"create", "FILE", "write a new, empty summit database to FILE (never overwrites)", runCreate},
-    {"import", "[--names FILE]", "import a summit list into the database", runImport},
+    {"import", "[--names FILE] [--skip-existing]",
+     "import VELKDATA.TXT into velk.mdb, both in the working folder;\n"
+     "      --skip-existing leaves out lines whose reference is in the database already",
+     runImport},
 };
 
 void printUsage(QTextStream &to)
 {
     to << "Usage: velkdb COMMAND [ARGUMENTS]\n\nCommands:\n";
-    for (const Command &c : commands) {
-        const QString head = QStringLiteral("%1 %2").arg(QLatin1String(c.name),
-                                                         QLatin1String(c.arguments));
-        to << "  " << head.leftJustified(26) << ' ' << c.summary << '\n';
-    }
+    for (const Command &c : commands)
+        to << "  " << c.name << ' ' << c.arguments << "\n      " << c.summary << '\n';
     to.flush();
 }
 

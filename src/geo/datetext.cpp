@@ -342,6 +342,12 @@ QString FormatThousands(double value)
     return text;
 }
 
+QString CountOf(qint64 count, const char *singular, const char *plural)
+{
+    return FormatThousands(double(count)) + QLatin1Char(' ')
+           + QLatin1String(count == 1 ? singular : plural);
+}
+
 double ParseLocaleNumber(const QString &text, bool *ok)
 {
     bool parsed = false;

@@ -157,6 +157,10 @@ std::string DecimalPointUtf8();
 // English. Infinities give "∞" / "-∞", NaN "NaN".
 QString FormatThousands(double value);
 
+// A count with its noun for messages: "1 summit", "0 summits", "12,000
+// summits" (the number as FormatThousands writes it).
+QString CountOf(qint64 count, const char *singular, const char *plural);
+
 // Reads a number typed by the user by the default locale's rules (decimal
 // separator, thousands separators allowed, surrounding white space ignored).
 // *ok (when given) tells whether the text is a number; 0 when it is not.

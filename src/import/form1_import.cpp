@@ -37,14 +37,14 @@ public:
     QString AskAssociationName(const QString &associationCode) override
     {
         return ask(QString(), QString(), QString(), QStringLiteral("Association"),
-                   associationCode);
+                   associationCode, MaxAssociationNameLength());
     }
 
     QString AskRegionName(const QString &associationCode, const QString &associationName,
                           const QString &regionCode) override
     {
         return ask(QStringLiteral("Association:"), associationCode, associationName,
-                   QStringLiteral("Region:"), regionCode);
+                   QStringLiteral("Region:"), regionCode, 0);
     }
 
     void BeginProgress(int maximum) override { m_form.BeginProgress(maximum); }
@@ -68,10 +68,13 @@ private:
         return dlg ? dlg : new frmRegion(&m_form);
     }
 
+    // `maxLength`: the most characters the name may have (0: no limit); the
+    // text box takes no more, so the name always fits its field.
     QString ask(const QString &l1, const QString &l2, const QString &l3, const QString &l4,
-                const QString &l5)
+                const QString &l5, int maxLength)
     {
         frmRegion *dlg = dialog();
+        dlg->Text1->setMaxLength(maxLength > 0 ? maxLength : 32767);
         dlg->Label1->setText(l1);
         dlg->label2->setText(l2);
         dlg->Label3->setText(l3);
@@ -127,6 +130,11 @@ void Form1::mnuImport_Click()
         MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
     }
     ShowTableCounts();
+    // A list read as Windows-1252, or references that were there already,
+    // are worth a word; an ordinary import shows its counts in the status bar.
+    if (result.outcome == ImportOutcome::Completed && SummaryHasNotes(result))
+        MsgBox(ImportSummary(result, kImportFileName, strDatabase), MsgButtons::Ok, kAppTitle,
+               this);
 }
 
 } // namespace velk

@@ -1,5 +1,6 @@
 #include "import/importcommand.h"
 
+#include "geo/geo.h"
 #include "import/importer.h"
 #include "import/textsource.h"
 #include "store/database.h"
@@ -32,7 +33,8 @@ public:
         if (known != m_names.associations.constEnd())
             return known.value();
         return ask(QStringLiteral("association %1").arg(code), code,
-                   QStringLiteral("Name of the new association %1: ").arg(code));
+                   QStringLiteral("Name of the new association %1: ").arg(code),
+                   MaxAssociationNameLength());
     }
 
     QString AskRegionName(const QString &associationCode, const QString &associationName,
@@ -44,7 +46,8 @@ public:
             return known.value();
         return ask(QStringLiteral("region %1").arg(key), key,
                    QStringLiteral("Name of the new region %1 (association %2, %3): ")
-                       .arg(regionCode, associationCode, associationName));
+                       .arg(regionCode, associationCode, associationName),
+                   0);
     }
 
     bool WaitsForUser(const QString &associationCode, const QString &regionCode,
@@ -81,7 +84,7 @@ public:
     }
 
 private:
-    QString ask(const QString &what, const QString &key, const QString &prompt)
+    QString ask(const QString &what, const QString &key, const QString &prompt, int maxLength)
     {
         if (!m_io.readAnswer) {
             const QString fix =
@@ -93,12 +96,17 @@ private:
                                     .arg(what, fix));
         }
         endProgressLine();
-        m_io.err << prompt << Qt::flush;
-        const std::optional<QString> answer = m_io.readAnswer();
-        if (!answer)
-            throw ImportStopped(QStringLiteral("no name given for the new %1").arg(what));
         m_percent = -1;  // the progress line starts again
-        return *answer;
+        for (;;) {
+            m_io.err << prompt << Qt::flush;
+            const std::optional<QString> answer = m_io.readAnswer();
+            if (!answer)
+                throw ImportStopped(QStringLiteral("no name given for the new %1").arg(what));
+            const QString problem = NameProblem(*answer, maxLength);
+            if (problem.isEmpty())
+                return *answer;
+            m_io.err << QStringLiteral("That name %1; type it again.").arg(problem) << Qt::endl;
+        }
     }
 
     void showProgress(int value)
@@ -109,10 +117,9 @@ private:
         if (percent == m_percent)
             return;
         m_percent = percent;
-        m_io.err << QStringLiteral("\rImporting %1: %2 of %3 lines (%4%)")
-                        .arg(kImportFileName)
-                        .arg(value)
-                        .arg(m_maximum)
+        m_io.err << QStringLiteral("\rImporting %1: %2 of %3 (%4%)")
+                        .arg(kImportFileName, FormatThousands(value),
+                             CountOf(m_maximum, "line", "lines"))
                         .arg(percent)
                  << Qt::flush;
         m_lineOpen = true;
@@ -149,12 +156,28 @@ ImportNames ImportNames::Load(const QString &fileName)
                 (where + QStringLiteral(": expected CODE,NAME or CODE/REGION,NAME"
                                         " (a name holding a comma stands in double quotes)"))
                     .toStdString());
-        QHash<QString, QString> &table =
-            key.contains(QLatin1Char('/')) ? names.regions : names.associations;
+        const bool region = key.contains(QLatin1Char('/'));
+        const QString name = reader.Field(1);
+        const QString association = region ? key.section(QLatin1Char('/'), 0, 0) : key;
+        QString problem;
+        if (const QString p = NameProblem(key, 0); !p.isEmpty())
+            problem = QStringLiteral("the code %1 %2").arg(key, p);
+        else if (association.size() > MaxAssociationCodeLength())
+            problem = QStringLiteral("the association code %1 has %2; at most %3 fit")
+                          .arg(association, CountOf(association.size(), "character", "characters"))
+                          .arg(MaxAssociationCodeLength());
+        else if (const QString p = NameProblem(name, region ? 0 : MaxAssociationNameLength());
+                 !p.isEmpty())
+            problem = QStringLiteral("the name of %1 %2 %3")
+                          .arg(region ? QStringLiteral("region") : QStringLiteral("association"),
+                               key, p);
+        if (!problem.isEmpty())
+            throw TextSourceError(where + QStringLiteral(": ") + problem);
+        QHash<QString, QString> &table = region ? names.regions : names.associations;
         if (table.contains(key))
             throw TextSourceError(
                 (where + QStringLiteral(": %1 is named a second time").arg(key)).toStdString());
-        table.insert(key, reader.Field(1));
+        table.insert(key, name);
     }
     return names;
 }
@@ -178,17 +201,34 @@ ImportCommandIo ProcessImportIo(QTextStream &out, QTextStream &err)
 int RunImportCommand(const QStringList &args, ImportCommandIo &io)
 {
     QString namesFile;
+    ImportOptions options;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == QLatin1String("--names") && i + 1 < args.size() && namesFile.isEmpty())
-            namesFile = args[++i];
-        else if (a.startsWith(QLatin1String("--names=")) && namesFile.isEmpty())
-            namesFile = a.mid(8);
-        else
+        QString value;
+        if (a == QLatin1String("--skip-existing")) {
+            options.skipExisting = true;
+            continue;
+        }
+        if (a == QLatin1String("--names")) {
+            if (i + 1 >= args.size()) {
+                io.err << "velkdb: import: --names needs a file name" << Qt::endl;
+                return 2;
+            }
+            value = args[++i];
+        } else if (a.startsWith(QLatin1String("--names="))) {
+            value = a.mid(8);
+        } else {
+            io.err << "velkdb: import: unknown argument '" << a << "'" << Qt::endl;
             return 2;
+        }
+        if (!namesFile.isEmpty()) {
+            io.err << "velkdb: import: --names is given twice" << Qt::endl;
+            return 2;
+        }
+        namesFile = value;
     }
 
-    if (!QFileInfo(kDatabaseFile).isFile()) {
+    if (!QFileInfo::exists(kDatabaseFile)) {
         io.err << "velkdb: Cannot find '" << kDatabaseFile << "' in "
                << QDir::toNativeSeparators(QDir::currentPath()) << "; nothing was imported"
                << Qt::endl;
@@ -200,7 +240,7 @@ int RunImportCommand(const QStringList &args, ImportCommandIo &io)
         try {
             names = ImportNames::Load(namesFile);
         } catch (const TextSourceError &e) {
-            io.err << "velkdb: " << e.message() << Qt::endl;
+            io.err << "velkdb: " << e.message() << "\nNothing was imported." << Qt::endl;
             return 1;
         }
     }
@@ -209,33 +249,28 @@ int RunImportCommand(const QStringList &args, ImportCommandIo &io)
     try {
         db = Database::OpenDatabase(kDatabaseFile);
     } catch (const DbError &e) {
-        io.err << "velkdb: " << e.message() << Qt::endl;
+        io.err << "velkdb: " << e.message() << "\nNothing was imported." << Qt::endl;
         return 1;
     }
 
     TerminalInteraction ui(io, names, namesFile);
-    const ImportResult result = RunImport(*db, kImportFileName, ui);
+    const ImportResult result = RunImport(*db, kImportFileName, ui, options);
     db->Close();
+    const QString resume = QStringLiteral(
+        "velkdb: once that is put right, \"velkdb import --skip-existing\" adds the lines not"
+        " saved yet.");
     switch (result.outcome) {
     case ImportOutcome::Completed:
-        io.out << QStringLiteral("Imported %1 summits from %2 into %3 (%4 new associations,"
-                                 " %5 new regions)")
-                      .arg(result.summitsAdded)
-                      .arg(kImportFileName, kDatabaseFile)
-                      .arg(result.associationsAdded)
-                      .arg(result.regionsAdded)
-               << Qt::endl;
+        io.out << ImportSummary(result, kImportFileName, kDatabaseFile) << Qt::endl;
         return 0;
     case ImportOutcome::EndProgram:
-        io.err << QStringLiteral("velkdb: import ended; the %1 summits before that line are saved")
-                      .arg(result.summitsAdded)
-               << Qt::endl;
+        io.err << "velkdb: import ended. " << SavedSoFar(result, kImportFileName) << Qt::endl;
+        if (result.summitsAdded > 0)
+            io.err << resume << Qt::endl;
         return 1;
     case ImportOutcome::Stopped:
         if (result.summitsAdded > 0)
-            io.err << QStringLiteral("velkdb: the %1 summits before that line are saved")
-                          .arg(result.summitsAdded)
-                   << Qt::endl;
+            io.err << resume << Qt::endl;
         return 1;
     }
     return 1;

@@ -7,6 +7,9 @@
 // holding a comma stands in double quotes; lines starting with "#" are
 // comments. A name the file lacks is asked on the terminal; with no terminal
 // the import stops with a message saying which name is missing.
+//
+// --skip-existing leaves out the lines whose reference is in the database
+// already, so that an import that stopped half-way can be finished.
 #pragma once
 
 #include <QHash>
@@ -45,9 +48,9 @@ struct ImportCommandIo {
 // error is one.
 ImportCommandIo ProcessImportIo(QTextStream &out, QTextStream &err);
 
-// Runs `import [--names FILE]` in the working directory. Returns 0 when every
-// line was imported, 1 when the import failed or stopped, 2 for a wrong
-// command line.
+// Runs `import [--names FILE] [--skip-existing]` in the working directory.
+// Returns 0 when every line was imported, 1 when the import failed or
+// stopped, 2 for a wrong command line (after saying what is wrong with it).
 int RunImportCommand(const QStringList &args, ImportCommandIo &io);
 
 } // namespace velk

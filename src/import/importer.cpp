@@ -3,13 +3,19 @@
 #include "geo/geo.h"
 #include "import/textsource.h"
 #include "store/database.h"
+#include "store/schema.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace velk {
 
@@ -46,10 +52,10 @@ public:
     Prepared(sqlite3 *db, const char *sql) : m_db(db)
     {
         if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            const std::string msg = sqlite3_errmsg(db);
+            const DbError error = EngineError(db);
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
-            throw DbError(msg);
+            throw error;
         }
     }
     ~Prepared() { sqlite3_finalize(m_stmt); }
@@ -83,9 +89,15 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        const std::string msg = sqlite3_errmsg(m_db);
+        const DbError error = EngineError(m_db);
         sqlite3_reset(m_stmt);
-        throw DbError(msg);
+        throw error;
+    }
+    // The column's text as UTF-8 bytes, valid until the next step.
+    std::pair<const char *, int> utf8(int column) const
+    {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return {t ? t : "", sqlite3_column_bytes(m_stmt, column)};
     }
     QString text(int column) const
     {
@@ -97,38 +109,6 @@ private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
 };
-
-// A failure that stops the import, with its message.
-struct Stop {
-    QString message;
-};
-
-// A number field goes in as a number: a whole number as an integer, any
-// other number as a real. Text that is no number goes in as text, and the
-// engine's checks refuse it for a number field.
-void bindNumber(Prepared &st, int index, const QByteArray &raw)
-{
-    if (raw.isEmpty()) {
-        st.bindNull(index);
-        return;
-    }
-    const QByteArray t = raw.trimmed();
-    bool ok = false;
-    const qint64 whole = t.toLongLong(&ok);
-    if (ok) {
-        st.bindInt(index, whole);
-        return;
-    }
-    const double d = t.toDouble(&ok);
-    if (ok && std::isfinite(d)) {
-        if (d == std::floor(d) && std::fabs(d) < 9.0e18)
-            st.bindInt(index, qint64(d));
-        else
-            st.bindDouble(index, d);
-        return;
-    }
-    st.bindUtf8(index, raw);
-}
 
 // The column of the list behind a field the engine names in its message
 // ("CHECK constraint failed: ALT_must_be_a_whole_number"); -1 when none.
@@ -145,11 +125,123 @@ int columnInEngineMessage(const QString &message)
     return -1;
 }
 
+// A failure that stops the import, with its message.
+struct Stop {
+    QString message;
+};
+
+// The first control character of UTF-8 text (C0, DEL or C1): its position
+// in characters from 1 and its code point; position 0 when there is none.
+struct ControlCharacter {
+    int position = 0;
+    char32_t code = 0;
+};
+
+ControlCharacter findControl(const char *s, qsizetype n)
+{
+    int characters = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) != 0x80)
+            ++characters;
+        if (c < 0x20 || c == 0x7F)
+            return {characters, c};
+        if (c == 0xC2 && i + 1 < n) {
+            const auto next = static_cast<unsigned char>(s[i + 1]);
+            if (next >= 0x80 && next <= 0x9F)
+                return {characters, next};
+        }
+    }
+    return {};
+}
+
+QString describeControl(const ControlCharacter &found)
+{
+    return QStringLiteral("holds the control character U+%1 at character %2")
+        .arg(QString::number(uint(found.code), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+        .arg(found.position);
+}
+
+int characterCount(const QString &text)
+{
+    int count = 0;
+    for (const QChar c : text)
+        if (!c.isLowSurrogate())
+            ++count;
+    return count;
+}
+
+int fieldLimit(const char *table, const char *field)
+{
+    const schema::TableDef *t = schema::FindTable(QLatin1String(table));
+    const schema::FieldDef *f = t ? schema::FindField(*t, QLatin1String(field)) : nullptr;
+    return f ? f->maxLength : 0;
+}
+
+// A whole number as a list writes it: digits with a sign, or a number with
+// a point or exponent that is whole ("1085.0", "1e1"). nullopt otherwise.
+std::optional<qint64> wholeNumber(const QByteArray &raw)
+{
+    const QByteArray t = raw.trimmed();
+    bool ok = false;
+    const qint64 whole = t.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double d = t.toDouble(&ok);
+    if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18)
+        return qint64(d);
+    return std::nullopt;
+}
+
+// References as sorted UTF-8 texts in one block of memory, for looking up
+// the file's references among those of the database.
+class ReferenceSet {
+public:
+    void add(const char *text, int length)
+    {
+        m_refs.emplace_back(m_bytes.size(), length);
+        m_bytes.append(text, size_t(length));
+    }
+    void seal()
+    {
+        std::sort(m_refs.begin(), m_refs.end(),
+                  [this](const Ref &a, const Ref &b) { return view(a) < view(b); });
+    }
+    bool empty() const { return m_refs.empty(); }
+    bool contains(std::string_view text) const
+    {
+        return std::binary_search(m_refs.begin(), m_refs.end(), text,
+                                  [this](const auto &a, const auto &b) { return key(a) < key(b); });
+    }
+
+private:
+    using Ref = std::pair<size_t, int>;
+    std::string_view view(const Ref &r) const
+    {
+        return std::string_view(m_bytes.data() + r.first, size_t(r.second));
+    }
+    std::string_view key(const Ref &r) const { return view(r); }
+    static std::string_view key(std::string_view s) { return s; }
+
+    std::string m_bytes;
+    std::vector<Ref> m_refs;
+};
+
+// Rows written by the import, by table.
+struct Tally {
+    int summits = 0;
+    int associations = 0;
+    int regions = 0;
+    int lastLine = 0;  // line of the last summit
+};
+
 class ImportRun {
 public:
-    ImportRun(Database &db, const QString &fileName, ImportInteraction &ui, int batchSize)
-        : m_db(db), m_fileName(fileName), m_ui(ui), m_batchSize(std::max(batchSize, 1))
+    ImportRun(Database &db, const QString &fileName, ImportInteraction &ui,
+              const ImportOptions &options)
+        : m_db(db), m_fileName(fileName), m_ui(ui), m_options(options)
     {
+        m_options.batchRows = std::max(m_options.batchRows, 1);
     }
 
     ImportResult run();
@@ -164,67 +256,189 @@ private:
     }
     [[noreturn]] void stop(const QString &message) { throw Stop{message}; }
 
+    void openList();
+    void loadExistingReferences();
+    int readThrough();
+    void checkText(const TextSource &src);
+    bool referenceExists(const TextSource &src) const;
+    void bindWholeNumber(Prepared &st, int index, int column);
     void commitSaved();
+    void settleAfterFailure(QString &message);
+    void counted(int Tally::*what);
     void saveLine(Prepared &findAssociation, Prepared &findRegion, Prepared &addSummit);
+    void takeCounts()
+    {
+        m_result.summitsAdded = m_saved.summits;
+        m_result.associationsAdded = m_saved.associations;
+        m_result.regionsAdded = m_saved.regions;
+        m_result.lastSavedLine = m_saved.lastLine;
+    }
 
     Database &m_db;
     QString m_fileName;
     ImportInteraction &m_ui;
-    int m_batchSize;
+    ImportOptions m_options;
 
     std::unique_ptr<TextSource> m_source;
     int m_col[ColumnCount] = {};
+    ReferenceSet m_existing;
     int m_line = 0;
-    int m_inBatch = 0;
     QElapsedTimer m_batchTime;
     bool m_progressShown = false;
     bool m_endProgram = false;
     QString m_referenceMessage;
+    Tally m_saved;    // committed
+    Tally m_pending;  // in the open transaction
     ImportResult m_result;
 };
 
+// The columns whose text is stored as it stands (the numbers are checked as numbers).
+constexpr Column kTextColumns[] = {Ref, Name, MapRef, ActivatedBy, LastActivated};
+
+void ImportRun::counted(int Tally::*what)
+{
+    Tally &tally = m_db.inTransaction() ? m_pending : m_saved;
+    ++(tally.*what);
+}
+
+// Commits the open batch. With no transaction open there is nothing to
+// commit: the rows of a batch the engine rolled back by itself are lost.
 void ImportRun::commitSaved()
 {
-    m_inBatch = 0;
-    if (m_db.isOpen() && m_db.inTransaction())
+    if (m_db.isOpen() && m_db.inTransaction()) {
         m_db.Commit();
+        m_saved.summits += m_pending.summits;
+        m_saved.associations += m_pending.associations;
+        m_saved.regions += m_pending.regions;
+        if (m_pending.lastLine)
+            m_saved.lastLine = m_pending.lastLine;
+    }
+    m_pending = Tally();
+}
+
+// After a failure the open batch is committed when the database still holds
+// it. The engine rolls a batch back by itself after some failures (a full
+// disk); its rows are then not counted.
+void ImportRun::settleAfterFailure(QString &message)
+{
+    try {
+        commitSaved();
+    } catch (const DbError &e) {
+        if (!message.contains(e.message()))
+            message += QLatin1Char('\n') + e.message();
+        try {
+            if (m_db.inTransaction())
+                m_db.Rollback();
+        } catch (const DbError &) {
+        }
+    }
+    m_pending = Tally();
+}
+
+void ImportRun::openList()
+{
+    m_result.encoding = DetectEncoding(m_fileName);
+    m_source = std::make_unique<TextSource>(m_fileName, m_result.encoding);
+    QStringList missing;
+    for (int c = 0; c < ColumnCount; ++c) {
+        m_col[c] = m_source->ColumnIndex(QLatin1String(kColumns[c].column));
+        if (m_col[c] < 0)
+            missing << QLatin1Char('\'') + QLatin1String(kColumns[c].column) + QLatin1Char('\'');
+    }
+    if (!missing.isEmpty())
+        stop(QStringLiteral("%1: the %2 %3 missing; the first line must name the columns %4")
+                 .arg(where(1),
+                      missing.size() == 1 ? QStringLiteral("column") : QStringLiteral("columns"),
+                      missing.join(QStringLiteral(", "))
+                          + (missing.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")),
+                      ImportColumns().join(QStringLiteral(", "))));
+}
+
+void ImportRun::loadExistingReferences()
+{
+    Prepared refs(m_db.handle(), "SELECT REFERENCE FROM SUMMITS WHERE REFERENCE IS NOT NULL");
+    while (refs.step()) {
+        const auto [text, length] = refs.utf8(0);
+        m_existing.add(text, length);
+    }
+    m_existing.seal();
+}
+
+// A first pass over the whole file before anything is written: it counts the
+// data lines for the progress display, refuses a file whose text cannot be
+// stored as it stands, and counts the references the database holds already.
+int ImportRun::readThrough()
+{
+    TextSource scan(m_fileName, m_result.encoding);
+    int lines = 0;
+    while (scan.Next()) {
+        ++lines;
+        m_line = scan.lineNumber();
+        checkText(scan);
+        if (referenceExists(scan))
+            ++m_result.existingReferences;
+    }
+    m_line = 0;
+    return lines;
+}
+
+void ImportRun::checkText(const TextSource &src)
+{
+    for (const Column c : kTextColumns) {
+        const QByteArray raw = src.Raw(m_col[c]);
+        const ControlCharacter found = findControl(raw.constData(), raw.size());
+        if (found.position)
+            stop(where(src.lineNumber(), c) + QStringLiteral(": the field ")
+                 + describeControl(found)
+                 + QStringLiteral("; only printable text can be stored"));
+    }
+}
+
+bool ImportRun::referenceExists(const TextSource &src) const
+{
+    if (m_existing.empty())
+        return false;
+    const QByteArray raw = src.Raw(m_col[Ref]);
+    std::string_view ref(raw.constData(), size_t(raw.size()));
+    while (!ref.empty() && ref.front() == ' ')
+        ref.remove_prefix(1);
+    while (!ref.empty() && ref.back() == ' ')
+        ref.remove_suffix(1);
+    return m_existing.contains(ref);
+}
+
+void ImportRun::bindWholeNumber(Prepared &st, int index, int column)
+{
+    const QByteArray raw = m_source->Raw(m_col[column]);
+    if (raw.isEmpty()) {
+        st.bindNull(index);
+        return;
+    }
+    const std::optional<qint64> value = wholeNumber(raw);
+    if (!value)
+        stop(where(m_line, column)
+             + QStringLiteral(": the value '%1' is not a whole number")
+                   .arg(QString::fromUtf8(raw)));
+    st.bindInt(index, *value);
 }
 
 ImportResult ImportRun::run()
 {
     try {
         try {
-            // The list and its columns.
-            m_source = std::make_unique<TextSource>(m_fileName);
-            QStringList missing;
-            for (int c = 0; c < ColumnCount; ++c) {
-                m_col[c] = m_source->ColumnIndex(QLatin1String(kColumns[c].column));
-                if (m_col[c] < 0)
-                    missing << QLatin1Char('\'') + QLatin1String(kColumns[c].column)
-                                   + QLatin1Char('\'');
-            }
-            if (!missing.isEmpty())
-                stop(QStringLiteral("%1: the %2 %3 missing; the first line must name the"
-                                    " columns %4")
-                         .arg(where(1),
-                              missing.size() == 1 ? QStringLiteral("column")
-                                                  : QStringLiteral("columns"),
-                              missing.join(QStringLiteral(", "))
-                                  + (missing.size() == 1 ? QStringLiteral(" is")
-                                                         : QStringLiteral(" are")),
-                              ImportColumns().join(QStringLiteral(", "))));
-
-            // A quick first pass counts the data lines for the progress display;
-            // it also finds malformed text before anything is written.
-            const int lines = TextSource::CountDataLines(m_fileName);
+            openList();
+            if (!m_db.isOpen())
+                throw DbError("The database is closed");
+            // Nothing is written into a file that cannot take it.
+            m_db.RequireWritable();
+            m_db.CheckIntact();
+            loadExistingReferences();
+            const int lines = readThrough();
+            m_result.dataLines = lines;
             if (lines == 0)
-                stop(QStringLiteral("%1 has no data lines after the column names;"
-                                    " nothing was imported")
-                         .arg(m_fileName));
+                stop(QStringLiteral("%1 has no data lines after the column names").arg(m_fileName));
 
             sqlite3 *handle = m_db.handle();
-            if (!handle)
-                throw DbError("The database is closed");
             Prepared findAssociation(handle, kFindAssociation);
             Prepared findRegion(handle, kFindRegion);
             Prepared addSummit(handle, kAddSummit);
@@ -238,26 +452,31 @@ ImportResult ImportRun::run()
                 ++counter;
                 if ((counter & 15) == 0)
                     m_ui.SetProgress(counter);
+                checkText(*m_source);  // the file may have changed since the first pass
+                if (m_options.skipExisting && referenceExists(*m_source)) {
+                    ++m_result.linesSkipped;
+                    continue;
+                }
                 saveLine(findAssociation, findRegion, addSummit);
                 if (m_endProgram)
                     break;
             }
+            commitSaved();
         } catch (const TextSourceError &e) {
             throw Stop{e.message()};
         } catch (const ImportStopped &e) {
             throw Stop{e.message()};
         } catch (const DbError &e) {
-            throw Stop{(m_line > 0 ? where(m_line) + QStringLiteral(": ") : QString())
-                       + e.message()};
+            // A value the database refused is the file's; anything else is
+            // the database's, whose message names it.
+            throw Stop{e.kind() == DbError::Kind::Refused && m_line > 0
+                           ? where(m_line) + QStringLiteral(": ") + e.message()
+                           : e.message()};
         } catch (const std::bad_alloc &) {
             throw Stop{QStringLiteral("%1: out of memory").arg(m_fileName)};
         }
 
-        try {
-            commitSaved();
-        } catch (const DbError &e) {
-            throw Stop{QStringLiteral("The imported rows could not be saved: ") + e.message()};
-        }
+        takeCounts();
         if (m_endProgram) {
             m_result.outcome = ImportOutcome::EndProgram;
             m_result.message = m_referenceMessage;
@@ -269,17 +488,13 @@ ImportResult ImportRun::run()
         return m_result;
     } catch (const Stop &s) {
         QString message = s.message;
-        try {
-            commitSaved();
-        } catch (const DbError &e) {
-            message += QStringLiteral("\nThe rows imported before could not be saved: ")
-                       + e.message();
-        }
+        settleAfterFailure(message);
+        takeCounts();
         if (m_progressShown)
             m_ui.EndProgress();
         m_result.outcome = ImportOutcome::Stopped;
-        m_result.message = message;
-        m_ui.ReportFailure(message);
+        m_result.message = message + QLatin1Char('\n') + SavedSoFar(m_result, m_fileName);
+        m_ui.ReportFailure(m_result.message);
         return m_result;
     }
 }
@@ -302,6 +517,12 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
         return;
     }
     const QString association = reference.left(slash);
+    const int codeLength = characterCount(association);
+    if (codeLength > MaxAssociationCodeLength())
+        stop(where(m_line, Ref)
+             + QStringLiteral(": the association code %1 of %2 has %3; at most %4 fit")
+                   .arg(association, reference, CountOf(codeLength, "character", "characters"))
+                   .arg(MaxAssociationCodeLength()));
 
     // The association, added when new.
     QString associationName;
@@ -315,16 +536,22 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
         if (m_ui.WaitsForUser(association, QString(), false))
             commitSaved();  // nothing waits unsaved while the user thinks
         associationName = m_ui.AskAssociationName(association);
+        const QString problem = NameProblem(associationName, MaxAssociationNameLength());
+        if (!problem.isEmpty())
+            stop(QStringLiteral("The name given for the new association %1 %2")
+                     .arg(association, problem));
         try {
             m_db.Execute(QStringLiteral("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES (?, ?)"),
                          {association, associationName.isNull() ? QString(QLatin1String(""))
                                                                  : associationName});
         } catch (const DbError &e) {
+            if (e.kind() != DbError::Kind::Refused)
+                throw;
             stop(where(m_line, Ref)
                  + QStringLiteral(": the new association %1 named '%2' could not be saved: %3")
                        .arg(association, associationName, e.message()));
         }
-        ++m_result.associationsAdded;
+        counted(&Tally::associations);
     }
 
     // Region code.
@@ -352,17 +579,23 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
         if (m_ui.WaitsForUser(association, region, true))
             commitSaved();
         const QString regionName = m_ui.AskRegionName(association, associationName, region);
+        const QString problem = NameProblem(regionName, 0);
+        if (!problem.isEmpty())
+            stop(QStringLiteral("The name given for the new region %1/%2 %3")
+                     .arg(association, region, problem));
         try {
             m_db.Execute(
                 QStringLiteral("INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (?, ?, ?)"),
                 {association, region.isNull() ? QString(QLatin1String("")) : region,
                  regionName.isNull() ? QString(QLatin1String("")) : regionName});
         } catch (const DbError &e) {
+            if (e.kind() != DbError::Kind::Refused)
+                throw;
             stop(where(m_line, Ref)
                  + QStringLiteral(": the new region %1/%2 named '%3' could not be saved: %4")
                        .arg(association, region, regionName, e.message()));
         }
-        ++m_result.regionsAdded;
+        counted(&Tally::regions);
     }
 
     // The summit.
@@ -379,10 +612,10 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
     addSummit.bindText(1, association);
     addSummit.bindText(2, reference);
     addSummit.bindText(3, name);
-    bindNumber(addSummit, 4, src.Raw(m_col[AltM]));
+    bindWholeNumber(addSummit, 4, AltM);
     addSummit.bindText(5, location);
-    bindNumber(addSummit, 6, src.Raw(m_col[Points]));
-    bindNumber(addSummit, 7, src.Raw(m_col[Activations]));
+    bindWholeNumber(addSummit, 6, Points);
+    bindWholeNumber(addSummit, 7, Activations);
     if (src.IsNull(m_col[ActivatedBy])) {
         addSummit.bindNull(8);
     } else {
@@ -404,6 +637,8 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
     try {
         addSummit.step();
     } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::Refused)
+            throw;
         const int column = columnInEngineMessage(e.message());
         if (column >= 0)
             stop(where(m_line, column)
@@ -411,10 +646,10 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
                        .arg(column == Ref ? reference : src.Text(m_col[column]), e.message()));
         stop(where(m_line) + QStringLiteral(": the summit could not be saved: ") + e.message());
     }
-    ++m_result.summitsAdded;
-    ++m_inBatch;
-    if (m_inBatch >= m_batchSize
-        || ((m_inBatch & 255) == 0 && m_batchTime.elapsed() >= kCommitAfterMs))
+    ++m_pending.summits;
+    m_pending.lastLine = m_line;
+    if (m_pending.summits >= m_options.batchRows
+        || ((m_pending.summits & 255) == 0 && m_batchTime.elapsed() >= kCommitAfterMs))
         commitSaved();
 }
 
@@ -432,9 +667,94 @@ const QStringList &ImportColumns()
 }
 
 ImportResult RunImport(Database &db, const QString &fileName, ImportInteraction &ui,
-                       int batchSize)
+                       const ImportOptions &options)
 {
-    return ImportRun(db, fileName, ui, batchSize).run();
+    return ImportRun(db, fileName, ui, options).run();
+}
+
+ImportResult RunImport(Database &db, const QString &fileName, ImportInteraction &ui,
+                       int batchRows)
+{
+    ImportOptions options;
+    options.batchRows = batchRows;
+    return RunImport(db, fileName, ui, options);
+}
+
+QString ImportSummary(const ImportResult &result, const QString &fileName,
+                      const QString &databaseName)
+{
+    QString text = QStringLiteral("Imported %1 from %2 into %3 (%4, %5).")
+                       .arg(CountOf(result.summitsAdded, "summit", "summits"), fileName,
+                            databaseName,
+                            CountOf(result.associationsAdded, "new association",
+                                    "new associations"),
+                            CountOf(result.regionsAdded, "new region", "new regions"));
+    if (result.encoding == TextEncoding::Windows1252)
+        text += QStringLiteral("\n%1 is not UTF-8 text; it was read as Windows-1252.").arg(fileName);
+    if (result.linesSkipped > 0) {
+        text += QStringLiteral("\n%1 whose reference was already in the database %2 left out.")
+                    .arg(CountOf(result.linesSkipped, "line", "lines"),
+                         result.linesSkipped == 1 ? QStringLiteral("was")
+                                                  : QStringLiteral("were"));
+    } else if (result.existingReferences > 0) {
+        const bool one = result.existingReferences == 1;
+        text += QStringLiteral("\n%1 of these references %2 already in the database and %2"
+                               " added again.")
+                    .arg(FormatThousands(result.existingReferences),
+                         one ? QStringLiteral("was") : QStringLiteral("were"));
+    }
+    return text;
+}
+
+bool SummaryHasNotes(const ImportResult &result)
+{
+    return result.encoding == TextEncoding::Windows1252 || result.existingReferences > 0
+           || result.linesSkipped > 0;
+}
+
+QString SavedSoFar(const ImportResult &result, const QString &fileName)
+{
+    QStringList saved;
+    if (result.summitsAdded == 1)
+        saved << QStringLiteral("1 summit (from line %1 of %2)")
+                     .arg(FormatThousands(result.lastSavedLine), fileName);
+    else if (result.summitsAdded > 1)
+        saved << QStringLiteral("%1 (the last from line %2 of %3)")
+                     .arg(CountOf(result.summitsAdded, "summit", "summits"),
+                          FormatThousands(result.lastSavedLine), fileName);
+    if (result.associationsAdded > 0)
+        saved << CountOf(result.associationsAdded, "new association", "new associations");
+    if (result.regionsAdded > 0)
+        saved << CountOf(result.regionsAdded, "new region", "new regions");
+    if (saved.isEmpty())
+        return QStringLiteral("Nothing was imported.");
+    const QString last = saved.takeLast();
+    return QStringLiteral("Saved before the stop: %1.")
+        .arg(saved.isEmpty() ? last : saved.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
+}
+
+int MaxAssociationCodeLength()
+{
+    static const int limit = fieldLimit("ASSOCIATIONS", "ASSOCIATION");
+    return limit;
+}
+
+int MaxAssociationNameLength()
+{
+    static const int limit = fieldLimit("ASSOCIATIONS", "NAME");
+    return limit;
+}
+
+QString NameProblem(const QString &name, int maxLength)
+{
+    const int length = characterCount(name);
+    if (maxLength > 0 && length > maxLength)
+        return QStringLiteral("has %1; at most %2 fit")
+            .arg(CountOf(length, "character", "characters"))
+            .arg(maxLength);
+    const QByteArray utf8 = name.toUtf8();
+    const ControlCharacter found = findControl(utf8.constData(), utf8.size());
+    return found.position ? describeControl(found) : QString();
 }
 
 } // namespace velk

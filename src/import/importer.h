@@ -8,6 +8,8 @@
 // failures.
 #pragma once
 
+#include "import/textsource.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -70,12 +72,30 @@ enum class ImportOutcome {
     EndProgram,  // a reference failure; the caller must end the program now
 };
 
+// The counts are of rows actually committed to the database: after a
+// failure, rows of a batch that the database did not keep are not counted.
 struct ImportResult {
     ImportOutcome outcome = ImportOutcome::Stopped;
     int summitsAdded = 0;
     int associationsAdded = 0;
     int regionsAdded = 0;
+    int lastSavedLine = 0;        // line of the file of the last summit saved; 0 when none
+    int dataLines = 0;            // lines of the file after the header
+    int existingReferences = 0;   // of those, lines whose reference was in SUMMITS before
+    int linesSkipped = 0;         // lines left out (ImportOptions::skipExisting)
+    TextEncoding encoding = TextEncoding::Utf8;
     QString message;  // the failure reported, if any
+};
+
+struct ImportOptions {
+    // Rows are written in transactions, each committed after this many rows
+    // or two seconds, whichever comes first, and before a question that
+    // waits for the user.
+    int batchRows = 50000;
+    // Leave out the lines whose reference was in SUMMITS before the import
+    // began (to finish an import that stopped half-way); otherwise every
+    // line is added, and the summary says how many were there already.
+    bool skipExisting = false;
 };
 
 // The import file's name, in the working directory.
@@ -84,11 +104,36 @@ inline const QString kImportFileName = QStringLiteral("VELKDATA.TXT");
 // The columns every summit list must name, in the order of the SUMMITS row.
 const QStringList &ImportColumns();
 
-// Runs the import of `fileName` into `db`. Whatever way it ends, every row
-// saved before the end is committed. Rows are written in transactions, each
-// committed after `batchRows` rows or two seconds, whichever comes first,
-// and before a question that waits for the user. Never throws.
+// Runs the import of `fileName` into `db`. Before anything is written the
+// whole file is read once: a file that is not readable text, a line whose
+// fields do not match the header, or a control character in a stored text
+// stops the import with nothing written; so does a read-only or damaged
+// database. Whatever way the import ends, every row saved before the end is
+// committed, and the result counts only those. Never throws.
+ImportResult RunImport(Database &db, const QString &fileName, ImportInteraction &ui,
+                       const ImportOptions &options);
 ImportResult RunImport(Database &db, const QString &fileName, ImportInteraction &ui,
                        int batchRows = 50000);
+
+// What a completed import did, for the user: "Imported 3 summits from
+// VELKDATA.TXT into velk.mdb (1 new association, 1 new region)." followed by
+// a sentence for a file read as Windows-1252 and one for the references that
+// were in the database already (added again, or left out).
+QString ImportSummary(const ImportResult &result, const QString &fileName,
+                      const QString &databaseName);
+// Whether the summary tells more than the counts the status bar shows.
+bool SummaryHasNotes(const ImportResult &result);
+// What is saved after an import that did not complete: "Saved before the
+// stop: 150,000 summits (the last from line 150,001 of VELKDATA.TXT)." or
+// "Nothing was imported."
+QString SavedSoFar(const ImportResult &result, const QString &fileName);
+
+// The most characters of an association code and of an association's name.
+int MaxAssociationCodeLength();
+int MaxAssociationNameLength();
+
+// Why a name cannot be stored as given: it is longer than `maxLength`
+// characters (0: no limit), or holds a control character. Empty when it can.
+QString NameProblem(const QString &name, int maxLength);
 
 } // namespace velk

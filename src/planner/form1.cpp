@@ -208,13 +208,17 @@ void Form1::buildMenus()
 bool Form1::Form_Load()
 {
     // 1. Open the database; without it there is nothing to plan with.
+    // The hourglass shows while the open waits for another program's lock.
     strDatabase = QStringLiteral("velk.mdb");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         OpenSummitDatabase();
     } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
         MsgBox(e.message());
         return false;
     }
+    QApplication::restoreOverrideCursor();
 
     // 2.-4. Menus, query list and grid.
     mnuPrint->setEnabled(false);

@@ -84,9 +84,9 @@ public:
         if (!db)
             throw DbError("The database is closed");
         if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            const std::string message = sqlite3_errmsg(db);
+            const DbError error = EngineError(db);
             sqlite3_finalize(m_stmt);
-            throw DbError(message);
+            throw error;
         }
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
@@ -97,7 +97,7 @@ public:
     {
         if (sqlite3_bind_text(m_stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT)
             != SQLITE_OK)
-            throw DbError(sqlite3_errmsg(m_db));
+            throw EngineError(m_db);
     }
 
     bool step()
@@ -107,7 +107,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw DbError(sqlite3_errmsg(m_db));
+        throw EngineError(m_db);
     }
 
     int type(int column) const { return sqlite3_column_type(m_stmt, column); }

@@ -1,7 +1,9 @@
 #include "store/database.h"
 
+#include "geo/geo.h"
 #include "store/schema.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -73,6 +75,19 @@ QString engineMessage(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+QString readOnlyMessage(const QString &name)
+{
+    return QStringLiteral("%1 cannot be written: the file is read-only. Allow writing to it,"
+                          " then try again.")
+        .arg(name);
+}
+
+QString damagedMessage(const QString &name, const QString &problem)
+{
+    return QStringLiteral("%1 is damaged (%2). Replace it with a copy saved before the damage.")
+        .arg(name, problem);
+}
+
 // Prepares exactly one statement; throws the engine's message on failure.
 sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql)
 {
@@ -80,9 +95,9 @@ sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql)
     const char *tail = nullptr;
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, &tail) != SQLITE_OK) {
-        const QString msg = engineMessage(db);
+        const DbError error = EngineError(db);
         sqlite3_finalize(stmt);
-        throw DbError(msg.toStdString());
+        throw error;
     }
     if (!stmt)
         throw DbError("The statement is empty");
@@ -119,10 +134,11 @@ public:
     {
         const int wanted = sqlite3_bind_parameter_count(m_stmt);
         if (wanted != params.size())
-            throw DbError(QStringLiteral("The statement takes %1 value(s) but %2 were given")
-                              .arg(wanted)
+            throw DbError(QStringLiteral("The statement takes %1 but %2 given")
+                              .arg(CountOf(wanted, "value", "values"))
                               .arg(params.size())
-                              .toStdString());
+                              .arg(params.size() == 1 ? QStringLiteral("was")
+                                                      : QStringLiteral("were")));
         for (int i = 0; i < params.size(); ++i)
             bindValue(i + 1, params.at(i));
     }
@@ -135,7 +151,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw DbError(engineMessage(m_db).toStdString());
+        throw EngineError(m_db);
     }
 
     QVariant value(int column) const
@@ -162,7 +178,7 @@ private:
     void check(int rc)
     {
         if (rc != SQLITE_OK)
-            throw DbError(engineMessage(m_db).toStdString());
+            throw EngineError(m_db);
     }
 
     void bindText(int index, const QString &text)
@@ -266,6 +282,64 @@ const QRegularExpression &bareTableName()
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Failures
+
+DbError EngineError(sqlite3 *db)
+{
+    if (!db)
+        return DbError("The database is closed");
+    const char *path = sqlite3_db_filename(db, "main");
+    return EngineFailure(sqlite3_extended_errcode(db), engineMessage(db),
+                         path ? QFile::decodeName(path) : QString());
+}
+
+DbError EngineFailure(int code, const QString &engine, const QString &filePath)
+{
+    const QFileInfo file(filePath);
+    const QString name = file.fileName().isEmpty() ? QStringLiteral("The database") : file.fileName();
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    using Kind = DbError::Kind;
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError(QStringLiteral("%1 is in use by another program. Wait until that program"
+                                      " has finished with it (or close it), then try again. (%2)")
+                           .arg(name, engine),
+                       Kind::InUse);
+    case SQLITE_CORRUPT:
+        return DbError(damagedMessage(name, engine), Kind::Damaged);
+    case SQLITE_READONLY:
+        if (code == SQLITE_READONLY_DIRECTORY)
+            return DbError(QStringLiteral("%1 cannot be written: its folder %2 does not allow new"
+                                          " files, and the database keeps a journal file beside"
+                                          " it while it saves. (%3)")
+                               .arg(name, folder, engine),
+                           Kind::CannotWrite);
+        return DbError(readOnlyMessage(name) + QStringLiteral(" (%1)").arg(engine),
+                       Kind::CannotWrite);
+    case SQLITE_FULL:
+        return DbError(QStringLiteral("%1 cannot be written: the disk is full. Free some space,"
+                                      " then try again. (%2)")
+                           .arg(name, engine),
+                       Kind::CannotWrite);
+    case SQLITE_CANTOPEN:
+        // The file itself is open: what cannot be made is the journal beside it.
+        return DbError(QStringLiteral("%1 cannot be written: no journal file can be made beside"
+                                      " it in its folder %2. (%3)")
+                           .arg(name, folder, engine),
+                       Kind::CannotWrite);
+    case SQLITE_IOERR:
+        return DbError(QStringLiteral("%1 could not be read or written: the disk reported an"
+                                      " error. (%2)")
+                           .arg(name, engine));
+    case SQLITE_CONSTRAINT:
+        return DbError(engine, Kind::Refused);
+    default:
+        return DbError(engine);
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Dates
@@ -377,7 +451,7 @@ struct Database::Cache {
         if (!schemaVersion
             && sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &schemaVersion, nullptr)
                    != SQLITE_OK)
-            throw DbError(engineMessage(db).toStdString());
+            throw EngineError(db);
         int now = -1;
         if (sqlite3_step(schemaVersion) == SQLITE_ROW)
             now = sqlite3_column_int(schemaVersion, 0);
@@ -462,6 +536,8 @@ std::unique_ptr<Database> Database::OpenDatabase(const QString &fileName)
     const QFileInfo info(fileName);
     if (!info.exists())
         fail(QStringLiteral("Cannot find '") + fileName + QLatin1Char('\''));
+    if (info.isDir())
+        fail(quotedName(fileName) + QStringLiteral(" is a folder, not a summit database file"));
     if (!info.isFile())
         fail(quotedName(fileName) + QStringLiteral(" is not a file"));
 
@@ -478,7 +554,7 @@ std::unique_ptr<Database> Database::OpenDatabase(const QString &fileName)
         sqlite3_close_v2(handle);
         fail(QStringLiteral("Cannot open ") + quotedName(fileName) + QStringLiteral(": ") + msg);
     }
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, kBusyWaitMs);
     std::unique_ptr<Database> db(new Database(handle, fileName));
 
     // Check the file against the schema; nothing here writes to it.
@@ -492,6 +568,8 @@ std::unique_ptr<Database> Database::OpenDatabase(const QString &fileName)
                 present << st.value(1).toString();
         } catch (const DbError &e) {
             db->Close();
+            if (e.kind() == DbError::Kind::InUse || e.kind() == DbError::Kind::Damaged)
+                throw;
             fail(notOurs + e.message());
         }
         if (present.isEmpty()) {
@@ -585,6 +663,33 @@ void Database::Rollback()
 bool Database::inTransaction() const
 {
     return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+bool Database::isReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+void Database::RequireWritable() const
+{
+    requireOpen(*this);
+    if (isReadOnly())
+        throw DbError(readOnlyMessage(QFileInfo(m_fileName).fileName()),
+                      DbError::Kind::CannotWrite);
+}
+
+void Database::CheckIntact()
+{
+    requireOpen(*this);
+    Statement check(m_db, QStringLiteral("PRAGMA quick_check(1)"));
+    const QString result = check.step() ? check.value(0).toString() : QString();
+    if (result == QLatin1String("ok"))
+        return;
+    // The first problem, without the heading the engine puts before it.
+    QString problem = result;
+    problem.remove(QStringLiteral("*** in database main ***")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    throw DbError(damagedMessage(QFileInfo(m_fileName).fileName(), problem.trimmed()),
+                  DbError::Kind::Damaged);
 }
 
 Database::Cache::Plan Database::Cache::makePlan(const QString &sqlOrTable)

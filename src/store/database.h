@@ -19,9 +19,47 @@ namespace velk {
 
 class DbError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // What kind of failure it is, for callers that act on it.
+    enum class Kind {
+        Other,
+        InUse,         // another program holds the file locked
+        Damaged,       // the file's contents are damaged
+        CannotWrite,   // the file, its folder or the disk takes no more writes
+        Refused,       // a value broke one of the database's constraints
+    };
+
+    explicit DbError(const std::string &message, Kind kind = Kind::Other)
+        : std::runtime_error(message), m_kind(kind)
+    {
+    }
+    explicit DbError(const char *message, Kind kind = Kind::Other)
+        : DbError(std::string(message), kind)
+    {
+    }
+    explicit DbError(const QString &message, Kind kind = Kind::Other)
+        : DbError(message.toStdString(), kind)
+    {
+    }
     QString message() const { return QString::fromUtf8(what()); }
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };
+
+// The last failure of the engine on a connection, as a DbError. A file that
+// is locked, damaged, read-only, in a read-only folder or on a full disk is
+// told in words a user can act on, naming the file (and the engine's own
+// text in brackets); any other failure keeps the engine's text.
+DbError EngineError(sqlite3 *db);
+// The same for a failure given by the engine's result code (primary or
+// extended), its text and the database file's path, as another connection
+// (Qt's SQL driver) reports them.
+DbError EngineFailure(int code, const QString &engineText, const QString &filePath);
+
+// How long a statement waits for another program's lock on the file before
+// it gives up with "in use by another program", in milliseconds.
+constexpr int kBusyWaitMs = 3000;
 
 class Recordset;
 
@@ -35,7 +73,8 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens an existing database file, shared and read-write.
+    // Opens an existing database file, shared and read-write (read-only
+    // when the file allows no more; see isReadOnly).
     static std::unique_ptr<Database> OpenDatabase(const QString &fileName);
     // Writes a new database with the schema; refuses to overwrite any file.
     static void CreateDatabase(const QString &fileName);
@@ -52,6 +91,14 @@ public:
 
     void Close();
     bool isOpen() const { return m_db != nullptr; }
+    // Whether the file could be opened for reading only (its permissions).
+    bool isReadOnly() const;
+    // Throws a DbError of kind CannotWrite when the file is read-only.
+    void RequireWritable() const;
+    // Runs the engine's quick check of the whole file; throws a DbError of
+    // kind Damaged, naming the first problem found, when the file is damaged.
+    // Reads only: the file is never changed.
+    void CheckIntact();
     const QString &fileName() const { return m_fileName; }
     sqlite3 *handle() const { return m_db; }
 

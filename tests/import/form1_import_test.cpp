@@ -28,6 +28,7 @@ namespace {
 struct Question {
     QStringList labels;  // Label1, label2, Label3, Label4, Label5
     QString text;        // Text1 when it showed
+    int maxLength = 0;   // the most characters Text1 takes
     bool modalOverForm = false;
     bool progressShowing = false;
     bool stillOpenAfterEnterAndEsc = false;
@@ -66,6 +67,7 @@ protected:
             q.labels = {d->Label1->text(), d->label2->text(), d->Label3->text(),
                         d->Label4->text(), d->Label5->text()};
             q.text = d->Text1->text();
+            q.maxLength = d->Text1->maxLength();
             q.modalOverForm = d->isModal() && d->parentWidget() == form.get();
             q.progressShowing = form->ProgressBar1->isVisible() && !form->StatusBar1->isVisible();
             QTest::keyClick(d->Text1, Qt::Key_Return);
@@ -120,6 +122,9 @@ TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
     }
     EXPECT_FALSE(questions[0].dialog.isNull());
     EXPECT_EQ(questions[0].dialog, questions[1].dialog);  // one dialog, reused
+    // An association's name fits its field; a region's has no limit.
+    EXPECT_EQ(questions[0].maxLength, 50);
+    EXPECT_EQ(questions[1].maxLength, 32767);
 
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join("\n").toStdString();
     EXPECT_TRUE(endCodes.isEmpty());
@@ -196,6 +201,42 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"empty_mapref",
                                kHeader + SummitLines(1) + "GW/NW-09,Hill,500,,4,0,,\n",
                                "VELKDATA.TXT, line 3, column mapref", "Summits: 1"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// An ordinary import shows its counts in the status bar only; a list read
+// as Windows-1252 or references already there are told in a message.
+struct SummaryCase {
+    const char *name;
+    QByteArray file;
+    QStringList messages;
+    const char *before = nullptr;  // a statement run on the database before the import
+};
+
+class PlannerImportSummary : public PlannerImportKnownCodes,
+                             public ::testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(PlannerImportSummary, TellsWhatTheCountsDoNot)
+{
+    WriteFile(kImportFileName, GetParam().file);
+    if (GetParam().before)
+        Database::OpenDatabase(QStringLiteral("velk.mdb"))->Execute(QLatin1String(GetParam().before));
+    form->mnuImport_Click();
+    EXPECT_EQ(spy.messages, GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planner, PlannerImportSummary,
+    ::testing::Values(
+        SummaryCase{"utf8", kHeader + SummitLines(2), {}},
+        SummaryCase{"windows_1252", kHeader + "GW/NW-01,Cr\xe9" "ach,500,SH607544,4,0,,\n",
+                    {"Imported 1 summit from VELKDATA.TXT into velk.mdb (0 new associations, 0"
+                     " new regions).\nVELKDATA.TXT is not UTF-8 text; it was read as"
+                     " Windows-1252."}},
+        SummaryCase{"reference_there_already", kHeader + SummitLines(2),
+                    {"Imported 2 summits from VELKDATA.TXT into velk.mdb (0 new associations,"
+                     " 0 new regions).\n1 of these references was already in the database and"
+                     " was added again."},
+                    "INSERT INTO SUMMITS (REFERENCE, ASSOCIATION) VALUES ('GW/NW-02', 'GW')"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RegionDialog, IsLaidOutAsDesigned)

@@ -122,7 +122,8 @@ TEST(OpenDatabase, DirectoryIsRefused)
 {
     TempWorkDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("velk.mdb")));
-    EXPECT_EQ(openError(QStringLiteral("velk.mdb")), "'velk.mdb' is not a file");
+    EXPECT_EQ(openError(QStringLiteral("velk.mdb")),
+              "'velk.mdb' is a folder, not a summit database file");
 }
 
 TEST(OpenDatabase, TableAndFieldNamesMatchWithoutRegardToCase)

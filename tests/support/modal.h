@@ -11,9 +11,16 @@
 
 namespace velk::test {
 
+// The object name of the timers below; the test program's main removes
+// those still waiting when a test ends, so that none acts in a later test.
+inline const QString kWhenModalShowsTimer = QStringLiteral("WhenModalShows");
+
 inline void WhenModalShows(std::function<void(QWidget *)> action, int timeoutMs = 5000)
 {
-    auto timer = new QTimer;
+    // Owned by the application, so that a timer whose dialog never showed
+    // is still freed.
+    auto timer = new QTimer(QCoreApplication::instance());
+    timer->setObjectName(kWhenModalShowsTimer);
     auto elapsed = std::make_shared<int>(0);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, action, elapsed, timeoutMs] {

@@ -2,12 +2,29 @@
 // offscreen platform, with a private folder for per-user settings so that
 // tests never read or write the developer's own settings.
 #include "planner/look.h"
+#include "support/modal.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+namespace {
+
+// Drops the dialog answers a test set up but never used.
+class ForgetModalAnswers : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        const auto timers = qApp->findChildren<QTimer *>(velk::test::kWhenModalShowsTimer,
+                                                         Qt::FindDirectChildrenOnly);
+        for (QTimer *timer : timers)
+            delete timer;
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -18,5 +35,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     velk::ApplyPlannerLook();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetModalAnswers);
     return RUN_ALL_TESTS();
 }
