@@ -67,41 +67,87 @@ bool IsTextField(ListField field)
     return field == ListField::Reference || field == ListField::Name;
 }
 
-// The grid's locale, strict: a text is a number only without group separators,
-// as the grids write them.
-QLocale StrictLocale()
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    return locale;
-}
+// How the grids write numbers in the user's locale: an optional minus sign,
+// digits, optionally the decimal separator and more digits, optionally an
+// exponent; no group separators, no blanks. Read once per export: parsing
+// each cell through QLocale would cost more than all the rest of a CSV.
+class GridNumbers {
+public:
+    GridNumbers()
+    {
+        const QLocale locale;
+        m_point = locale.decimalPoint();
+        m_minus = locale.negativeSign();
+        m_plus = locale.positiveSign();
+    }
 
-bool IsNumberText(const QString &text, const QLocale &locale)
-{
-    if (text == kInfinity)
-        return true;
-    bool ok = false;
-    locale.toDouble(text, &ok);
-    return ok;
-}
+    // Where the text's decimal separator starts, -1 for a whole number, or
+    // -2 when the text is no number (∞ counts as one, without a separator).
+    qsizetype pointIn(QStringView text) const
+    {
+        if (text == kInfinity)
+            return -1;
+        qsizetype i = 0;
+        if (text.startsWith(m_minus))
+            i += m_minus.size();
+        else if (text.startsWith(u'-'))
+            ++i;
+        const qsizetype digitsFrom = i;
+        i = skipDigits(text, i);
+        qsizetype point = -1;
+        qsizetype digits = i - digitsFrom;
+        if (text.mid(i).startsWith(m_point)) {
+            point = i;
+            const qsizetype from = i + m_point.size();
+            i = skipDigits(text, from);
+            digits += i - from;
+        }
+        if (digits == 0)
+            return -2;
+        if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+            ++i;
+            const QStringView rest = text.mid(i);
+            if (rest.startsWith(m_minus))
+                i += m_minus.size();
+            else if (rest.startsWith(m_plus))
+                i += m_plus.size();
+            else if (rest.startsWith(u'-') || rest.startsWith(u'+'))
+                ++i;
+            const qsizetype from = i;
+            i = skipDigits(text, i);
+            if (i == from)
+                return -2;
+        }
+        return i == text.size() ? point : -2;
+    }
 
-// A number as the grid shows it, with "." as the decimal point and "-" as
-// the minus sign; any other text as it is.
-QString WithPointDecimal(const QString &text, const QLocale &locale)
-{
-    bool ok = false;
-    locale.toDouble(text, &ok);
-    if (!ok)
-        return text;
-    QString out = text;
-    const QString point = locale.decimalPoint();
-    if (point != QLatin1String("."))
-        out.replace(point, QLatin1String("."));
-    const QString minus = locale.negativeSign();
-    if (minus != QLatin1String("-"))
-        out.replace(minus, QLatin1String("-"));
-    return out;
-}
+    bool isNumber(QStringView text) const { return pointIn(text) != -2; }
+
+    // A number with "." as its decimal separator and "-" as its minus sign,
+    // the digits unchanged; any other text as it is.
+    QString withPoint(const QString &text) const
+    {
+        const qsizetype point = pointIn(text);
+        if (point == -2 || (m_point == QLatin1String(".") && m_minus == QLatin1String("-")))
+            return text;
+        QString out = text;
+        if (point >= 0)
+            out.replace(point, m_point.size(), QLatin1Char('.'));
+        if (m_minus != QLatin1String("-"))
+            out.replace(m_minus, QLatin1String("-"));
+        return out;
+    }
+
+private:
+    static qsizetype skipDigits(QStringView text, qsizetype i)
+    {
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        return i;
+    }
+
+    QString m_point, m_minus, m_plus;
+};
 
 // ---------------------------------------------------------------------------
 // Positions
@@ -182,26 +228,46 @@ QString XmlSafe(const QString &text)
 
 // "Snowdon, 10 points, 12.345 km, bearing NE": the name, the points, the
 // distance with its unit and, in the neighbours list, the bearing, each as
-// the list shows it and left out when empty.
-QString SummitDescription(const ListHeader &header, const ListedSummit &summit)
-{
-    const QLocale locale = StrictLocale();
-    QStringList parts;
-    if (HasColumn(header, ListField::Name) && !summit.name.isEmpty())
-        parts << summit.name;
-    if (HasColumn(header, ListField::Points) && !summit.points.isEmpty())
-        parts << summit.points
-                     + (summit.points == QLatin1String("1") ? QStringLiteral(" point")
-                                                            : QStringLiteral(" points"));
-    if (HasColumn(header, ListField::Distance) && !summit.distance.isEmpty())
-        parts << summit.distance + (header.miles ? QStringLiteral(" miles") : QStringLiteral(" km"));
-    if (HasColumn(header, ListField::Bearing) && !summit.bearing.isEmpty()) {
-        const bool degrees = IsNumberText(summit.bearing, locale);
-        parts << QStringLiteral("bearing ") + summit.bearing
-                     + (degrees ? QStringLiteral("\u00B0") : QString());
+// the list shows it and left out when the list has no such column or the
+// text is empty.
+class Describer {
+public:
+    explicit Describer(const ListHeader &header)
+        : m_name(HasColumn(header, ListField::Name)),
+          m_points(HasColumn(header, ListField::Points)),
+          m_distance(HasColumn(header, ListField::Distance)),
+          m_bearing(HasColumn(header, ListField::Bearing)),
+          m_unit(header.miles ? QStringLiteral(" miles") : QStringLiteral(" km"))
+    {
     }
-    return parts.join(QStringLiteral(", "));
-}
+
+    QString operator()(const ListedSummit &summit) const
+    {
+        QString text;
+        const auto part = [&text](const QString &piece) {
+            if (!text.isEmpty())
+                text += QLatin1String(", ");
+            text += piece;
+        };
+        if (m_name && !summit.name.isEmpty())
+            part(summit.name);
+        if (m_points && !summit.points.isEmpty())
+            part(summit.points
+                 + (summit.points == QLatin1String("1") ? QLatin1String(" point")
+                                                        : QLatin1String(" points")));
+        if (m_distance && !summit.distance.isEmpty())
+            part(summit.distance + m_unit);
+        if (m_bearing && !summit.bearing.isEmpty())
+            part(QLatin1String("bearing ") + summit.bearing
+                 + (m_numbers.isNumber(summit.bearing) ? QStringLiteral("\u00B0") : QString()));
+        return text;
+    }
+
+private:
+    bool m_name, m_points, m_distance, m_bearing;
+    QString m_unit;
+    GridNumbers m_numbers;
+};
 
 QString DocumentTitle(const ListHeader &header)
 {
@@ -242,6 +308,7 @@ ListWriteResult WriteGpx(QIODevice &out, const ListHeader &header,
     xml.writeTextElement(QStringLiteral("name"), DocumentTitle(header));
     xml.writeEndElement();
 
+    const Describer describe(header);
     ListWriteResult result;
     for (const ListedSummit &summit : rows) {
         const std::optional<Coordinates> at = CoordinatesOf(summit);
@@ -256,7 +323,7 @@ ListWriteResult WriteGpx(QIODevice &out, const ListHeader &header,
         if (const std::optional<QString> ele = AltitudeText(summit))
             xml.writeTextElement(QStringLiteral("ele"), *ele);
         xml.writeTextElement(QStringLiteral("name"), XmlSafe(summit.reference));
-        const QString desc = SummitDescription(header, summit);
+        const QString desc = describe(summit);
         if (!desc.isEmpty())
             xml.writeTextElement(QStringLiteral("desc"), XmlSafe(desc));
         xml.writeTextElement(QStringLiteral("sym"), QStringLiteral("Summit"));
@@ -281,6 +348,7 @@ ListWriteResult WriteKml(QIODevice &out, const ListHeader &header,
     xml.writeStartElement(QStringLiteral("Document"));
     xml.writeTextElement(QStringLiteral("name"), DocumentTitle(header));
 
+    const Describer describe(header);
     ListWriteResult result;
     for (const ListedSummit &summit : rows) {
         const std::optional<Coordinates> at = CoordinatesOf(summit);
@@ -290,7 +358,7 @@ ListWriteResult WriteKml(QIODevice &out, const ListHeader &header,
         }
         xml.writeStartElement(QStringLiteral("Placemark"));
         xml.writeTextElement(QStringLiteral("name"), XmlSafe(summit.reference));
-        const QString desc = SummitDescription(header, summit);
+        const QString desc = describe(summit);
         if (!desc.isEmpty())
             xml.writeTextElement(QStringLiteral("description"), XmlSafe(desc));
         QString coordinates = at->longitude + QLatin1Char(',') + at->latitude;
@@ -352,12 +420,12 @@ ListWriteResult WriteCsv(QIODevice &out, const ListHeader &header,
     }
     buffer += "Latitude,Longitude\r\n";
 
-    const QLocale locale = StrictLocale();
+    const GridNumbers numbers;
     ListWriteResult result;
     for (const ListedSummit &summit : rows) {
         for (const ListColumn &column : header.columns) {
             const QString &text = summit.text(column.field);
-            AppendCsvField(buffer, IsTextField(column.field) ? text : WithPointDecimal(text, locale));
+            AppendCsvField(buffer, IsTextField(column.field) ? text : numbers.withPoint(text));
             buffer += ',';
         }
         if (const std::optional<Coordinates> at = CoordinatesOf(summit)) {
@@ -446,13 +514,21 @@ int TerminalColumns(const QString &text)
     return columns;
 }
 
+bool IsControl(QChar ch)
+{
+    return ch.category() == QChar::Other_Control;
+}
+
 // A cell for the terminal: control characters (line breaks, TAB, ESC and
-// the C1 controls) become blanks.
+// the C1 controls) become blanks. They take one column either way, so
+// TerminalColumns needs no such copy.
 QString TerminalText(const QString &text)
 {
+    if (std::none_of(text.cbegin(), text.cend(), IsControl))
+        return text;
     QString out = text;
     for (QChar &ch : out)
-        if (ch.category() == QChar::Other_Control)
+        if (IsControl(ch))
             ch = QLatin1Char(' ');
     return out;
 }
@@ -461,7 +537,7 @@ ListWriteResult WriteText(QIODevice &out, const ListHeader &header,
                           const std::vector<ListedSummit> &rows)
 {
     const size_t columnCount = header.columns.size();
-    const QLocale locale = StrictLocale();
+    const GridNumbers numbers;
 
     // Widths and alignment from every cell: a column other than the
     // reference and the name is right-aligned when all its cells are numbers.
@@ -469,12 +545,12 @@ ListWriteResult WriteText(QIODevice &out, const ListHeader &header,
     std::vector<bool> rightAligned(columnCount, true);
     for (size_t c = 0; c < columnCount; ++c) {
         const ListColumn &column = header.columns[c];
-        widths[c] = TerminalColumns(TerminalText(column.caption));
+        widths[c] = TerminalColumns(column.caption);
         rightAligned[c] = !IsTextField(column.field);
         for (const ListedSummit &summit : rows) {
             const QString &text = summit.text(column.field);
-            widths[c] = std::max(widths[c], TerminalColumns(TerminalText(text)));
-            if (rightAligned[c] && !text.isEmpty() && !IsNumberText(text, locale))
+            widths[c] = std::max(widths[c], TerminalColumns(text));
+            if (rightAligned[c] && !text.isEmpty() && !numbers.isNumber(text))
                 rightAligned[c] = false;
         }
     }
@@ -485,11 +561,14 @@ ListWriteResult WriteText(QIODevice &out, const ListHeader &header,
     const auto appendLine = [&](const auto &cellOf) {
         line.clear();
         for (size_t c = 0; c < columnCount; ++c) {
-            const QString cell = TerminalText(cellOf(c));
-            const QString pad(widths[c] - TerminalColumns(cell), QLatin1Char(' '));
+            const QString &cell = cellOf(c);
+            const qsizetype pad = widths[c] - TerminalColumns(cell);
             if (c > 0)
                 line += QLatin1String("  ");
-            line += rightAligned[c] ? pad + cell : cell + pad;
+            if (rightAligned[c])
+                line.append(QString(pad, QLatin1Char(' '))).append(TerminalText(cell));
+            else
+                line.append(TerminalText(cell)).append(QString(pad, QLatin1Char(' ')));
         }
         while (line.endsWith(QLatin1Char(' ')))
             line.chop(1);
@@ -497,10 +576,10 @@ ListWriteResult WriteText(QIODevice &out, const ListHeader &header,
         buffer += '\n';
     };
 
-    appendLine([&](size_t c) { return header.columns[c].caption; });
+    appendLine([&](size_t c) -> const QString & { return header.columns[c].caption; });
     ListWriteResult result;
     for (const ListedSummit &summit : rows) {
-        appendLine([&](size_t c) { return summit.text(header.columns[c].field); });
+        appendLine([&](size_t c) -> const QString & { return summit.text(header.columns[c].field); });
         ++result.written;
         output.flushIfFull();
     }
