@@ -106,10 +106,12 @@ struct ListWriteResult {
 // writing):
 //
 // Text  The grid's title row and rows as aligned columns, two blanks apart:
-//       numeric columns right-aligned, text left-aligned, no trailing blanks,
-//       lines ending in LF. Control characters in a cell (a line break, an
-//       escape sequence) are shown as blanks, so a cell cannot disturb the
-//       terminal.
+//       a column of numbers (every cell one, or empty) right-aligned, the
+//       reference, the name and other texts left-aligned; wide East Asian
+//       characters count two columns, combining marks none; no trailing
+//       blanks, lines ending in LF. Control characters in a cell (a line
+//       break, an escape sequence) are shown as blanks, so a cell cannot
+//       disturb the terminal.
 // Tsv   The grid's title row and rows exactly as Edit > Copy puts the whole
 //       grid on the clipboard: every cell followed by TAB, every line ended
 //       by CR LF, cells as shown without quoting.
@@ -121,9 +123,11 @@ struct ListWriteResult {
 //       with 7 decimals, empty for a summit without a position. A field
 //       holding a comma, a double quote, a line break, or blanks at either
 //       end is quoted, quotes doubled.
-// Gpx   A GPX 1.1 document, one <wpt> per summit with a position: <ele> the
-//       altitude, <name> the reference, <desc> "name, N points, D km" (and
-//       ", bearing B" in the neighbours list), <sym> and <type> "Summit".
+// Gpx   A GPX 1.1 document named by the header's title (else "VELK
+//       Planner"), one <wpt> per summit with a position: <ele> the altitude,
+//       <name> the reference, <desc> "name, N points, D km" with the texts
+//       as the list shows them (and ", bearing B" in the neighbours list),
+//       <sym> and <type> "Summit". Characters XML cannot hold become U+FFFD.
 // Kml   A KML 2.2 document, one Placemark per summit with a position: <name>
 //       the reference, <description> as GPX's <desc>, a Point at
 //       lon,lat[,altitude].
