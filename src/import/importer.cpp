@@ -4,11 +4,11 @@
 #include "import/textsource.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "store/statement.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,70 +45,6 @@ const char *const kFindRegion = "SELECT REGION from REGIONS where REGION = ? and
 const char *const kAddSummit =
     "INSERT INTO SUMMITS (ASSOCIATION, REFERENCE, NAME, ALT, LOCATION, POINTS, ACTIVATIONS,"
     " ACTIVATED_BY, ACTIVATED_WHEN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
-
-// One prepared statement on the open connection, run again and again.
-class Prepared {
-public:
-    Prepared(sqlite3 *db, const char *sql) : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            const DbError error = EngineError(db);
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            throw error;
-        }
-    }
-    ~Prepared() { sqlite3_finalize(m_stmt); }
-    Prepared(const Prepared &) = delete;
-    Prepared &operator=(const Prepared &) = delete;
-
-    void reset()
-    {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
-    void bindNull(int i) { sqlite3_bind_null(m_stmt, i); }
-    void bindInt(int i, qint64 v) { sqlite3_bind_int64(m_stmt, i, v); }
-    void bindDouble(int i, double v) { sqlite3_bind_double(m_stmt, i, v); }
-    void bindUtf8(int i, const QByteArray &utf8)
-    {
-        sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    void bindText(int i, const QString &text)
-    {
-        if (text.isNull())
-            bindNull(i);
-        else
-            bindUtf8(i, text.toUtf8());
-    }
-    // True while there is a row; an engine failure is thrown as DbError.
-    bool step()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        const DbError error = EngineError(m_db);
-        sqlite3_reset(m_stmt);
-        throw error;
-    }
-    // The column's text as UTF-8 bytes, valid until the next step.
-    std::pair<const char *, int> utf8(int column) const
-    {
-        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        return {t ? t : "", sqlite3_column_bytes(m_stmt, column)};
-    }
-    QString text(int column) const
-    {
-        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        return t ? QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, column)) : QString();
-    }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
-};
 
 // The column of the list behind a field the engine names in its message
 // ("CHECK constraint failed: ALT_must_be_a_whole_number"); -1 when none.
@@ -261,11 +197,11 @@ private:
     int readThrough();
     void checkText(const TextSource &src);
     bool referenceExists(const TextSource &src) const;
-    void bindWholeNumber(Prepared &st, int index, int column);
+    void bindWholeNumber(Statement &st, int index, int column);
     void commitSaved();
     void settleAfterFailure(QString &message);
     void counted(int Tally::*what);
-    void saveLine(Prepared &findAssociation, Prepared &findRegion, Prepared &addSummit);
+    void saveLine(Statement &findAssociation, Statement &findRegion, Statement &addSummit);
     void takeCounts()
     {
         m_result.summitsAdded = m_saved.summits;
@@ -356,10 +292,10 @@ void ImportRun::openList()
 
 void ImportRun::loadExistingReferences()
 {
-    Prepared refs(m_db.handle(), "SELECT REFERENCE FROM SUMMITS WHERE REFERENCE IS NOT NULL");
+    Statement refs(m_db, "SELECT REFERENCE FROM SUMMITS WHERE REFERENCE IS NOT NULL");
     while (refs.step()) {
-        const auto [text, length] = refs.utf8(0);
-        m_existing.add(text, length);
+        const std::string_view text = refs.text(0).value_or(std::string_view());
+        m_existing.add(text.data(), int(text.size()));
     }
     m_existing.seal();
 }
@@ -407,7 +343,7 @@ bool ImportRun::referenceExists(const TextSource &src) const
     return m_existing.contains(ref);
 }
 
-void ImportRun::bindWholeNumber(Prepared &st, int index, int column)
+void ImportRun::bindWholeNumber(Statement &st, int index, int column)
 {
     const QByteArray raw = m_source->Raw(m_col[column]);
     if (raw.isEmpty()) {
@@ -419,7 +355,7 @@ void ImportRun::bindWholeNumber(Prepared &st, int index, int column)
         stop(where(m_line, column)
              + QStringLiteral(": the value '%1' is not a whole number")
                    .arg(QString::fromUtf8(raw)));
-    st.bindInt(index, *value);
+    st.bind(index, *value);
 }
 
 ImportResult ImportRun::run()
@@ -438,10 +374,9 @@ ImportResult ImportRun::run()
             if (lines == 0)
                 stop(QStringLiteral("%1 has no data lines after the column names").arg(m_fileName));
 
-            sqlite3 *handle = m_db.handle();
-            Prepared findAssociation(handle, kFindAssociation);
-            Prepared findRegion(handle, kFindRegion);
-            Prepared addSummit(handle, kAddSummit);
+            Statement findAssociation(m_db, kFindAssociation);
+            Statement findRegion(m_db, kFindRegion);
+            Statement addSummit(m_db, kAddSummit);
 
             m_ui.BeginProgress(lines);
             m_progressShown = true;
@@ -499,7 +434,7 @@ ImportResult ImportRun::run()
     }
 }
 
-void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepared &addSummit)
+void ImportRun::saveLine(Statement &findAssociation, Statement &findRegion, Statement &addSummit)
 {
     const TextSource &src = *m_source;
 
@@ -527,9 +462,10 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
     // The association, added when new.
     QString associationName;
     findAssociation.reset();
-    findAssociation.bindText(1, association);
+    findAssociation.bind(1, association);
     if (findAssociation.step()) {
-        associationName = findAssociation.text(1);
+        const std::optional<std::string_view> name = findAssociation.text(1);
+        associationName = name ? QString::fromUtf8(name->data(), qsizetype(name->size())) : QString();
         findAssociation.reset();
     } else {
         findAssociation.reset();
@@ -571,8 +507,8 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
 
     // The region, added when new.
     findRegion.reset();
-    findRegion.bindText(1, region.isNull() ? QString(QLatin1String("")) : region);
-    findRegion.bindText(2, association);
+    findRegion.bind(1, region.isNull() ? QString(QLatin1String("")) : region);
+    findRegion.bind(2, association);
     const bool regionKnown = findRegion.step();
     findRegion.reset();
     if (!regionKnown) {
@@ -609,25 +545,25 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
                                                     " grid reference"));
 
     addSummit.reset();
-    addSummit.bindText(1, association);
-    addSummit.bindText(2, reference);
-    addSummit.bindText(3, name);
+    addSummit.bind(1, association);
+    addSummit.bind(2, reference);
+    addSummit.bind(3, name);
     bindWholeNumber(addSummit, 4, AltM);
-    addSummit.bindText(5, location);
+    addSummit.bind(5, location);
     bindWholeNumber(addSummit, 6, Points);
     bindWholeNumber(addSummit, 7, Activations);
     if (src.IsNull(m_col[ActivatedBy])) {
         addSummit.bindNull(8);
     } else {
         const QString by = TrimSpaces(src.Text(m_col[ActivatedBy]));
-        addSummit.bindText(8, by.toUpper());
+        addSummit.bind(8, by.toUpper());
     }
     if (src.IsNull(m_col[LastActivated])) {
         addSummit.bindNull(9);
     } else {
         const QString when = src.Text(m_col[LastActivated]);
         const QDate date = ParseDateText(when);
-        addSummit.bindText(9, date.isValid() ? date.toString(Qt::ISODate) : when);
+        addSummit.bind(9, date.isValid() ? date.toString(Qt::ISODate) : when);
     }
 
     if (!m_db.inTransaction()) {

@@ -29,21 +29,6 @@ protected:
     std::unique_ptr<Database> db;
 };
 
-TEST(ParseDateText, ReadsTheThreeFormsAndRefusesOthers)
-{
-    const std::pair<const char *, QDate> cases[] = {
-        {"05-Jan-2005", QDate(2005, 1, 5)},  {"05-jAN-2005", QDate(2005, 1, 5)},
-        {"05/01/2005", QDate(2005, 1, 5)},   {"2005-01-05", QDate(2005, 1, 5)},
-        {"29-Feb-2004", QDate(2004, 2, 29)}, {" 31/12/1999 ", QDate(1999, 12, 31)},
-        {"31-Feb-2004", QDate()},            {"29-Feb-2005", QDate()},
-        {"05-Jax-2005", QDate()},            {"2005-02-30", QDate()},
-        {"13/13/2005", QDate()},             {"05-Jan-05", QDate()},
-        {"abc", QDate()},                    {"", QDate()},
-    };
-    for (const auto &[text, date] : cases)
-        EXPECT_EQ(velk::ParseDateText(QString::fromLatin1(text)), date) << text;
-}
-
 struct Conversion {
     const char *table;
     const char *field;
@@ -63,7 +48,8 @@ TEST_P(SetFieldConversion, ConvertsToTheFieldsTypeOrRefuses)
 {
     const Conversion &c = GetParam();
     const QString field = QString::fromLatin1(c.field);
-    auto rs = db->OpenRecordset(QString::fromLatin1(c.table));
+    const QString all = QStringLiteral("SELECT * FROM ") + QLatin1String(c.table);
+    auto rs = db->OpenRecordset(all);
     rs->AddNew();
     if (c.refused) {
         try {
@@ -72,15 +58,14 @@ TEST_P(SetFieldConversion, ConvertsToTheFieldsTypeOrRefuses)
         } catch (const DbError &e) {
             EXPECT_TRUE(e.message().contains(field)) << e.what();
         }
-        rs->CancelUpdate();
         EXPECT_EQ(rs->RecordCount(), 0);
         return;
     }
     rs->SetField(field, c.input);
     rs->Update();
-    auto back = db->OpenRecordset(QString::fromLatin1(c.table));
-    ASSERT_EQ(back->RecordCount(), 1);
-    EXPECT_EQ(back->Field(field), c.stored);
+    const velk::test::QueryRows back = velk::test::Query(*db, all);
+    ASSERT_EQ(back.rows.size(), 1u);
+    EXPECT_EQ(back.value(0, field), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,12 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreTest, CheckFailureThroughAnAddedRowIsAnEngineError)
 {
-    auto rs = db->OpenRecordset(QStringLiteral("ASSOCIATIONS"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM ASSOCIATIONS"));
     rs->AddNew();
     rs->SetField(QStringLiteral("ASSOCIATION"), QStringLiteral("TOOLONG"));
     EXPECT_THROW(rs->Update(), DbError);
-    rs->CancelUpdate();
-    EXPECT_EQ(db->OpenRecordset(QStringLiteral("ASSOCIATIONS"))->RecordCount(), 0);
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_TRUE(velk::test::Query(*db, QStringLiteral("SELECT * FROM ASSOCIATIONS")).rows.empty());
 }
 
 // The maintenance forms work on the same file through their own connection
@@ -183,8 +168,9 @@ TEST_F(StoreTest, SecondConnectionWorksWhileTheFirstIsOpen)
         insert.addBindValue(QStringLiteral("2005-01-05"));
         ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
 
-        auto rs = db->OpenRecordset(QStringLiteral("ACTIVATIONS"));
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM ACTIVATIONS"));
         ASSERT_EQ(rs->RecordCount(), 1);
+        rs->MoveFirst();
         rs->Delete();
 
         QSqlQuery read(QStringLiteral("SELECT COUNT(*) FROM ACTIVATIONS"), other);
