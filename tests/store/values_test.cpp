@@ -5,11 +5,6 @@
 #include "support/fixture_db.h"
 #include "support/temp_workdir.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -153,32 +148,20 @@ TEST_F(StoreTest, CheckFailureThroughAnAddedRowIsAnEngineError)
 }
 
 // The maintenance forms work on the same file through their own connection
-// while this one stays open.
+// while the main window's stays open.
 TEST_F(StoreTest, SecondConnectionWorksWhileTheFirstIsOpen)
 {
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        other.setDatabaseName(QStringLiteral("velk.mdb"));
-        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+    auto other = Database::OpenDatabase(QStringLiteral("velk.mdb"));
+    EXPECT_EQ(other->Execute(QStringLiteral("INSERT INTO ACTIVATIONS VALUES (?, ?)"),
+                             {QStringLiteral("GW/NW-001"), QStringLiteral("2005-01-05")}),
+              1);
 
-        QSqlQuery insert(other);
-        ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO ACTIVATIONS VALUES (?, ?)")));
-        insert.addBindValue(QStringLiteral("GW/NW-001"));
-        insert.addBindValue(QStringLiteral("2005-01-05"));
-        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM ACTIVATIONS"));
+    ASSERT_EQ(rs->RecordCount(), 1);
+    rs->MoveFirst();
+    rs->Delete();
 
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM ACTIVATIONS"));
-        ASSERT_EQ(rs->RecordCount(), 1);
-        rs->MoveFirst();
-        rs->Delete();
-
-        QSqlQuery read(QStringLiteral("SELECT COUNT(*) FROM ACTIVATIONS"), other);
-        ASSERT_TRUE(read.next());
-        EXPECT_EQ(read.value(0).toInt(), 0);
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    EXPECT_TRUE(velk::test::Query(*other, QStringLiteral("SELECT * FROM ACTIVATIONS")).rows.empty());
 }
 
 TEST_F(StoreTest, TableCountsOfEmptyAndFilledTables)
