@@ -251,15 +251,71 @@ bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRu
 // ---------------------------------------------------------------------------
 // Summit scan
 
+namespace {
+
+// Reads the summit of the statement's current row into `record` when it can
+// be measured: it needs a reference, points and an 8-character grid
+// reference. False leaves the row out, to be counted.
+bool ReadMeasuredSummit(const Statement &stmt, std::optional<std::string_view> reference,
+                        SummitRecord &record)
+{
+    const auto points = stmt.number(kPoints);
+    const auto location = stmt.text(kLocation);
+    if (!reference || !points || !location)
+        return false;
+    if (IsAscii(*location)) {
+        // Read in place: no string is made for the usual 8 letters and digits.
+        if (!NgrToKmLatin1(*location, record.northing, record.easting))
+            return false;
+    } else {
+        const QString ngr = QString::fromUtf8(location->data(), qsizetype(location->size()));
+        if (!NgrToKm(ngr, record.northing, record.easting))
+            return false;
+    }
+    record.reference = *reference;
+    record.name = stmt.text(kName).value_or(std::string_view());
+    record.location = *location;
+    record.points = *points;
+    record.alt = stmt.number(kAlt);
+    return true;
+}
+
+// The seasonal bonus of the current row's summit (its altitude read) on
+// the activation day and month.
+bool BonusOfSummit(const Statement &stmt, const SummitRecord &record, int day, int month)
+{
+    // The test is "height and dates": when the height part is not True (a
+    // value missing, or below the bonus height) the test cannot be True, and
+    // the dates need not be read.
+    BonusRule rule;
+    rule.height = stmt.number(kBonusHeight);
+    if (!record.alt || !rule.height || *record.alt < *rule.height)
+        return false;
+    const auto start = stmt.text(kBonusStart);
+    const auto end = stmt.text(kBonusEnd);
+    rule.start = start ? DayMonthOfIsoDate(*start) : std::nullopt;
+    rule.end = end ? DayMonthOfIsoDate(*end) : std::nullopt;
+    return SeasonalBonusTest(record.alt, rule, day, month) == Truth::True;
+}
+
+void BeginProgress(Database &db, const ProgressHooks &progress)
+{
+    if (!progress.begin)
+        return;
+    Statement count(db, kSummitCount);
+    const sqlite3_int64 n = count.step() ? count.int64(0) : 0;
+    progress.begin(int(std::min<sqlite3_int64>(n, std::numeric_limits<int>::max())));
+}
+
+} // namespace
+
 ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
                         const std::function<void(const SummitRecord &)> &visit)
 {
-    sqlite3 *handle = db.handle();
     ScanSummary summary;
-
     // Let the engine read the file through a memory map: every list reads
     // the whole summit table, and a map spares a system call per page.
-    if (handle)
+    if (sqlite3 *handle = db.handle())
         sqlite3_exec(handle, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 
     Statement stmt(db, kSummitStatement);
@@ -271,12 +327,7 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
     const bool dropActivated = !options.includeActivated;
     if (dropActivated && options.activationDate.isValid())
         activated = ReferencesActivatedIn(db, options.activationDate.year());
-
-    if (progress.begin) {
-        Statement count(db, kSummitCount);
-        const sqlite3_int64 n = count.step() ? count.int64(0) : 0;
-        progress.begin(int(std::min<sqlite3_int64>(n, std::numeric_limits<int>::max())));
-    }
+    BeginProgress(db, progress);
 
     const int day = options.activationDate.day();
     const int month = options.activationDate.month();
@@ -291,51 +342,14 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
             if (oob && *oob == "Y")
                 continue;
         }
-
         const auto reference = stmt.text(kReference);
         if (dropActivated && reference && activated.contains(*reference))
             continue;
-
-        // Measuring needs a reference, points and an 8-character grid
-        // reference; a row without them is left out and counted.
-        const auto points = stmt.number(kPoints);
-        const auto location = stmt.text(kLocation);
-        bool measured = reference && points && location;
-        if (measured) {
-            if (IsAscii(*location)) {
-                // Read in place: no string is made for the usual 8 letters and digits.
-                measured = NgrToKmLatin1(*location, record.northing, record.easting);
-            } else {
-                const QString ngr =
-                    QString::fromUtf8(location->data(), qsizetype(location->size()));
-                measured = NgrToKm(ngr, record.northing, record.easting);
-            }
-        }
-        if (!measured) {
+        if (!ReadMeasuredSummit(stmt, reference, record)) {
             ++summary.notMeasured;
             continue;
         }
-
-        record.reference = *reference;
-        record.name = stmt.text(kName).value_or(std::string_view());
-        record.location = *location;
-        record.points = *points;
-        record.alt = stmt.number(kAlt);
-        record.bonus = false;
-        if (options.bonusOn && record.alt) {
-            // The test is "height and dates": when the height part is not
-            // True (a value missing, or below the bonus height) the test
-            // cannot be True, and the dates need not be read.
-            BonusRule rule;
-            rule.height = stmt.number(kBonusHeight);
-            if (rule.height && *record.alt >= *rule.height) {
-                const auto start = stmt.text(kBonusStart);
-                const auto end = stmt.text(kBonusEnd);
-                rule.start = start ? DayMonthOfIsoDate(*start) : std::nullopt;
-                rule.end = end ? DayMonthOfIsoDate(*end) : std::nullopt;
-                record.bonus = SeasonalBonusTest(record.alt, rule, day, month) == Truth::True;
-            }
-        }
+        record.bonus = options.bonusOn && BonusOfSummit(stmt, record, day, month);
         visit(record);
     } while (stmt.step());
 
