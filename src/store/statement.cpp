@@ -4,8 +4,6 @@
 #include "store/database.h"
 #include "store/values.h"
 
-#include <QDate>
-#include <QDateTime>
 
 #include <charconv>
 #include <cmath>
@@ -146,20 +144,13 @@ void Statement::bind(int index, const QVariant &v)
         check(sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT));
         return;
     }
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        if (d.isValid())
-            bind(index, d.toString(Qt::ISODate));
-        else
-            bindNull(index);
-        return;
-    }
+    case QMetaType::QDate:
     case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (dt.isValid())
-            bind(index, dt.toString(Qt::ISODate));
-        else
+        const QString iso = IsoTextOf(v);
+        if (iso.isEmpty())
             bindNull(index);
+        else
+            bind(index, iso);
         return;
     }
     default:

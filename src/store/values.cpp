@@ -42,12 +42,10 @@ namespace {
 QVariant TextValue(const QVariant &value)
 {
     const int type = value.typeId();
-    if (type == QMetaType::QDate)
-        return value.toDate().isValid() ? QVariant(value.toDate().toString(Qt::ISODate))
-                                        : QVariant();
-    if (type == QMetaType::QDateTime)
-        return value.toDateTime().isValid() ? QVariant(value.toDateTime().toString(Qt::ISODate))
-                                            : QVariant();
+    if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+        const QString iso = IsoTextOf(value);
+        return iso.isEmpty() ? QVariant() : QVariant(iso);
+    }
     return value;
 }
 
@@ -107,6 +105,15 @@ QVariant DateValue(const QString &fieldName, const QVariant &value)
 }
 
 } // namespace
+
+QString IsoTextOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().isValid() ? value.toDate().toString(Qt::ISODate) : QString();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().isValid() ? value.toDateTime().toString(Qt::ISODate) : QString();
+    return QString();
+}
 
 QVariant ValueForField(const QString &fieldName, schema::FieldKind kind, const QVariant &value)
 {

@@ -1,6 +1,6 @@
 // Values on their way into the database: which QVariant types are whole
-// numbers, and the conversion of a value to the kind of field it is stored
-// in, as the record sets' SetField makes it.
+// numbers, dates as ISO text, and the conversion of a value to the kind of
+// field it is stored in, as the record sets' SetField makes it.
 #pragma once
 
 #include "store/schema.h"
@@ -12,6 +12,10 @@ namespace velk {
 
 // The integer types a QVariant may carry, all bound and stored as 64-bit.
 bool IsWholeNumberType(int typeId);
+
+// The ISO text of a QDate (yyyy-mm-dd) or a QDateTime; empty for an
+// invalid one and for any other type.
+QString IsoTextOf(const QVariant &value);
 
 // `value` converted for a field of the given kind: dates accept
 // dd-mmm-yyyy, dd/mm/yyyy or yyyy-mm-dd text (ParseDateText) and are stored

@@ -4,7 +4,7 @@
 #include "store/database.h"
 #include "store/tablerows.h"
 #include "support/fixture_db.h"
-#include "support/temp_workdir.h"
+#include "wales_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,27 +13,7 @@ namespace {
 using velk::Database;
 using velk::TableRows;
 
-class TableRowsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        velk::test::MakeDatabase(
-            QStringLiteral("velk.mdb"),
-            {QStringLiteral("INSERT INTO ASSOCIATIONS VALUES ('GW', 'Wales', '2000-12-01', '2000-02-28', 600)"),
-             QStringLiteral("INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, ASSOCIATION)"
-                            " VALUES ('GW/NW-001', 'Yr Wyddfa', 1085, 'SH609543', 10, 'GW')"),
-             QStringLiteral("INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, ASSOCIATION)"
-                            " VALUES ('GW/NW-002', 'Carnedd Llewelyn', 1064, 'SH683644', 10, 'GW')"),
-             QStringLiteral("INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, ASSOCIATION)"
-                            " VALUES ('GW/SW-001', 'Pen y Fan', 886, 'SO012215', 8, 'GW')"),
-             QStringLiteral("INSERT INTO ACTIVATIONS VALUES ('GW/NW-001', '2004-03-05')"),
-             QStringLiteral("INSERT INTO ACTIVATIONS VALUES ('GW/NW-002', '2003-07-01')")});
-        db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
-    }
-
-    velk::test::TempWorkDir dir;
-    std::unique_ptr<Database> db;
-};
+using TableRowsTest = velk::test::WalesDatabaseTest;
 
 struct ReadCase {
     const char *sql;
