@@ -1,5 +1,6 @@
-// The database paths that run once per summit (the activations look-up of
-// Run Query and the neighbours list) and the start-up table counts.
+// The store on its own: a record set opened over one table (as the
+// activation flagging opens one), the summit list join read in full into a
+// record set, and the start-up table counts.
 #include "store/counts.h"
 #include "store/database.h"
 

@@ -1,12 +1,9 @@
 #include "about/frmabout.h"
 
-#include "about/registry.h"
 #include "planner/msgbox.h"
 #include "planner/twips.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
@@ -17,12 +14,6 @@
 namespace velk {
 
 namespace {
-
-// Where the system information program is recorded in the registry.
-const QString gREGKEYSYSINFOLOC = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
-const QString gREGVALSYSINFOLOC = QStringLiteral("MSINFO");
-const QString gREGKEYSYSINFO = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
-const QString gREGVALSYSINFO = QStringLiteral("PATH");
 
 frmAbout::Launcher &launcherSlot()
 {
@@ -128,19 +119,9 @@ void frmAbout::cmdSysInfo_Click()
 
 void frmAbout::StartSysInfo()
 {
-    using namespace registry;
-    QString SysInfoPath;
-    if (GetKeyValue(HKEY_LOCAL_MACHINE, gREGKEYSYSINFO, gREGVALSYSINFO, SysInfoPath)) {
-        // the program's full path
-    } else if (GetKeyValue(HKEY_LOCAL_MACHINE, gREGKEYSYSINFOLOC, gREGVALSYSINFOLOC, SysInfoPath)) {
-        // the folder that holds the program
-        const QString program = QDir(SysInfoPath).filePath(QStringLiteral("MSINFO32.EXE"));
-        SysInfoPath = QFileInfo::exists(program) ? program : QString();
-    } else {
-        // No registry here: the platform's own viewer, if one is installed.
-        SysInfoPath = FindSystemInfoViewer();
-    }
-    if (!SysInfoPath.isEmpty() && launch(SysInfoPath))
+    // The platform's own viewer, if one is installed.
+    const QString program = FindSystemInfoViewer();
+    if (!program.isEmpty() && launch(program))
         return;
     MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), MsgButtons::Ok,
            kAppTitle, this);

@@ -1,14 +1,14 @@
 // Geography and text helpers: summit references, typed-text clean-up,
 // national grid references and distances, bearings and compass points,
-// and the "dd-mmm-yyyy" date text.
+// number texts, and (geo/datetext.h) date texts.
 //
 // Every function here is pure: it depends only on its arguments (and, for the
 // number formatting functions, on the default QLocale at the moment of the
 // call) and keeps no state between calls.
 #pragma once
 
-#include <QDate>
-#include <QDateTime>
+#include "geo/datetext.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -115,22 +115,8 @@ QString CompassPoint8(double bearing);
 QString CompassPoint16(double bearing);
 
 // ---------------------------------------------------------------------------
-// Date text and number formatting (datetext.cpp)
+// Number texts (numbertext.cpp)
 // ---------------------------------------------------------------------------
-
-// Reads a date typed as "dd-mmm-yyyy": two-digit day 01..31, three-letter
-// English month abbreviation in any letter case, four-digit year 0001..3999,
-// e.g. "05-Jan-2005". Day limits per month are checked; 29 February needs a
-// leap year. Any other text gives the zero date, an invalid (null) QDate.
-QDate ParseDmyDate(const QString &text);
-
-// "dd-mmm-yyyy" with the English month abbreviation whatever the locale,
-// e.g. "05-Jan-2005". A null or invalid date gives "".
-QString FormatDmy(const QDate &date);
-
-// "dd-mmm-yyyy  hh:mm:ss" (two blanks, 24-hour clock), English month.
-// An invalid date-time gives "".
-QString FormatDmyTime(const QDateTime &dt);
 
 // A number with exactly `decimals` decimals (0..17), at least one integer
 // digit, no thousands separator and the default locale's decimal separator:
@@ -160,6 +146,17 @@ QString FormatThousands(double value);
 // A count with its noun for messages: "1 summit", "0 summits", "12,000
 // summits" (the number as FormatThousands writes it).
 QString CountOf(qint64 count, const char *singular, const char *plural);
+
+// Plain text of a stored number: a whole number without decimals, otherwise
+// the shortest exact text with the locale's decimal separator.
+QString PlainNumberText(double value);
+
+// PlainNumberText as UTF-8, for lists that make many such texts: a whole
+// number is written into `buffer` (at least kPlainNumberBytes), any other
+// value goes through PlainNumberText into `spare`. The view points into one
+// of the two.
+constexpr size_t kPlainNumberBytes = 24;
+std::string_view PlainNumberUtf8(double value, char *buffer, std::string &spare);
 
 // Reads a number typed by the user by the default locale's rules (decimal
 // separator, thousands separators allowed, surrounding white space ignored).

@@ -1,17 +1,16 @@
 #include "import/importer.h"
 
 #include "geo/geo.h"
+#include "import/textcheck.h"
 #include "import/textsource.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "store/statement.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
-#include <sqlite3.h>
-
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,70 +45,6 @@ const char *const kAddSummit =
     "INSERT INTO SUMMITS (ASSOCIATION, REFERENCE, NAME, ALT, LOCATION, POINTS, ACTIVATIONS,"
     " ACTIVATED_BY, ACTIVATED_WHEN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-// One prepared statement on the open connection, run again and again.
-class Prepared {
-public:
-    Prepared(sqlite3 *db, const char *sql) : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            const DbError error = EngineError(db);
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            throw error;
-        }
-    }
-    ~Prepared() { sqlite3_finalize(m_stmt); }
-    Prepared(const Prepared &) = delete;
-    Prepared &operator=(const Prepared &) = delete;
-
-    void reset()
-    {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
-    void bindNull(int i) { sqlite3_bind_null(m_stmt, i); }
-    void bindInt(int i, qint64 v) { sqlite3_bind_int64(m_stmt, i, v); }
-    void bindDouble(int i, double v) { sqlite3_bind_double(m_stmt, i, v); }
-    void bindUtf8(int i, const QByteArray &utf8)
-    {
-        sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    void bindText(int i, const QString &text)
-    {
-        if (text.isNull())
-            bindNull(i);
-        else
-            bindUtf8(i, text.toUtf8());
-    }
-    // True while there is a row; an engine failure is thrown as DbError.
-    bool step()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        const DbError error = EngineError(m_db);
-        sqlite3_reset(m_stmt);
-        throw error;
-    }
-    // The column's text as UTF-8 bytes, valid until the next step.
-    std::pair<const char *, int> utf8(int column) const
-    {
-        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        return {t ? t : "", sqlite3_column_bytes(m_stmt, column)};
-    }
-    QString text(int column) const
-    {
-        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        return t ? QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, column)) : QString();
-    }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
-};
-
 // The column of the list behind a field the engine names in its message
 // ("CHECK constraint failed: ALT_must_be_a_whole_number"); -1 when none.
 int columnInEngineMessage(const QString &message)
@@ -129,69 +64,6 @@ int columnInEngineMessage(const QString &message)
 struct Stop {
     QString message;
 };
-
-// The first control character of UTF-8 text (C0, DEL or C1): its position
-// in characters from 1 and its code point; position 0 when there is none.
-struct ControlCharacter {
-    int position = 0;
-    char32_t code = 0;
-};
-
-ControlCharacter findControl(const char *s, qsizetype n)
-{
-    int characters = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) != 0x80)
-            ++characters;
-        if (c < 0x20 || c == 0x7F)
-            return {characters, c};
-        if (c == 0xC2 && i + 1 < n) {
-            const auto next = static_cast<unsigned char>(s[i + 1]);
-            if (next >= 0x80 && next <= 0x9F)
-                return {characters, next};
-        }
-    }
-    return {};
-}
-
-QString describeControl(const ControlCharacter &found)
-{
-    return QStringLiteral("holds the control character U+%1 at character %2")
-        .arg(QString::number(uint(found.code), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-        .arg(found.position);
-}
-
-int characterCount(const QString &text)
-{
-    int count = 0;
-    for (const QChar c : text)
-        if (!c.isLowSurrogate())
-            ++count;
-    return count;
-}
-
-int fieldLimit(const char *table, const char *field)
-{
-    const schema::TableDef *t = schema::FindTable(QLatin1String(table));
-    const schema::FieldDef *f = t ? schema::FindField(*t, QLatin1String(field)) : nullptr;
-    return f ? f->maxLength : 0;
-}
-
-// A whole number as a list writes it: digits with a sign, or a number with
-// a point or exponent that is whole ("1085.0", "1e1"). nullopt otherwise.
-std::optional<qint64> wholeNumber(const QByteArray &raw)
-{
-    const QByteArray t = raw.trimmed();
-    bool ok = false;
-    const qint64 whole = t.toLongLong(&ok);
-    if (ok)
-        return whole;
-    const double d = t.toDouble(&ok);
-    if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18)
-        return qint64(d);
-    return std::nullopt;
-}
 
 // References as sorted UTF-8 texts in one block of memory, for looking up
 // the file's references among those of the database.
@@ -235,6 +107,13 @@ struct Tally {
     int lastLine = 0;  // line of the last summit
 };
 
+// The statements each data line runs, prepared once for the whole list.
+struct LineStatements {
+    Statement findAssociation;
+    Statement findRegion;
+    Statement addSummit;
+};
+
 class ImportRun {
 public:
     ImportRun(Database &db, const QString &fileName, ImportInteraction &ui,
@@ -261,11 +140,20 @@ private:
     int readThrough();
     void checkText(const TextSource &src);
     bool referenceExists(const TextSource &src) const;
-    void bindWholeNumber(Prepared &st, int index, int column);
+    void bindWholeNumber(Statement &st, int index, int column);
     void commitSaved();
     void settleAfterFailure(QString &message);
     void counted(int Tally::*what);
-    void saveLine(Prepared &findAssociation, Prepared &findRegion, Prepared &addSummit);
+    int prepare();
+    void importLines(int lines);
+    ImportResult stopped(QString message);
+    void saveLine(LineStatements &statements);
+    void endProgram(const QString &rawRef, const char *missing);
+    QString ensureAssociation(Statement &find, const QString &association);
+    void ensureRegion(Statement &find, const QString &association, const QString &associationName,
+                      const QString &region);
+    void addSummit(Statement &add, const QString &association, const QString &reference);
+    void insertSummit(Statement &add, const QString &reference);
     void takeCounts()
     {
         m_result.summitsAdded = m_saved.summits;
@@ -356,10 +244,10 @@ void ImportRun::openList()
 
 void ImportRun::loadExistingReferences()
 {
-    Prepared refs(m_db.handle(), "SELECT REFERENCE FROM SUMMITS WHERE REFERENCE IS NOT NULL");
+    Statement refs(m_db, "SELECT REFERENCE FROM SUMMITS WHERE REFERENCE IS NOT NULL");
     while (refs.step()) {
-        const auto [text, length] = refs.utf8(0);
-        m_existing.add(text, length);
+        const std::string_view text = refs.text(0).value_or(std::string_view());
+        m_existing.add(text.data(), int(text.size()));
     }
     m_existing.seal();
 }
@@ -386,10 +274,10 @@ void ImportRun::checkText(const TextSource &src)
 {
     for (const Column c : kTextColumns) {
         const QByteArray raw = src.Raw(m_col[c]);
-        const ControlCharacter found = findControl(raw.constData(), raw.size());
+        const ControlCharacter found = FindControlCharacter(raw.constData(), raw.size());
         if (found.position)
             stop(where(src.lineNumber(), c) + QStringLiteral(": the field ")
-                 + describeControl(found)
+                 + DescribeControlCharacter(found)
                  + QStringLiteral("; only printable text can be stored"));
     }
 }
@@ -407,61 +295,69 @@ bool ImportRun::referenceExists(const TextSource &src) const
     return m_existing.contains(ref);
 }
 
-void ImportRun::bindWholeNumber(Prepared &st, int index, int column)
+void ImportRun::bindWholeNumber(Statement &st, int index, int column)
 {
     const QByteArray raw = m_source->Raw(m_col[column]);
     if (raw.isEmpty()) {
         st.bindNull(index);
         return;
     }
-    const std::optional<qint64> value = wholeNumber(raw);
+    const std::optional<qint64> value = WholeNumberOfText(raw);
     if (!value)
         stop(where(m_line, column)
              + QStringLiteral(": the value '%1' is not a whole number")
                    .arg(QString::fromUtf8(raw)));
-    st.bindInt(index, *value);
+    st.bind(index, *value);
+}
+
+// Reads the list through once and checks the database before anything is
+// written; gives the number of data lines.
+int ImportRun::prepare()
+{
+    openList();
+    if (!m_db.isOpen())
+        throw DbError("The database is closed");
+    // Nothing is written into a file that cannot take it.
+    m_db.RequireWritable();
+    m_db.CheckIntact();
+    loadExistingReferences();
+    const int lines = readThrough();
+    m_result.dataLines = lines;
+    if (lines == 0)
+        stop(QStringLiteral("%1 has no data lines after the column names").arg(m_fileName));
+    return lines;
+}
+
+void ImportRun::importLines(int lines)
+{
+    LineStatements statements{Statement(m_db, kFindAssociation), Statement(m_db, kFindRegion),
+                              Statement(m_db, kAddSummit)};
+    m_ui.BeginProgress(lines);
+    m_progressShown = true;
+
+    int counter = 0;
+    while (m_source->Next()) {
+        m_line = m_source->lineNumber();
+        ++counter;
+        if ((counter & 15) == 0)
+            m_ui.SetProgress(counter);
+        checkText(*m_source);  // the file may have changed since the first pass
+        if (m_options.skipExisting && referenceExists(*m_source)) {
+            ++m_result.linesSkipped;
+            continue;
+        }
+        saveLine(statements);
+        if (m_endProgram)
+            break;
+    }
+    commitSaved();
 }
 
 ImportResult ImportRun::run()
 {
     try {
         try {
-            openList();
-            if (!m_db.isOpen())
-                throw DbError("The database is closed");
-            // Nothing is written into a file that cannot take it.
-            m_db.RequireWritable();
-            m_db.CheckIntact();
-            loadExistingReferences();
-            const int lines = readThrough();
-            m_result.dataLines = lines;
-            if (lines == 0)
-                stop(QStringLiteral("%1 has no data lines after the column names").arg(m_fileName));
-
-            sqlite3 *handle = m_db.handle();
-            Prepared findAssociation(handle, kFindAssociation);
-            Prepared findRegion(handle, kFindRegion);
-            Prepared addSummit(handle, kAddSummit);
-
-            m_ui.BeginProgress(lines);
-            m_progressShown = true;
-
-            int counter = 0;
-            while (m_source->Next()) {
-                m_line = m_source->lineNumber();
-                ++counter;
-                if ((counter & 15) == 0)
-                    m_ui.SetProgress(counter);
-                checkText(*m_source);  // the file may have changed since the first pass
-                if (m_options.skipExisting && referenceExists(*m_source)) {
-                    ++m_result.linesSkipped;
-                    continue;
-                }
-                saveLine(findAssociation, findRegion, addSummit);
-                if (m_endProgram)
-                    break;
-            }
-            commitSaved();
+            importLines(prepare());
         } catch (const TextSourceError &e) {
             throw Stop{e.message()};
         } catch (const ImportStopped &e) {
@@ -475,130 +371,149 @@ ImportResult ImportRun::run()
         } catch (const std::bad_alloc &) {
             throw Stop{QStringLiteral("%1: out of memory").arg(m_fileName)};
         }
-
-        takeCounts();
-        if (m_endProgram) {
-            m_result.outcome = ImportOutcome::EndProgram;
-            m_result.message = m_referenceMessage;
-            m_ui.ReportReferenceFailure(m_referenceMessage);
-            return m_result;
-        }
-        m_ui.EndProgress();
-        m_result.outcome = ImportOutcome::Completed;
-        return m_result;
     } catch (const Stop &s) {
-        QString message = s.message;
-        settleAfterFailure(message);
-        takeCounts();
-        if (m_progressShown)
-            m_ui.EndProgress();
-        m_result.outcome = ImportOutcome::Stopped;
-        m_result.message = message + QLatin1Char('\n') + SavedSoFar(m_result, m_fileName);
-        m_ui.ReportFailure(m_result.message);
+        return stopped(s.message);
+    }
+
+    takeCounts();
+    if (m_endProgram) {
+        m_result.outcome = ImportOutcome::EndProgram;
+        m_result.message = m_referenceMessage;
+        m_ui.ReportReferenceFailure(m_referenceMessage);
         return m_result;
     }
+    m_ui.EndProgress();
+    m_result.outcome = ImportOutcome::Completed;
+    return m_result;
 }
 
-void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepared &addSummit)
+ImportResult ImportRun::stopped(QString message)
 {
-    const TextSource &src = *m_source;
+    settleAfterFailure(message);
+    takeCounts();
+    if (m_progressShown)
+        m_ui.EndProgress();
+    m_result.outcome = ImportOutcome::Stopped;
+    m_result.message = message + QLatin1Char('\n') + SavedSoFar(m_result, m_fileName);
+    m_ui.ReportFailure(m_result.message);
+    return m_result;
+}
 
+// Ends the import as the reference messages do: the message is shown and
+// the program ends.
+void ImportRun::endProgram(const QString &rawRef, const char *missing)
+{
+    m_referenceMessage = QStringLiteral("Reference ") + rawRef
+                         + QStringLiteral("has no '%1' separator").arg(QLatin1String(missing));
+    m_endProgram = true;
+}
+
+void ImportRun::saveLine(LineStatements &statements)
+{
     // Reference and association code.
-    const QString rawRef = src.Text(m_col[Ref]);
+    const QString rawRef = m_source->Text(m_col[Ref]);
     const QString reference = TrimSpaces(rawRef);
     if (reference.isEmpty())
         stop(where(m_line, Ref) + QStringLiteral(": the field is empty; every line needs a"
                                                  " summit reference"));
     const int slash = int(reference.indexOf(QLatin1Char('/')));
-    if (slash < 0) {
-        m_referenceMessage = QStringLiteral("Reference ") + rawRef
-                             + QStringLiteral("has no '/' separator");
-        m_endProgram = true;
-        return;
-    }
+    if (slash < 0)
+        return endProgram(rawRef, "/");
     const QString association = reference.left(slash);
-    const int codeLength = characterCount(association);
+    const int codeLength = CharacterCount(association);
     if (codeLength > MaxAssociationCodeLength())
         stop(where(m_line, Ref)
              + QStringLiteral(": the association code %1 of %2 has %3; at most %4 fit")
                    .arg(association, reference, CountOf(codeLength, "character", "characters"))
                    .arg(MaxAssociationCodeLength()));
-
-    // The association, added when new.
-    QString associationName;
-    findAssociation.reset();
-    findAssociation.bindText(1, association);
-    if (findAssociation.step()) {
-        associationName = findAssociation.text(1);
-        findAssociation.reset();
-    } else {
-        findAssociation.reset();
-        if (m_ui.WaitsForUser(association, QString(), false))
-            commitSaved();  // nothing waits unsaved while the user thinks
-        associationName = m_ui.AskAssociationName(association);
-        const QString problem = NameProblem(associationName, MaxAssociationNameLength());
-        if (!problem.isEmpty())
-            stop(QStringLiteral("The name given for the new association %1 %2")
-                     .arg(association, problem));
-        try {
-            m_db.Execute(QStringLiteral("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES (?, ?)"),
-                         {association, associationName.isNull() ? QString(QLatin1String(""))
-                                                                 : associationName});
-        } catch (const DbError &e) {
-            if (e.kind() != DbError::Kind::Refused)
-                throw;
-            stop(where(m_line, Ref)
-                 + QStringLiteral(": the new association %1 named '%2' could not be saved: %3")
-                       .arg(association, associationName, e.message()));
-        }
-        counted(&Tally::associations);
-    }
+    const QString associationName = ensureAssociation(statements.findAssociation, association);
 
     // Region code.
     const int dash = int(reference.indexOf(QLatin1Char('-')));
-    if (dash < 0) {
-        m_referenceMessage = QStringLiteral("Reference ") + rawRef
-                             + QStringLiteral("has no '-' separator");
-        m_endProgram = true;
-        return;
-    }
+    if (dash < 0)
+        return endProgram(rawRef, "-");
     if (dash < slash)
         stop(where(m_line, Ref)
              + QStringLiteral(": in the reference %1 the first '-' stands before the first '/',"
                               " so it names no region")
                    .arg(reference));
     const QString region = reference.mid(slash + 1, dash - slash - 1);
+    ensureRegion(statements.findRegion, association, associationName, region);
 
-    // The region, added when new.
-    findRegion.reset();
-    findRegion.bindText(1, region.isNull() ? QString(QLatin1String("")) : region);
-    findRegion.bindText(2, association);
-    const bool regionKnown = findRegion.step();
-    findRegion.reset();
-    if (!regionKnown) {
-        if (m_ui.WaitsForUser(association, region, true))
-            commitSaved();
-        const QString regionName = m_ui.AskRegionName(association, associationName, region);
-        const QString problem = NameProblem(regionName, 0);
-        if (!problem.isEmpty())
-            stop(QStringLiteral("The name given for the new region %1/%2 %3")
-                     .arg(association, region, problem));
-        try {
-            m_db.Execute(
-                QStringLiteral("INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (?, ?, ?)"),
-                {association, region.isNull() ? QString(QLatin1String("")) : region,
-                 regionName.isNull() ? QString(QLatin1String("")) : regionName});
-        } catch (const DbError &e) {
-            if (e.kind() != DbError::Kind::Refused)
-                throw;
-            stop(where(m_line, Ref)
-                 + QStringLiteral(": the new region %1/%2 named '%3' could not be saved: %4")
-                       .arg(association, region, regionName, e.message()));
-        }
-        counted(&Tally::regions);
+    addSummit(statements.addSummit, association, reference);
+}
+
+// The association's name; an association met for the first time is named
+// by the user and added.
+QString ImportRun::ensureAssociation(Statement &find, const QString &association)
+{
+    find.reset();
+    find.bind(1, association);
+    if (find.step()) {
+        const std::optional<std::string_view> stored = find.text(1);  // valid until the reset
+        const QString name =
+            stored ? QString::fromUtf8(stored->data(), qsizetype(stored->size())) : QString();
+        find.reset();
+        return name;
     }
+    find.reset();
+    if (m_ui.WaitsForUser(association, QString(), false))
+        commitSaved();  // nothing waits unsaved while the user thinks
+    const QString name = m_ui.AskAssociationName(association);
+    const QString problem = NameProblem(name, MaxAssociationNameLength());
+    if (!problem.isEmpty())
+        stop(QStringLiteral("The name given for the new association %1 %2").arg(association, problem));
+    try {
+        m_db.Execute(QStringLiteral("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES (?, ?)"),
+                     {association, name.isNull() ? QString(QLatin1String("")) : name});
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::Refused)
+            throw;
+        stop(where(m_line, Ref)
+             + QStringLiteral(": the new association %1 named '%2' could not be saved: %3")
+                   .arg(association, name, e.message()));
+    }
+    counted(&Tally::associations);
+    return name;
+}
 
-    // The summit.
+// A region met for the first time is named by the user and added.
+void ImportRun::ensureRegion(Statement &find, const QString &association,
+                             const QString &associationName, const QString &region)
+{
+    const QString code = region.isNull() ? QString(QLatin1String("")) : region;
+    find.reset();
+    find.bind(1, code);
+    find.bind(2, association);
+    const bool known = find.step();
+    find.reset();
+    if (known)
+        return;
+    if (m_ui.WaitsForUser(association, region, true))
+        commitSaved();
+    const QString name = m_ui.AskRegionName(association, associationName, region);
+    const QString problem = NameProblem(name, 0);
+    if (!problem.isEmpty())
+        stop(QStringLiteral("The name given for the new region %1/%2 %3")
+                 .arg(association, region, problem));
+    try {
+        m_db.Execute(
+            QStringLiteral("INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (?, ?, ?)"),
+            {association, code, name.isNull() ? QString(QLatin1String("")) : name});
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::Refused)
+            throw;
+        stop(where(m_line, Ref)
+             + QStringLiteral(": the new region %1/%2 named '%3' could not be saved: %4")
+                   .arg(association, region, name, e.message()));
+    }
+    counted(&Tally::regions);
+}
+
+// The summit row of the current line, in the open batch.
+void ImportRun::addSummit(Statement &add, const QString &association, const QString &reference)
+{
+    const TextSource &src = *m_source;
     const QString name = TrimSpaces(src.Text(m_col[Name]));
     if (name.isEmpty())
         stop(where(m_line, Name) + QStringLiteral(": the field is empty; every line needs a"
@@ -607,35 +522,36 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
     if (location.isEmpty())
         stop(where(m_line, MapRef) + QStringLiteral(": the field is empty; every line needs a"
                                                     " grid reference"));
-
-    addSummit.reset();
-    addSummit.bindText(1, association);
-    addSummit.bindText(2, reference);
-    addSummit.bindText(3, name);
-    bindWholeNumber(addSummit, 4, AltM);
-    addSummit.bindText(5, location);
-    bindWholeNumber(addSummit, 6, Points);
-    bindWholeNumber(addSummit, 7, Activations);
-    if (src.IsNull(m_col[ActivatedBy])) {
-        addSummit.bindNull(8);
-    } else {
-        const QString by = TrimSpaces(src.Text(m_col[ActivatedBy]));
-        addSummit.bindText(8, by.toUpper());
-    }
+    add.reset();
+    add.bind(1, association);
+    add.bind(2, reference);
+    add.bind(3, name);
+    bindWholeNumber(add, 4, AltM);
+    add.bind(5, location);
+    bindWholeNumber(add, 6, Points);
+    bindWholeNumber(add, 7, Activations);
+    if (src.IsNull(m_col[ActivatedBy]))
+        add.bindNull(8);
+    else
+        add.bind(8, TrimSpaces(src.Text(m_col[ActivatedBy])).toUpper());
     if (src.IsNull(m_col[LastActivated])) {
-        addSummit.bindNull(9);
+        add.bindNull(9);
     } else {
         const QString when = src.Text(m_col[LastActivated]);
         const QDate date = ParseDateText(when);
-        addSummit.bindText(9, date.isValid() ? date.toString(Qt::ISODate) : when);
+        add.bind(9, date.isValid() ? date.toString(Qt::ISODate) : when);
     }
+    insertSummit(add, reference);
+}
 
+void ImportRun::insertSummit(Statement &add, const QString &reference)
+{
     if (!m_db.inTransaction()) {
         m_db.BeginTransaction();
         m_batchTime.start();
     }
     try {
-        addSummit.step();
+        add.step();
     } catch (const DbError &e) {
         if (e.kind() != DbError::Kind::Refused)
             throw;
@@ -643,7 +559,7 @@ void ImportRun::saveLine(Prepared &findAssociation, Prepared &findRegion, Prepar
         if (column >= 0)
             stop(where(m_line, column)
                  + QStringLiteral(": the value '%1' was refused: %2")
-                       .arg(column == Ref ? reference : src.Text(m_col[column]), e.message()));
+                       .arg(column == Ref ? reference : m_source->Text(m_col[column]), e.message()));
         stop(where(m_line) + QStringLiteral(": the summit could not be saved: ") + e.message());
     }
     ++m_pending.summits;
@@ -678,83 +594,6 @@ ImportResult RunImport(Database &db, const QString &fileName, ImportInteraction 
     ImportOptions options;
     options.batchRows = batchRows;
     return RunImport(db, fileName, ui, options);
-}
-
-QString ImportSummary(const ImportResult &result, const QString &fileName,
-                      const QString &databaseName)
-{
-    QString text = QStringLiteral("Imported %1 from %2 into %3 (%4, %5).")
-                       .arg(CountOf(result.summitsAdded, "summit", "summits"), fileName,
-                            databaseName,
-                            CountOf(result.associationsAdded, "new association",
-                                    "new associations"),
-                            CountOf(result.regionsAdded, "new region", "new regions"));
-    if (result.encoding == TextEncoding::Windows1252)
-        text += QStringLiteral("\n%1 is not UTF-8 text; it was read as Windows-1252.").arg(fileName);
-    if (result.linesSkipped > 0) {
-        text += QStringLiteral("\n%1 whose reference was already in the database %2 left out.")
-                    .arg(CountOf(result.linesSkipped, "line", "lines"),
-                         result.linesSkipped == 1 ? QStringLiteral("was")
-                                                  : QStringLiteral("were"));
-    } else if (result.existingReferences > 0) {
-        const bool one = result.existingReferences == 1;
-        text += QStringLiteral("\n%1 of these references %2 already in the database and %2"
-                               " added again.")
-                    .arg(FormatThousands(result.existingReferences),
-                         one ? QStringLiteral("was") : QStringLiteral("were"));
-    }
-    return text;
-}
-
-bool SummaryHasNotes(const ImportResult &result)
-{
-    return result.encoding == TextEncoding::Windows1252 || result.existingReferences > 0
-           || result.linesSkipped > 0;
-}
-
-QString SavedSoFar(const ImportResult &result, const QString &fileName)
-{
-    QStringList saved;
-    if (result.summitsAdded == 1)
-        saved << QStringLiteral("1 summit (from line %1 of %2)")
-                     .arg(FormatThousands(result.lastSavedLine), fileName);
-    else if (result.summitsAdded > 1)
-        saved << QStringLiteral("%1 (the last from line %2 of %3)")
-                     .arg(CountOf(result.summitsAdded, "summit", "summits"),
-                          FormatThousands(result.lastSavedLine), fileName);
-    if (result.associationsAdded > 0)
-        saved << CountOf(result.associationsAdded, "new association", "new associations");
-    if (result.regionsAdded > 0)
-        saved << CountOf(result.regionsAdded, "new region", "new regions");
-    if (saved.isEmpty())
-        return QStringLiteral("Nothing was imported.");
-    const QString last = saved.takeLast();
-    return QStringLiteral("Saved before the stop: %1.")
-        .arg(saved.isEmpty() ? last : saved.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
-}
-
-int MaxAssociationCodeLength()
-{
-    static const int limit = fieldLimit("ASSOCIATIONS", "ASSOCIATION");
-    return limit;
-}
-
-int MaxAssociationNameLength()
-{
-    static const int limit = fieldLimit("ASSOCIATIONS", "NAME");
-    return limit;
-}
-
-QString NameProblem(const QString &name, int maxLength)
-{
-    const int length = characterCount(name);
-    if (maxLength > 0 && length > maxLength)
-        return QStringLiteral("has %1; at most %2 fit")
-            .arg(CountOf(length, "character", "characters"))
-            .arg(maxLength);
-    const QByteArray utf8 = name.toUtf8();
-    const ControlCharacter found = findControl(utf8.constData(), utf8.size());
-    return found.position ? describeControl(found) : QString();
 }
 
 } // namespace velk

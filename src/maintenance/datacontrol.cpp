@@ -3,17 +3,15 @@
 #include "maintenance/maintform.h"
 #include "maintenance/recordsetmodel.h"
 #include "planner/msgbox.h"
+#include "store/database.h"
 
 #include <QDataWidgetMapper>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -37,8 +35,6 @@ struct DataControl::Busy {
 
 DataControl::DataControl(QWidget *parent) : QWidget(parent)
 {
-    static int serial = 0;
-    m_connectionName = QStringLiteral("velk-datacontrol-%1").arg(++serial);
     m_model = new RecordSetModel(this);
     // An edit that starts on another row than the pending one: that row is
     // left, so it is saved by the usual rule.
@@ -86,16 +82,7 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent)
     connect(m_last, &QToolButton::clicked, this, [this] { navigate(ActionMoveLast); });
 }
 
-DataControl::~DataControl()
-{
-    if (m_connected) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
-}
+DataControl::~DataControl() = default;
 
 void DataControl::setRecordSource(const QString &sql, const QVariantList &values)
 {
@@ -113,36 +100,20 @@ void DataControl::setCaption(const QString &caption) { m_caption->setText(captio
 
 bool DataControl::openConnection()
 {
-    if (m_connected)
+    if (m_database)
         return true;
     // The file must be there already: the control never creates one.
-    const QFileInfo info(m_databaseName);
-    if (!info.isFile()) {
+    if (!QFileInfo(m_databaseName).isFile()) {
         reportEngineError(kErrCannotOpen,
                           QStringLiteral("Cannot find '") + m_databaseName + QLatin1Char('\''));
         return false;
     }
-    QString failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        // mode=rw: open read-write, and fail rather than create a file that
-        // vanished since the test above.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_URI"));
-        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                           + QStringLiteral("?mode=rw"));
-        if (!db.open()) {
-            const QSqlError e = db.lastError();
-            failure = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-            if (failure.isEmpty())
-                failure = QStringLiteral("Cannot open '") + m_databaseName + QLatin1Char('\'');
-        }
-    }
-    if (!failure.isEmpty()) {
-        QSqlDatabase::removeDatabase(m_connectionName);
-        reportEngineError(kErrCannotOpen, failure);
+    try {
+        m_database = Database::OpenDatabase(m_databaseName);
+    } catch (const DbError &e) {
+        reportEngineError(kErrCannotOpen, e.message());
         return false;
     }
-    m_connected = true;
     return true;
 }
 
@@ -157,11 +128,10 @@ void DataControl::reportEngineError(int number, const QString &text)
 
 void DataControl::reportModelError()
 {
-    const QSqlError e = m_model->lastError();
-    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    QString text = m_model->lastErrorText();
     if (text.isEmpty())
         text = QStringLiteral("The database engine refused the change");
-    reportEngineError(e.nativeErrorCode().toInt(), text);
+    reportEngineError(m_model->lastErrorCode(), text);
 }
 
 void DataControl::flushViews()
@@ -255,7 +225,7 @@ bool DataControl::Refresh()
     m_opened = true;
     bool ok = openConnection();
     if (ok) {
-        ok = m_model->select(m_connectionName, m_recordSource, m_values);
+        ok = m_model->select(*m_database, m_recordSource, m_values);
         if (!ok)
             reportModelError();
     } else {
@@ -371,9 +341,8 @@ bool DataControl::Delete()
         return false;
     }
     if (!m_model->deleteRow(m_pos)) {
-        const QSqlError e = m_model->lastError();
-        m_lastErrorText = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        m_lastErrorNumber = e.nativeErrorCode().toInt();
+        m_lastErrorText = m_model->lastErrorText();
+        m_lastErrorNumber = m_model->lastErrorCode();
         return false;
     }
     m_currentDeleted = true;

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QDataWidgetMapper;
 class QLabel;
@@ -21,6 +22,7 @@ class QToolButton;
 
 namespace velk {
 
+class Database;
 class RecordSetModel;
 
 class DataControl : public QWidget {
@@ -62,7 +64,8 @@ public:
     void setCaption(const QString &caption);
 
     RecordSetModel *model() const { return m_model; }
-    QString connectionName() const { return m_connectionName; }
+    // The control's own connection; null until the first Refresh opened it.
+    Database *database() const { return m_database.get(); }
     QToolButton *firstButton() const { return m_first; }
     QToolButton *previousButton() const { return m_previous; }
     QToolButton *nextButton() const { return m_next; }
@@ -147,8 +150,7 @@ private:
     QString m_databaseName = QStringLiteral("velk.mdb");
     QString m_recordSource;
     QVariantList m_values;
-    QString m_connectionName;
-    bool m_connected = false;
+    std::unique_ptr<Database> m_database;
     bool m_opened = false;
     RecordSetModel *m_model = nullptr;
     QVector<QPointer<QDataWidgetMapper>> m_mappers;

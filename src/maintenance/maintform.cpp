@@ -5,6 +5,7 @@
 #include "maintenance/recordsetmodel.h"
 #include "planner/msgbox.h"
 #include "planner/twips.h"
+#include "store/database.h"
 
 #include <QApplication>
 #include <QDataWidgetMapper>
@@ -12,9 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace velk {
 
@@ -420,15 +418,15 @@ void frmASSOCIATIONS1::associationSaved(qint64 rowid, bool added)
     // The new association whose regions are listed now has its code.
     m_savedNewAssociation = rowid;
     const QVariant code = associationCodeOfRow(rowid);
-    QSqlDatabase db = QSqlDatabase::database(datSecondaryRS->connectionName(), false);
     for (qint64 region : std::as_const(m_regionsAwaitingAssociation)) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("UPDATE REGIONS SET ASSOCIATION = ? WHERE rowid = ?"));
-        q.addBindValue(code);
-        q.addBindValue(region);
-        if (!q.exec())
-            MsgBox(QStringLiteral("Data error event hit err:") + q.lastError().text(),
-                   MsgButtons::Ok, kAppTitle, this);
+        try {
+            if (Database *db = datSecondaryRS->database())
+                db->Execute(QStringLiteral("UPDATE REGIONS SET ASSOCIATION = ? WHERE rowid = ?"),
+                            {code, region});
+        } catch (const DbError &e) {
+            MsgBox(QStringLiteral("Data error event hit err:") + e.message(), MsgButtons::Ok,
+                   kAppTitle, this);
+        }
     }
     m_regionsAwaitingAssociation.clear();
 }

@@ -1,13 +1,11 @@
 #include "maintenance/recordsetmodel.h"
 
 #include "geo/geo.h"
+#include "store/database.h"
 #include "store/schema.h"
+#include "store/tablerows.h"
 
 #include <QDate>
-#include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace velk {
 
@@ -15,45 +13,11 @@ namespace {
 
 using schema::FieldKind;
 
-QString quoteName(const QString &name)
-{
-    QString n = name;
-    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-QString unquoteName(const QString &name)
-{
-    if (name.size() >= 2
-        && ((name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
-            || (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
-            || (name.startsWith(QLatin1Char('`')) && name.endsWith(QLatin1Char('`')))))
-        return name.mid(1, name.size() - 2);
-    return name;
-}
-
-// "select <fields> from <table> ..." with nothing after the table name that
-// would join a second one.
-const QRegularExpression &oneTableSelect()
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"(^(\s*select\s+)(?!distinct\b)(.+?)\s+from\s+)"
-                       R"((\[[^\]]+\]|"[^"]+"|`[^`]+`|[A-Za-z_][A-Za-z0-9_]*))"
-                       R"(\s*(?:$|;|where\b|order\b|limit\b))"),
-        QRegularExpression::CaseInsensitiveOption
-            | QRegularExpression::DotMatchesEverythingOption);
-    return re;
-}
-
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
     return a == b;
-}
-
-QVariant cleanValue(const QVariant &v)
-{
-    return v.isNull() ? QVariant() : v;
 }
 
 } // namespace
@@ -68,7 +32,7 @@ QVariant RecordSetModel::ValueFromText(int kind, const QString &text)
     case FieldKind::Date: {
         QDate d = ParseDmyDate(text.trimmed());
         if (!d.isValid())
-            d = QDate::fromString(text.trimmed(), Qt::ISODate);
+            d = ParseIsoDate(text.trimmed());
         if (d.isValid())
             return d.toString(Qt::ISODate);
         return text;  // the engine refuses it
@@ -91,76 +55,41 @@ QString RecordSetModel::TextFromValue(int kind, const QVariant &value)
     if (value.isNull())
         return QString();
     if (FieldKind(kind) == FieldKind::Date) {
-        const QDate d = QDate::fromString(value.toString(), Qt::ISODate);
+        const QDate d = ParseIsoDate(value.toString());
         if (d.isValid())
             return FormatDmy(d);
     }
     return value.toString();
 }
 
-bool RecordSetModel::select(const QString &connectionName, const QString &sql,
-                            const QVariantList &params)
+bool RecordSetModel::select(Database &db, const QString &sql, const QVariantList &params)
 {
     beginResetModel();
-    m_connection = connectionName;
+    m_db = &db;
     forgetRows();
     m_lastModified = -1;
-    m_lastError = QSqlError();
+    setError(QString());
 
-    // Ask for each row's rowid next to the fields, so that a row can be
-    // changed or deleted by itself.
-    QString run = sql;
-    QString table;
-    const QRegularExpressionMatch m = oneTableSelect().match(sql);
-    if (m.hasMatch()) {
-        table = unquoteName(m.captured(3));
-        run = m.captured(1) + QStringLiteral("rowid, ") + sql.mid(m.capturedStart(2));
-    }
-
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (q.prepare(run)) {
-            for (const QVariant &p : params)
-                q.addBindValue(p);
-            ok = q.exec();
-        }
-        if (ok) {
-            const QSqlRecord rec = q.record();
-            const int first = table.isEmpty() ? 0 : 1;
-            for (int i = first; i < rec.count(); ++i)
-                m_fields << rec.fieldName(i);
-            while (q.next()) {
-                Row row;
-                row.rowid = first ? q.value(0).toLongLong() : -1;
-                row.values.reserve(m_fields.size());
-                for (int i = first; i < rec.count(); ++i)
-                    row.values << cleanValue(q.value(i));
-                m_rows.push_back(std::move(row));
-            }
-            if (q.lastError().isValid()) {
-                ok = false;
-                m_lastError = q.lastError();
-            }
-        } else {
-            m_lastError = q.lastError();
-        }
-        q.finish();  // no read lock stays on the file
-    }
-
-    if (!ok) {
-        m_rows.clear();
-        m_fields.clear();
-    } else {
-        const schema::TableDef *def = schema::FindTable(table);
-        m_table = def ? QString::fromLatin1(def->name) : table;
-        for (const QString &f : m_fields) {
+    // Each row comes with its rowid, so that it can be changed or deleted
+    // by itself.
+    bool ok = true;
+    try {
+        TableRows rows = ReadTableRows(db, sql, params);
+        m_fields = rows.fields;
+        m_rows.reserve(rows.rows.size());
+        for (size_t i = 0; i < rows.rows.size(); ++i)
+            m_rows.push_back({rows.rowids.empty() ? -1 : rows.rowids[i], std::move(rows.rows[i])});
+        const schema::TableDef *def = schema::FindTable(rows.table);
+        m_table = def ? QString::fromLatin1(def->name) : rows.table;
+        for (const QString &f : std::as_const(m_fields)) {
             const schema::FieldDef *fd = def ? schema::FindField(*def, f) : nullptr;
             m_kinds << int(fd ? fd->kind : FieldKind::Text);
             m_maxLengths << (fd ? fd->maxLength : 0);
         }
+    } catch (const DbError &e) {
+        forgetRows();
+        setError(e.message(), e.engineCode());
+        ok = false;
     }
     endResetModel();
     return ok;
@@ -244,23 +173,37 @@ int RecordSetModel::appendNewRow()
     return row;
 }
 
+void RecordSetModel::setError(const QString &text, int code)
+{
+    m_lastErrorText = text;
+    m_lastErrorCode = code;
+}
+
+template <typename Write>
+bool RecordSetModel::tryWrite(Write write)
+{
+    if (!m_db) {
+        setError(QStringLiteral("The database is closed"));
+        return false;
+    }
+    try {
+        write(*m_db);
+        return true;
+    } catch (const DbError &e) {
+        setError(e.message(), e.engineCode());
+        return false;
+    }
+}
+
 bool RecordSetModel::reloadRow(int row)
 {
-    QStringList names;
-    for (const QString &f : m_fields)
-        names << quoteName(f);
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                       .arg(names.join(QStringLiteral(", ")), quoteName(m_table))))
+    std::optional<QVector<QVariant>> values;
+    const bool read = tryWrite([&](Database &db) {
+        values = ReadRow(db, m_table, m_rows[size_t(row)].rowid, m_fields);
+    });
+    if (!read || !values)
         return false;
-    q.addBindValue(m_rows[size_t(row)].rowid);
-    if (!q.exec() || !q.next())
-        return false;
-    for (int i = 0; i < m_fields.size(); ++i)
-        m_rows[size_t(row)].values[i] = cleanValue(q.value(i));
-    q.finish();
+    m_rows[size_t(row)].values = *values;
     return true;
 }
 
@@ -272,7 +215,7 @@ QString RecordSetModel::ValueProblem(int kind, int maxLength, const QVariant &va
     case FieldKind::Date: {
         // Typed dates that are real have become yyyy-mm-dd (ValueFromText).
         const QString text = value.toString();
-        if (text.size() != 10 || !QDate::fromString(text, Qt::ISODate).isValid())
+        if (text.size() != 10 || !ParseIsoDate(text).isValid())
             return QStringLiteral("Date must be a real date like 05-Mar-2026");
         break;
     }
@@ -313,8 +256,7 @@ bool RecordSetModel::submitRow()
         return true;
     }
     if (m_table.isEmpty()) {
-        m_lastError = QSqlError(QString(), QStringLiteral("The rows of this set cannot be changed"),
-                                QSqlError::StatementError);
+        setError(QStringLiteral("The rows of this set cannot be changed"));
         return false;
     }
 
@@ -327,10 +269,9 @@ bool RecordSetModel::submitRow()
         }
     }
 
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    QString sql;
     const bool adding = row == m_newRow;
+    qint64 &rowid = m_rows[size_t(row)].rowid;
+    bool written;
     if (adding) {
         const QVariantMap defaults = m_defaults ? m_defaults() : QVariantMap();
         for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
@@ -339,37 +280,14 @@ bool RecordSetModel::submitRow()
                 values << it.value();
             }
         }
-        QStringList quoted, marks;
-        for (const QString &n : names) {
-            quoted << quoteName(n);
-            marks << QStringLiteral("?");
-        }
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoteName(m_table), quoted.join(QStringLiteral(", ")),
-                       marks.join(QStringLiteral(", ")));
+        written = tryWrite([&](Database &db) { rowid = InsertRow(db, m_table, names, values); });
     } else {
-        QStringList sets;
-        for (const QString &n : names)
-            sets << quoteName(n) + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                  .arg(quoteName(m_table), sets.join(QStringLiteral(", ")));
-        values << m_rows[size_t(row)].rowid;
+        written = tryWrite([&](Database &db) { UpdateRow(db, m_table, rowid, names, values); });
     }
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ok = q.exec();
-    }
-    if (!ok) {
-        m_lastError = q.lastError();
+    if (!written)
         return false;
-    }
-    if (adding)
-        m_rows[size_t(row)].rowid = q.lastInsertId().toLongLong();
-    q.finish();
 
-    m_lastModified = m_rows[size_t(row)].rowid;
+    m_lastModified = rowid;
     // Show the row as the engine keeps it.
     if (!reloadRow(row))
         m_rows[size_t(row)].values = m_pending;
@@ -410,19 +328,9 @@ bool RecordSetModel::deleteRow(int row)
     }
     if (m_table.isEmpty())
         return false;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        QSqlQuery q(db);
-        bool ok = q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(m_table)));
-        if (ok) {
-            q.addBindValue(m_rows[size_t(row)].rowid);
-            ok = q.exec();
-        }
-        if (!ok) {
-            m_lastError = q.lastError();
-            return false;
-        }
-    }
+    const qint64 rowid = m_rows[size_t(row)].rowid;
+    if (!tryWrite([&](Database &db) { DeleteRow(db, m_table, rowid); }))
+        return false;
     if (row == m_editRow) {
         m_editRow = -1;
         m_pending.clear();

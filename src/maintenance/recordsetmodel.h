@@ -1,6 +1,7 @@
 // The rows of a bound data control: the result of its record source (a SELECT
 // over one table, values bound to its ? placeholders), read in full through
-// the control's own connection, with one row at a time open for editing.
+// the control's own connection (ReadTableRows), with one row at a time open
+// for editing.
 //
 // Every row carries the table's rowid, so a change or a deletion touches that
 // one row even where the table holds identical rows (the tables have no
@@ -14,7 +15,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QSqlError>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -25,17 +25,23 @@
 
 namespace velk {
 
+class Database;
+
 class RecordSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit RecordSetModel(QObject *parent = nullptr);
 
-    // Runs `sql` on the connection named; the rows replace the current ones.
-    // False (rows cleared, lastError set) when the engine refuses it.
-    bool select(const QString &connectionName, const QString &sql, const QVariantList &params);
+    // Runs `sql` on the connection; the rows replace the current ones.
+    // False (rows cleared, lastError set) when the engine refuses it. The
+    // connection is used until the next select or clear.
+    bool select(Database &db, const QString &sql, const QVariantList &params);
     void clear();
 
-    QSqlError lastError() const { return m_lastError; }
+    // The last failure: its text, and the engine's result code (0 when the
+    // failure was not the engine's).
+    QString lastErrorText() const { return m_lastErrorText; }
+    int lastErrorCode() const { return m_lastErrorCode; }
     QString tableName() const { return m_table; }   // empty when the rows cannot be changed
     QStringList fieldNames() const { return m_fields; }
     int fieldIndex(const QString &name) const;       // without regard to case; -1 when unknown
@@ -105,9 +111,12 @@ private:
 
     int kindOf(int column) const;
     bool reloadRow(int row);
-    void setError(const QSqlError &error) { m_lastError = error; }
+    void setError(const QString &text, int code = 0);
+    // Runs a write; false, with the error set, when the engine refuses it.
+    template <typename Write>
+    bool tryWrite(Write write);
 
-    QString m_connection;
+    Database *m_db = nullptr;
     QString m_table;
     QStringList m_fields;
     QVector<int> m_kinds;            // schema::FieldKind per column
@@ -119,7 +128,8 @@ private:
     QVector<bool> m_changed;
     std::function<QVariantMap()> m_defaults;
     qint64 m_lastModified = -1;
-    QSqlError m_lastError;
+    QString m_lastErrorText;
+    int m_lastErrorCode = 0;
 };
 
 } // namespace velk

@@ -1,6 +1,7 @@
 #include "neighbours/neighbours.h"
 
 #include "store/database.h"
+#include "store/statement.h"
 
 #include <QVariant>
 
@@ -27,6 +28,54 @@ std::optional<DayMonth> DayMonthOf(const QVariant &value)
     return DayMonthOfIsoDate(value.toString().toStdString());
 }
 
+// The association's name and bonus rule. Without an association row the
+// rule is height 0 and both dates the zero date (30 December), for which
+// the date part of the test always passes.
+BonusRule ReadAssociation(Database &db, const NeighbourCodes &codes, NeighboursResult &result)
+{
+    BonusRule rule{0.0, DayMonth{30, 12}, DayMonth{30, 12}};
+    Statement st(db, "SELECT name, bonus_height, bonus_start, bonus_end from ASSOCIATIONS "
+                     "where association = ?");
+    st.bind(1, codes.association);
+    if (st.step()) {
+        result.associationName = st.value(0).toString();
+        rule.height = NumberOf(st.value(1));
+        rule.start = DayMonthOf(st.value(2));
+        rule.end = DayMonthOf(st.value(3));
+    }
+    return rule;
+}
+
+void ReadRegion(Database &db, const NeighbourCodes &codes, NeighboursResult &result)
+{
+    // Region codes repeat across associations: the pair names the region.
+    Statement st(db, "SELECT name from REGIONS where association = ? and region = ?");
+    st.bind(1, codes.association);
+    st.bind(2, codes.region);
+    if (st.step())
+        result.regionName = st.value(0).toString();
+}
+
+void ReadSummit(Database &db, const NeighbourCodes &codes, const QueryOptions &options,
+                const BonusRule &rule, NeighboursResult &result)
+{
+    const QString reference =
+        codes.association + QLatin1Char('/') + codes.region + QLatin1Char('-') + codes.number;
+    Statement st(db, "SELECT reference,name,location, points, alt from summitS where reference = ?");
+    st.bind(1, reference);
+    if (!st.step())
+        return;
+    result.found = true;
+    result.summitText = st.value(0).toString() + QLatin1Char(' ') + st.value(1).toString();
+    result.location = st.value(2).toString();
+    const std::optional<double> points = NumberOf(st.value(3));
+    const std::optional<double> alt = NumberOf(st.value(4));
+    if (points) {
+        const bool bonus = SeasonalBonusApplies(options.bonusOn, alt, rule, options.activationDate);
+        result.points = PlainNumberText(bonus ? *points + 3 : *points);
+    }
+}
+
 } // namespace
 
 NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
@@ -34,57 +83,9 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
                                    const ProgressHooks &progress, const NeighbourRowSink &sink)
 {
     NeighboursResult result;
-
-    // The association's name and bonus rule. Without an association row the
-    // rule is height 0 and both dates the zero date (30 December), for which
-    // the date part of the test always passes.
-    BonusRule rule{0.0, DayMonth{30, 12}, DayMonth{30, 12}};
-    {
-        auto rs = db.OpenRecordset(
-            QStringLiteral("SELECT name, bonus_height, bonus_start, bonus_end from ASSOCIATIONS "
-                           "where association = ?"),
-            {codes.association});
-        if (rs->RecordCount() != 0) {
-            rs->MoveFirst();
-            result.associationName = rs->Text(QStringLiteral("Name"));
-            rule.height = NumberOf(rs->Field(QStringLiteral("bonus_height")));
-            rule.start = DayMonthOf(rs->Field(QStringLiteral("bonus_start")));
-            rule.end = DayMonthOf(rs->Field(QStringLiteral("bonus_end")));
-        }
-    }
-
-    {
-        // Region codes repeat across associations: the pair names the region.
-        auto rs = db.OpenRecordset(
-            QStringLiteral("SELECT name from REGIONS where association = ? and region = ?"),
-            {codes.association, codes.region});
-        if (rs->RecordCount() != 0) {
-            rs->MoveFirst();
-            result.regionName = rs->Text(QStringLiteral("Name"));
-        }
-    }
-
-    const QString reference =
-        codes.association + QLatin1Char('/') + codes.region + QLatin1Char('-') + codes.number;
-    {
-        auto rs = db.OpenRecordset(QStringLiteral("SELECT reference,name,location, points, alt "
-                                                  "from summitS where reference = ?"),
-                                   {reference});
-        if (rs->RecordCount() != 0) {
-            rs->MoveFirst();
-            result.found = true;
-            result.summitText = rs->Text(QStringLiteral("reference")) + QLatin1Char(' ')
-                                + rs->Text(QStringLiteral("Name"));
-            result.location = rs->Text(QStringLiteral("location"));
-            const std::optional<double> points = NumberOf(rs->Field(QStringLiteral("points")));
-            const std::optional<double> alt = NumberOf(rs->Field(QStringLiteral("alt")));
-            if (points) {
-                const bool bonus =
-                    SeasonalBonusApplies(options.bonusOn, alt, rule, options.activationDate);
-                result.points = PlainNumberText(bonus ? *points + 3 : *points);
-            }
-        }
-    }
+    const BonusRule rule = ReadAssociation(db, codes, result);
+    ReadRegion(db, codes, result);
+    ReadSummit(db, codes, options, rule, result);
     result.caption = QStringLiteral("Local to ") + result.summitText;
 
     // The centre; a summit without a usable grid reference lists nothing
@@ -96,8 +97,6 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
     const std::string centreText = result.location.toStdString();
     const std::string point = DecimalPointUtf8();
 
-    const ProgressHooks hooks = ReservingHooks(progress, sink, result.rows);
-
     // Each row's texts are made in these buffers and handed on as UTF-8.
     char altText[kPlainNumberBytes];
     char pointsText[kPlainNumberBytes];
@@ -106,7 +105,7 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
     std::string altSpare, pointsSpare;
     Utf8Row row;
 
-    const ScanSummary summary = ScanSummits(db, options, hooks, [&](const SummitRecord &s) {
+    const ScanSummary summary = ScanSummits(db, options, progress, [&](const SummitRecord &s) {
         // Every summit at the chosen summit's grid reference text, the
         // chosen summit included, is left out.
         if (s.location == centreText)
@@ -125,10 +124,7 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
         row[4] = std::string_view(distanceText, FormatFixedTo(distanceText, distance, 3, point));
         row[5] = std::string_view(bearingText,
                                   FormatBearingTo(bearingText, bearingDegrees, bearing, point));
-        if (sink)
-            sink(row);
-        else
-            result.rows.push_back(TextsOfUtf8(row));
+        sink(row);
     });
     result.notMeasured = summary.notMeasured;
     return result;

@@ -6,13 +6,11 @@
 #pragma once
 
 #include "geo/geo.h"
-#include "planner/runquery.h"
+#include "store/summitscan.h"
 
 #include <QString>
 
-#include <array>
 #include <functional>
-#include <vector>
 
 namespace velk {
 
@@ -25,9 +23,6 @@ struct NeighbourCodes {
     QString number;       // after the "-"
 };
 
-// Columns: Reference, Name, Alt. (m), Points, Distance, Bearing.
-using NeighbourRow = std::array<QString, 6>;
-
 struct NeighboursResult {
     QString associationName;  // Label3: empty when the association has no row
     QString regionName;       // Label6: the first region row with the code
@@ -36,11 +31,11 @@ struct NeighboursResult {
     QString points;           // Label12: its points, + 3 with the seasonal bonus
     QString caption;          // "Local to " + summitText
     bool found = false;       // the chosen summit's row was there
-    std::vector<NeighbourRow> rows;
     int notMeasured = 0;      // neighbours left out for want of a grid reference or points
 };
 
-// Takes each row as it is made, as UTF-8 (see Utf8Row).
+// Takes each row as it is made, as UTF-8 (see Utf8Row). Columns: Reference,
+// Name, Alt. (m), Points, Distance, Bearing.
 using NeighbourRowSink = std::function<void(const Utf8Row &)>;
 
 // Reads the association, the region and the summit named by the codes, then
@@ -48,11 +43,10 @@ using NeighbourRowSink = std::function<void(const Utf8Row &)>;
 // leaving out each one whose LOCATION text equals the chosen summit's.
 // Distances are measured from the chosen summit, bearings taken from it.
 // When the summit is not found, or its grid reference cannot be measured,
-// no rows are listed. The rows go to `sink` when one is given, otherwise
-// into NeighboursResult::rows. Throws DbError when the database fails.
+// no rows are listed. Each row goes to `sink`. Throws DbError when the
+// database fails.
 NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
                                    const QueryOptions &options, const BearingMode &bearing,
-                                   const ProgressHooks &progress = {},
-                                   const NeighbourRowSink &sink = {});
+                                   const ProgressHooks &progress, const NeighbourRowSink &sink);
 
 } // namespace velk

@@ -1,27 +1,30 @@
 #include "store/counts.h"
 
 #include "store/database.h"
+#include "store/statement.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace velk {
 
 static int countRows(Database &db, const char *sql)
 {
-    auto rs = db.OpenRecordset(QString::fromLatin1(sql));
-    if (rs->RecordCount() > 0) {
-        rs->MoveFirst();
-        rs->MoveLast();
-    }
-    const int count = rs->RecordCount();
-    rs->Close();
-    return count;
+    Statement st(db, sql);
+    if (!st.step())
+        return 0;
+    return int(std::min<sqlite3_int64>(st.int64(0), std::numeric_limits<int>::max()));
 }
 
+// Each table is counted from its own pages (NOT INDEXED), not from a
+// smaller index: a table whose pages are damaged is then found when the
+// counts are read, at start-up, and not only by the first list.
 TableCounts ReadTableCounts(Database &db)
 {
     TableCounts counts;
-    counts.associations = countRows(db, "SELECT ASSOCIATION from ASSOCIATIONS");
-    counts.regions = countRows(db, "SELECT REGION from REGIONS");
-    counts.summits = countRows(db, "SELECT REFERENCE from SUMMITS");
+    counts.associations = countRows(db, "SELECT COUNT(*) FROM ASSOCIATIONS NOT INDEXED");
+    counts.regions = countRows(db, "SELECT COUNT(*) FROM REGIONS NOT INDEXED");
+    counts.summits = countRows(db, "SELECT COUNT(*) FROM SUMMITS NOT INDEXED");
     return counts;
 }
 

@@ -12,9 +12,8 @@ struct TableCounts {
     int summits = 0;
 };
 
-// Counts the rows of "SELECT ASSOCIATION from ASSOCIATIONS",
-// "SELECT REGION from REGIONS" and "SELECT REFERENCE from SUMMITS", in that
-// order. Engine failures are thrown as DbError.
+// Counts the rows of ASSOCIATIONS, REGIONS and SUMMITS, in that order.
+// Engine failures are thrown as DbError.
 TableCounts ReadTableCounts(Database &db);
 
 } // namespace velk

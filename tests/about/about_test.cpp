@@ -1,7 +1,6 @@
-// The about box: its texts, closing by Enter and Esc, the registry look-up
-// rules and the search for a system information viewer.
+// The about box: its texts, closing by Enter and Esc, and the search for a
+// system information viewer.
 #include "about/frmabout.h"
-#include "about/registry.h"
 #include "planner/form1.h"
 #include "planner/look.h"
 #include "planner/twips.h"
@@ -27,19 +26,14 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 using namespace velk;
-using namespace velk::registry;
 using velk::test::MsgBoxSpy;
 
 namespace {
-
-const QString kInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
-const QString kLocationKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
 
 class AboutTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Clear();
         frmAbout::SetLauncher([this](const QString &program) {
             started << program;
             return launcherWorks;
@@ -49,7 +43,6 @@ protected:
     }
     void TearDown() override
     {
-        Clear();
         frmAbout::SetLauncher({});
         frmAbout::SetViewerCandidates({});
     }
@@ -120,61 +113,6 @@ TEST_P(AboutKeyTest, KeyClosesTheBoxOpenedFromTheHelpMenu)
 INSTANTIATE_TEST_SUITE_P(EnterAndEsc, AboutKeyTest,
                          ::testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape));
 
-struct KeyValueCase {
-    const char *name;
-    quint32 type;
-    QByteArray data;
-    bool found;
-    QString text;  // KeyVal afterwards; "as passed" is "passed"
-};
-
-class GetKeyValueTest : public AboutTest, public ::testing::WithParamInterface<KeyValueCase> {};
-
-TEST_P(GetKeyValueTest, FollowsTheReadingRules)
-{
-    const KeyValueCase c = GetParam();
-    SetValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", "Value", c.type, c.data);
-    QString text = QStringLiteral("passed");
-    EXPECT_EQ(GetKeyValue(HKEY_LOCAL_MACHINE, "software\\test", "VALUE", text), c.found);
-    EXPECT_EQ(text, c.text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, GetKeyValueTest,
-    ::testing::Values(
-        KeyValueCase{"TextWithTerminator", REG_SZ, QByteArray("C:\\Tools\\info.exe\0", 18), true,
-                     "C:\\Tools\\info.exe"},
-        KeyValueCase{"OnlyOneNulDropped", REG_SZ, QByteArray("ab\0\0", 4), true,
-                     QString::fromLatin1("ab\0", 3)},
-        KeyValueCase{"TextWithoutTerminator", REG_SZ, QByteArray("abc"), true, "abc"},
-        KeyValueCase{"EmptyText", REG_SZ, QByteArray(), true, ""},
-        KeyValueCase{"NumberBytesLastToFirst", REG_DWORD, QByteArray("\x0A\x01\x00\xFF", 4), true,
-                     "&hFF01A"},
-        // The trailing-NUL rule comes first, so a number's zero top byte goes.
-        KeyValueCase{"NumberWithZeroTopByte", REG_DWORD, QByteArray("\x00\x01\x00\x00", 4), true,
-                     "&h010"},
-        KeyValueCase{"OtherTypeLeavesTheText", REG_BINARY, QByteArray("xyz"), true, "passed"},
-        KeyValueCase{"TooLongForTheBuffer", REG_SZ, QByteArray(1025, 'x'), false, ""}),
-    [](const ::testing::TestParamInfo<KeyValueCase> &info) { return info.param.name; });
-
-TEST_F(AboutTest, KeysThatCannotBeOpenedCountAsNotFound)
-{
-    QString text = QStringLiteral("passed");
-    EXPECT_FALSE(GetKeyValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Missing", "Value", text));
-    EXPECT_EQ(text, "");
-
-    SetValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", "Value", REG_SZ, "x");
-    text = QStringLiteral("passed");
-    EXPECT_FALSE(GetKeyValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", "Other", text));
-    EXPECT_EQ(text, "");
-
-    // Read-only keys: the look-up asks for write rights too.
-    SetKeyWritable(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", false);
-    text = QStringLiteral("passed");
-    EXPECT_FALSE(GetKeyValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", "Value", text));
-    EXPECT_EQ(text, "");
-}
-
 TEST_F(AboutTest, NothingFoundShowsTheMessageAndTheBoxStays)
 {
     frmAbout about;
@@ -184,38 +122,6 @@ TEST_F(AboutTest, NothingFoundShowsTheMessageAndTheBoxStays)
     EXPECT_EQ(spy.messages, QStringList({"System Information Is Unavailable At This Time"}));
     EXPECT_EQ(spy.titles, QStringList({"VELK_Planner"}));
     EXPECT_TRUE(about.isVisible());
-}
-
-TEST_F(AboutTest, RegistryLocationsComeBeforeThePlatformViewer)
-{
-    velk::test::TempWorkDir dir;
-    const QString folder = dir.path();
-    frmAbout about;
-
-    // Only the folder, without the program in it: the message.
-    SetValue(HKEY_LOCAL_MACHINE, kLocationKey, "MSINFO", REG_SZ, folder.toLocal8Bit() + '\0');
-    about.StartSysInfo();
-    EXPECT_TRUE(started.isEmpty());
-    EXPECT_EQ(spy.messages.size(), 1);
-
-    // With the program in the folder, it is started.
-    QFile program(QDir(folder).filePath("MSINFO32.EXE"));
-    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-    program.close();
-    about.StartSysInfo();
-    EXPECT_EQ(started, QStringList({program.fileName()}));
-
-    // The first location wins even when the second is there too.
-    started.clear();
-    SetValue(HKEY_LOCAL_MACHINE, kInfoKey, "PATH", REG_SZ, "/opt/info/viewer");
-    about.StartSysInfo();
-    EXPECT_EQ(started, QStringList({"/opt/info/viewer"}));
-
-    // A start that fails: the message.
-    launcherWorks = false;
-    spy.messages.clear();
-    about.StartSysInfo();
-    EXPECT_EQ(spy.messages, QStringList({"System Information Is Unavailable At This Time"}));
 }
 
 TEST_F(AboutTest, PlatformViewerOnThePathIsStarted)
@@ -237,4 +143,11 @@ TEST_F(AboutTest, PlatformViewerOnThePathIsStarted)
 
     EXPECT_EQ(started, QStringList({viewer}));
     EXPECT_TRUE(spy.messages.isEmpty());
+
+    // A start that fails: the message.
+    launcherWorks = false;
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + oldPath);
+    about.StartSysInfo();
+    qputenv("PATH", oldPath);
+    EXPECT_EQ(spy.messages, QStringList({"System Information Is Unavailable At This Time"}));
 }

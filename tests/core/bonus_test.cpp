@@ -1,6 +1,6 @@
 // The seasonal bonus test: its periods as written (not a plain "between"),
 // the altitude threshold, and empty values as undetermined.
-#include "planner/runquery.h"
+#include "store/summitscan.h"
 
 #include <gtest/gtest.h>
 
@@ -91,26 +91,5 @@ TEST(SeasonalBonusTest, EmptyValuesAreUndetermined)
         EXPECT_EQ(SeasonalBonusApplies(true, c.alt, c.rule, QDate(2023, c.month, c.day)),
                   c.expected == Truth::True)
             << c.what;
-    }
-}
-
-TEST(SeasonalBonusTest, StoredDatesGiveDayAndMonth)
-{
-    struct Case {
-        const char *text;
-        bool valid;
-        int day, month;
-    };
-    const Case cases[] = {
-        {"2004-03-15", true, 15, 3}, {"1899-12-30", true, 30, 12}, {"2004-13-01", false, 0, 0},
-        {"15-Mar-2004", false, 0, 0}, {"", false, 0, 0},          {"2004-3-15", false, 0, 0},
-    };
-    for (const Case &c : cases) {
-        const auto dm = DayMonthOfIsoDate(c.text);
-        ASSERT_EQ(dm.has_value(), c.valid) << c.text;
-        if (dm) {
-            EXPECT_EQ(dm->day, c.day) << c.text;
-            EXPECT_EQ(dm->month, c.month) << c.text;
-        }
     }
 }

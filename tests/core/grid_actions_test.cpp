@@ -56,11 +56,11 @@ protected:
     QStringList Activations() const
     {
         QStringList rows;
-        auto rs = form->dbSummits->OpenRecordset(
+        const velk::test::QueryRows activations = velk::test::Query(
+            *form->dbSummits,
             "SELECT REFERENCE, DATE_ACTIVATED FROM ACTIVATIONS ORDER BY REFERENCE, DATE_ACTIVATED");
-        if (rs->RecordCount() != 0)
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-                rows << rs->Text("REFERENCE") + " " + rs->Text("DATE_ACTIVATED");
+        for (const QVariantList &row : activations.rows)
+            rows << row.at(0).toString() + " " + row.at(1).toString();
         return rows;
     }
 };

@@ -180,20 +180,21 @@ TEST_F(RunQueryTest, ActivatedTestAgreesWithTheStatementPerSummit)
         QueryOptions options;
         options.activationDate = QDate(year, 6, 1);
         std::set<QString> fast;
-        for (const ResultRow &row : RunQuery(*form->dbSummits, options).rows)
-            fast.insert(row[1]);
+        RunQuery(*form->dbSummits, options, {}, [&](const Utf8Row &row) {
+            fast.insert(QString::fromUtf8(row[1].data(), qsizetype(row[1].size())));
+        });
 
         std::set<QString> perSummit;
-        auto summits = form->dbSummits->OpenRecordset(QString::fromLatin1(kSummitStatement));
-        for (summits->MoveFirst(); !summits->Eof(); summits->MoveNext()) {
-            const QString ref = summits->Text("reference");
-            auto acts = form->dbSummits->OpenRecordset(
+        for (const QVariantList &summit :
+             velk::test::Query(*form->dbSummits, QString::fromLatin1(kSummitStatement)).rows) {
+            const QString ref = summit.at(0).toString();
+            const velk::test::QueryRows acts = velk::test::Query(
+                *form->dbSummits,
                 "SELECT REFERENCE, date_activated from activations WHERE ActivaTIONS.reference = ?",
                 {ref});
             bool activated = false;
-            if (acts->RecordCount() != 0)
-                for (acts->MoveFirst(); !acts->Eof(); acts->MoveNext())
-                    activated |= acts->DateField("date_activated").year() == year;
+            for (const QVariantList &act : acts.rows)
+                activated |= velk::ParseDateText(act.at(1).toString()).year() == year;
             if (!activated)
                 perSummit.insert(ref);
         }

@@ -125,6 +125,44 @@ TEST_F(DateFormat, DateAndTime)
     EXPECT_EQ(velk::FormatDmyTime(QDateTime()), QString());
 }
 
+// --- ParseDateText and stored dates ---------------------------------------
+
+TEST(ParseDateText, ReadsTheThreeFormsAndRefusesOthers)
+{
+    const std::pair<const char *, QDate> cases[] = {
+        {"05-Jan-2005", QDate(2005, 1, 5)},  {"05-jAN-2005", QDate(2005, 1, 5)},
+        {"05/01/2005", QDate(2005, 1, 5)},   {"2005-01-05", QDate(2005, 1, 5)},
+        {"29-Feb-2004", QDate(2004, 2, 29)}, {" 31/12/1999 ", QDate(1999, 12, 31)},
+        {"31-Feb-2004", QDate()},            {"29-Feb-2005", QDate()},
+        {"05-Jax-2005", QDate()},            {"2005-02-30", QDate()},
+        {"13/13/2005", QDate()},             {"05-Jan-05", QDate()},
+        {"abc", QDate()},                    {"", QDate()},
+    };
+    for (const auto &[text, date] : cases)
+        EXPECT_EQ(velk::ParseDateText(QString::fromLatin1(text)), date) << text;
+}
+
+TEST(DayMonthOfIsoDate, StoredDatesGiveDayAndMonth)
+{
+    struct Case {
+        const char *text;
+        bool valid;
+        int day, month;
+    };
+    const Case cases[] = {
+        {"2004-03-15", true, 15, 3}, {"1899-12-30", true, 30, 12}, {"2004-13-01", false, 0, 0},
+        {"15-Mar-2004", false, 0, 0}, {"", false, 0, 0},          {"2004-3-15", false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const auto dm = velk::DayMonthOfIsoDate(c.text);
+        ASSERT_EQ(dm.has_value(), c.valid) << c.text;
+        if (dm) {
+            EXPECT_EQ(dm->day, c.day) << c.text;
+            EXPECT_EQ(dm->month, c.month) << c.text;
+        }
+    }
+}
+
 // --- FormatFixed -----------------------------------------------------------
 
 struct FixedCase

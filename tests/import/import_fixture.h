@@ -38,16 +38,11 @@ inline QByteArray SummitLines(int n, const QByteArray &prefix = "GW/NW-")
 inline QStringList Rows(const QString &sql)
 {
     auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
-    auto rs = db->OpenRecordset(sql);
     QStringList rows;
-    if (rs->RecordCount() == 0)
-        return rows;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+    for (const QVariantList &row : Query(*db, sql).rows) {
         QStringList fields;
-        for (const QString &f : rs->fieldNames()) {
-            const QVariant v = rs->Field(f);
+        for (const QVariant &v : row)
             fields << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        }
         rows << fields.join(QLatin1Char('|'));
     }
     return rows;

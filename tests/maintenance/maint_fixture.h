@@ -49,15 +49,8 @@ protected:
     QStringList Column(const QString &sql)
     {
         QStringList out;
-        auto rs = dbSummits->OpenRecordset(sql);
-        if (rs->RecordCount() == 0)
-            return out;
-        rs->MoveFirst();
-        const QString field = rs->fieldNames().value(0);
-        while (!rs->Eof()) {
-            out << (rs->IsNull(field) ? QStringLiteral("<null>") : rs->Text(field));
-            rs->MoveNext();
-        }
+        for (const QVariantList &row : Query(*dbSummits, sql).rows)
+            out << (row.at(0).isNull() ? QStringLiteral("<null>") : row.at(0).toString());
         return out;
     }
 

@@ -114,7 +114,8 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
     QueryOptions options;
     options.activationDate = QDate(2023, 12, 10);
     const NeighboursResult result =
-        ComputeNeighbours(*form->dbSummits, {"G", "SP", "001"}, options, BearingMode{});
+        ComputeNeighbours(*form->dbSummits, {"G", "SP", "001"}, options, BearingMode{}, {},
+                          [](const Utf8Row &) {});
     EXPECT_EQ(result.notMeasured, 1);
 }
 

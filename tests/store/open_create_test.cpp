@@ -2,6 +2,7 @@
 // and that a refused file is left exactly as it was.
 #include "store/database.h"
 #include "store/schema.h"
+#include "support/fixture_db.h"
 #include "support/temp_workdir.h"
 
 #include <QDir>
@@ -150,9 +151,10 @@ TEST(CreateDatabase, WritesTheFourTablesWithTheirFieldsInOrder)
         {"ACTIVATIONS", {"REFERENCE", "DATE_ACTIVATED"}},
     };
     for (const auto &[table, fields] : expected) {
-        auto rs = db->OpenRecordset(QString::fromLatin1(table));
-        EXPECT_EQ(rs->fieldNames(), fields) << table;
-        EXPECT_EQ(rs->RecordCount(), 0) << table;
+        const velk::test::QueryRows rows =
+            velk::test::Query(*db, QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+        EXPECT_EQ(rows.fields, fields) << table;
+        EXPECT_EQ(rows.rows.size(), 0u) << table;
     }
     EXPECT_FALSE(db->inTransaction());
 }

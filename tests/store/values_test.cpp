@@ -5,11 +5,6 @@
 #include "support/fixture_db.h"
 #include "support/temp_workdir.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,21 +23,6 @@ protected:
     velk::test::TempWorkDir dir;
     std::unique_ptr<Database> db;
 };
-
-TEST(ParseDateText, ReadsTheThreeFormsAndRefusesOthers)
-{
-    const std::pair<const char *, QDate> cases[] = {
-        {"05-Jan-2005", QDate(2005, 1, 5)},  {"05-jAN-2005", QDate(2005, 1, 5)},
-        {"05/01/2005", QDate(2005, 1, 5)},   {"2005-01-05", QDate(2005, 1, 5)},
-        {"29-Feb-2004", QDate(2004, 2, 29)}, {" 31/12/1999 ", QDate(1999, 12, 31)},
-        {"31-Feb-2004", QDate()},            {"29-Feb-2005", QDate()},
-        {"05-Jax-2005", QDate()},            {"2005-02-30", QDate()},
-        {"13/13/2005", QDate()},             {"05-Jan-05", QDate()},
-        {"abc", QDate()},                    {"", QDate()},
-    };
-    for (const auto &[text, date] : cases)
-        EXPECT_EQ(velk::ParseDateText(QString::fromLatin1(text)), date) << text;
-}
 
 struct Conversion {
     const char *table;
@@ -63,7 +43,8 @@ TEST_P(SetFieldConversion, ConvertsToTheFieldsTypeOrRefuses)
 {
     const Conversion &c = GetParam();
     const QString field = QString::fromLatin1(c.field);
-    auto rs = db->OpenRecordset(QString::fromLatin1(c.table));
+    const QString all = QStringLiteral("SELECT * FROM ") + QLatin1String(c.table);
+    auto rs = db->OpenRecordset(all);
     rs->AddNew();
     if (c.refused) {
         try {
@@ -72,15 +53,14 @@ TEST_P(SetFieldConversion, ConvertsToTheFieldsTypeOrRefuses)
         } catch (const DbError &e) {
             EXPECT_TRUE(e.message().contains(field)) << e.what();
         }
-        rs->CancelUpdate();
         EXPECT_EQ(rs->RecordCount(), 0);
         return;
     }
     rs->SetField(field, c.input);
     rs->Update();
-    auto back = db->OpenRecordset(QString::fromLatin1(c.table));
-    ASSERT_EQ(back->RecordCount(), 1);
-    EXPECT_EQ(back->Field(field), c.stored);
+    const velk::test::QueryRows back = velk::test::Query(*db, all);
+    ASSERT_EQ(back.rows.size(), 1u);
+    EXPECT_EQ(back.value(0, field), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,40 +139,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreTest, CheckFailureThroughAnAddedRowIsAnEngineError)
 {
-    auto rs = db->OpenRecordset(QStringLiteral("ASSOCIATIONS"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM ASSOCIATIONS"));
     rs->AddNew();
     rs->SetField(QStringLiteral("ASSOCIATION"), QStringLiteral("TOOLONG"));
     EXPECT_THROW(rs->Update(), DbError);
-    rs->CancelUpdate();
-    EXPECT_EQ(db->OpenRecordset(QStringLiteral("ASSOCIATIONS"))->RecordCount(), 0);
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_TRUE(velk::test::Query(*db, QStringLiteral("SELECT * FROM ASSOCIATIONS")).rows.empty());
 }
 
 // The maintenance forms work on the same file through their own connection
-// while this one stays open.
+// while the main window's stays open.
 TEST_F(StoreTest, SecondConnectionWorksWhileTheFirstIsOpen)
 {
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        other.setDatabaseName(QStringLiteral("velk.mdb"));
-        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+    auto other = Database::OpenDatabase(QStringLiteral("velk.mdb"));
+    EXPECT_EQ(other->Execute(QStringLiteral("INSERT INTO ACTIVATIONS VALUES (?, ?)"),
+                             {QStringLiteral("GW/NW-001"), QStringLiteral("2005-01-05")}),
+              1);
 
-        QSqlQuery insert(other);
-        ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO ACTIVATIONS VALUES (?, ?)")));
-        insert.addBindValue(QStringLiteral("GW/NW-001"));
-        insert.addBindValue(QStringLiteral("2005-01-05"));
-        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM ACTIVATIONS"));
+    ASSERT_EQ(rs->RecordCount(), 1);
+    rs->MoveFirst();
+    rs->Delete();
 
-        auto rs = db->OpenRecordset(QStringLiteral("ACTIVATIONS"));
-        ASSERT_EQ(rs->RecordCount(), 1);
-        rs->Delete();
-
-        QSqlQuery read(QStringLiteral("SELECT COUNT(*) FROM ACTIVATIONS"), other);
-        ASSERT_TRUE(read.next());
-        EXPECT_EQ(read.value(0).toInt(), 0);
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    EXPECT_TRUE(velk::test::Query(*other, QStringLiteral("SELECT * FROM ACTIVATIONS")).rows.empty());
 }
 
 TEST_F(StoreTest, TableCountsOfEmptyAndFilledTables)

@@ -1,5 +1,6 @@
 // The velkdb command-line tool, run as a separate process.
 #include "store/database.h"
+#include "support/fixture_db.h"
 #include "support/temp_workdir.h"
 
 #include <QFile>
@@ -32,7 +33,7 @@ TEST(Velkdb, CreateWritesAnEmptyDatabaseAndNeverOverwrites)
     ToolRun r = velkdb({QStringLiteral("create"), QStringLiteral("new.mdb")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     auto db = velk::Database::OpenDatabase(QStringLiteral("new.mdb"));
-    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SUMMITS"))->RecordCount(), 0);
+    EXPECT_TRUE(velk::test::Query(*db, QStringLiteral("SELECT * FROM SUMMITS")).rows.empty());
     db.reset();
 
     const QByteArray before = [] {

@@ -4,6 +4,7 @@
 
 #include "store/database.h"
 #include "store/schema.h"
+#include "store/statement.h"
 
 #include <QFile>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace velk::test {
 
@@ -23,6 +25,38 @@ inline void MakeDatabase(const QString &fileName, const QStringList &statements 
     for (const QString &sql : statements)
         db->Execute(sql);
     db->Close();
+}
+
+// The column names and rows of a query through `db`; a null value is an
+// invalid QVariant.
+struct QueryRows {
+    QStringList fields;
+    std::vector<QVariantList> rows;
+
+    // The value of a field, named without regard to case, in row `row`.
+    QVariant value(size_t row, const QString &field) const
+    {
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+                return rows.at(row).at(i);
+        throw std::runtime_error("no field " + field.toStdString());
+    }
+};
+
+inline QueryRows Query(Database &db, const QString &sql, const QVariantList &params = {})
+{
+    Statement st(db, sql);
+    st.bindAll(params);
+    QueryRows out;
+    for (int i = 0; i < st.columnCount(); ++i)
+        out.fields << st.columnName(i);
+    while (st.step()) {
+        QVariantList row;
+        for (int i = 0; i < st.columnCount(); ++i)
+            row << st.value(i);
+        out.rows.push_back(row);
+    }
+    return out;
 }
 
 // A database as another tool might make it: the same tables and fields,

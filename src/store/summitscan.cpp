@@ -1,0 +1,359 @@
+#include "store/summitscan.h"
+
+#include "geo/geo.h"
+#include "store/database.h"
+#include "store/statement.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace velk {
+
+const char *const kSummitStatement =
+    "SELECT REFERENCE,summits.NAME,LOCATION,POINTS,ALT,BONUS_START,BONUS_END,BONUS_HEIGHT,"
+    "out_of_bounds FROM SUMMITS, ASSOCIATIONS WHERE ASSOCIATIONS.ASSOCIATION = "
+    "SUMMITS.ASSOCIATION";
+
+namespace {
+
+const char *const kSummitCount =
+    "SELECT COUNT(*) FROM SUMMITS, ASSOCIATIONS WHERE ASSOCIATIONS.ASSOCIATION = "
+    "SUMMITS.ASSOCIATION";
+
+// The references activated in one year. Dates are stored as yyyy-mm-dd, so
+// the year is a text range.
+const char *const kActivatedInYear =
+    "SELECT REFERENCE FROM ACTIVATIONS WHERE DATE_ACTIVATED >= ? AND DATE_ACTIVATED < ?";
+
+// Column order of kSummitStatement.
+enum SummitColumn {
+    kReference, kName, kLocation, kPoints, kAlt, kBonusStart, kBonusEnd, kBonusHeight,
+    kOutOfBounds
+};
+
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (uint8_t(c) >= 0x80)
+            return false;
+    return true;
+}
+
+std::string YearStart(int year)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-01-01", year);
+    return buffer;
+}
+
+// A set of byte strings for the one membership test per summit row: open
+// addressing over 64-bit hashes, the texts kept in one block. A slot holds
+// the upper half of the hash and the text's number. Most summits are not in
+// the set, so a bit map of the hashes (about 16 bits a text, small enough to
+// stay in the processor's caches) answers most questions before the table
+// is looked at.
+class TextSet {
+public:
+    void insert(std::string_view text)
+    {
+        if (contains(text))
+            return;
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        m_offsets.push_back(uint32_t(m_text.size()));
+        m_text.append(text);
+        m_offsets.push_back(uint32_t(m_text.size()));
+        ++m_count;
+        place(hashOf(text), uint32_t(m_count));
+    }
+
+    bool contains(std::string_view text) const
+    {
+        if (m_count == 0)
+            return false;
+        const uint64_t h = hashOf(text);
+        const uint32_t tag = uint32_t(h >> 32);
+        const size_t bit = tag & m_filterMask;
+        if (!(m_filter[bit >> 6] >> (bit & 63) & 1))
+            return false;
+        for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.key == 0)
+                return false;
+            if (slot.tag == tag && key(slot.key) == text)
+                return true;
+        }
+    }
+
+    bool empty() const { return m_count == 0; }
+
+private:
+    struct Slot {
+        uint32_t tag;  // upper half of the hash
+        uint32_t key;  // 1 + the text's number; 0: empty
+    };
+
+    // Eight bytes at a time, multiplied and folded (the texts are short
+    // references; the hash need only spread them over the table).
+    static uint64_t hashOf(std::string_view text)
+    {
+        const char *p = text.data();
+        size_t n = text.size();
+        uint64_t h = 0x9E3779B97F4A7C15ULL * (n + 1);
+        while (n >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+            h ^= h >> 32;
+            p += 8;
+            n -= 8;
+        }
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+        h ^= h >> 29;
+        h *= 0xFF51AFD7ED558CCDULL;
+        return h ^ (h >> 32);
+    }
+
+    std::string_view key(uint32_t k) const
+    {
+        const uint32_t begin = m_offsets[2 * (k - 1)], end = m_offsets[2 * (k - 1) + 1];
+        return std::string_view(m_text).substr(begin, end - begin);
+    }
+
+    void place(uint64_t hash, uint32_t k)
+    {
+        const uint32_t tag = uint32_t(hash >> 32);
+        const size_t bit = tag & m_filterMask;
+        m_filter[bit >> 6] |= uint64_t(1) << (bit & 63);
+        size_t i = hash & m_mask;
+        while (m_slots[i].key != 0)
+            i = (i + 1) & m_mask;
+        m_slots[i] = {tag, k};
+    }
+
+    void grow()
+    {
+        m_slots.assign(std::max<size_t>(m_slots.size() * 2, 64), Slot{0, 0});
+        m_mask = m_slots.size() - 1;
+        // 8 to 16 bits per text: one summit in 8 to 16 not in the set gets
+        // past the map to the table.
+        m_filter.assign(m_slots.size() * 8 / 64, 0);
+        m_filterMask = m_slots.size() * 8 - 1;
+        for (uint32_t k = 1; k <= m_count; ++k)
+            place(hashOf(key(k)), k);
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    std::vector<uint64_t> m_filter;
+    size_t m_filterMask = 0;
+    uint32_t m_count = 0;
+    std::string m_text;
+    std::vector<uint32_t> m_offsets;  // begin, end of each text
+};
+
+// Every reference with an activation dated in `year`. A summit is matched as
+// the statement "... WHERE ActivaTIONS.reference = ?" matches it: the same
+// text, byte for byte.
+TextSet ReferencesActivatedIn(Database &db, int year)
+{
+    TextSet references;
+    Statement stmt(db, kActivatedInYear);
+    stmt.bind(1, YearStart(year));
+    stmt.bind(2, YearStart(year + 1));
+    while (stmt.step()) {
+        // Null never matches, and a blob never equals the text of a reference.
+        if (stmt.type(0) != SQLITE_TEXT)
+            continue;
+        if (const auto ref = stmt.text(0))
+            references.insert(*ref);
+    }
+    return references;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Seasonal bonus
+
+Truth operator&&(Truth a, Truth b)
+{
+    if (a == Truth::False || b == Truth::False)
+        return Truth::False;
+    if (a == Truth::Unknown || b == Truth::Unknown)
+        return Truth::Unknown;
+    return Truth::True;
+}
+
+Truth operator||(Truth a, Truth b)
+{
+    if (a == Truth::True || b == Truth::True)
+        return Truth::True;
+    if (a == Truth::Unknown || b == Truth::Unknown)
+        return Truth::Unknown;
+    return Truth::False;
+}
+
+namespace {
+
+Truth ToTruth(bool value) { return value ? Truth::True : Truth::False; }
+
+// a op b, Unknown when either side is empty.
+template <typename Op>
+Truth Compare(std::optional<double> a, std::optional<double> b, Op op)
+{
+    if (!a || !b)
+        return Truth::Unknown;
+    return ToTruth(op(*a, *b));
+}
+
+std::optional<double> DayOf(const std::optional<DayMonth> &d)
+{
+    return d ? std::optional<double>(d->day) : std::nullopt;
+}
+
+std::optional<double> MonthOf(const std::optional<DayMonth> &d)
+{
+    return d ? std::optional<double>(d->month) : std::nullopt;
+}
+
+} // namespace
+
+Truth SeasonalBonusTest(std::optional<double> alt, const BonusRule &rule, int day, int month)
+{
+    const std::optional<double> D = day, M = month;
+    const auto ge = [](double a, double b) { return a >= b; };
+    const auto le = [](double a, double b) { return a <= b; };
+    const auto lt = [](double a, double b) { return a < b; };
+    const auto eq = [](double a, double b) { return a == b; };
+
+    const Truth height = Compare(alt, rule.height, ge);
+    const Truth fromStart = Compare(D, DayOf(rule.start), ge) && Compare(M, MonthOf(rule.start), ge);
+    const Truth beforeEndMonth = Compare(M, MonthOf(rule.end), lt);
+    const Truth inEndMonth = Compare(M, MonthOf(rule.end), eq) && Compare(D, DayOf(rule.end), le);
+    return height && (fromStart || beforeEndMonth || inEndMonth);
+}
+
+bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRule &rule,
+                          const QDate &activation)
+{
+    return bonusOn
+           && SeasonalBonusTest(alt, rule, activation.day(), activation.month()) == Truth::True;
+}
+
+// ---------------------------------------------------------------------------
+// Summit scan
+
+namespace {
+
+// Reads the summit of the statement's current row into `record` when it can
+// be measured: it needs a reference, points and an 8-character grid
+// reference. False leaves the row out, to be counted.
+bool ReadMeasuredSummit(const Statement &stmt, std::optional<std::string_view> reference,
+                        SummitRecord &record)
+{
+    const auto points = stmt.number(kPoints);
+    const auto location = stmt.text(kLocation);
+    if (!reference || !points || !location)
+        return false;
+    if (IsAscii(*location)) {
+        // Read in place: no string is made for the usual 8 letters and digits.
+        if (!NgrToKmLatin1(*location, record.northing, record.easting))
+            return false;
+    } else {
+        const QString ngr = QString::fromUtf8(location->data(), qsizetype(location->size()));
+        if (!NgrToKm(ngr, record.northing, record.easting))
+            return false;
+    }
+    record.reference = *reference;
+    record.name = stmt.text(kName).value_or(std::string_view());
+    record.location = *location;
+    record.points = *points;
+    record.alt = stmt.number(kAlt);
+    return true;
+}
+
+// The seasonal bonus of the current row's summit (its altitude read) on
+// the activation day and month.
+bool BonusOfSummit(const Statement &stmt, const SummitRecord &record, int day, int month)
+{
+    // The test is "height and dates": when the height part is not True (a
+    // value missing, or below the bonus height) the test cannot be True, and
+    // the dates need not be read.
+    BonusRule rule;
+    rule.height = stmt.number(kBonusHeight);
+    if (!record.alt || !rule.height || *record.alt < *rule.height)
+        return false;
+    const auto start = stmt.text(kBonusStart);
+    const auto end = stmt.text(kBonusEnd);
+    rule.start = start ? DayMonthOfIsoDate(*start) : std::nullopt;
+    rule.end = end ? DayMonthOfIsoDate(*end) : std::nullopt;
+    return SeasonalBonusTest(record.alt, rule, day, month) == Truth::True;
+}
+
+void BeginProgress(Database &db, const ProgressHooks &progress)
+{
+    if (!progress.begin)
+        return;
+    Statement count(db, kSummitCount);
+    const sqlite3_int64 n = count.step() ? count.int64(0) : 0;
+    progress.begin(int(std::min<sqlite3_int64>(n, std::numeric_limits<int>::max())));
+}
+
+} // namespace
+
+ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+                        const std::function<void(const SummitRecord &)> &visit)
+{
+    ScanSummary summary;
+    // Let the engine read the file through a memory map: every list reads
+    // the whole summit table, and a map spares a system call per page.
+    if (sqlite3 *handle = db.handle())
+        sqlite3_exec(handle, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+
+    Statement stmt(db, kSummitStatement);
+    if (!stmt.step())
+        return summary;
+    summary.statementHadRows = true;
+
+    TextSet activated;
+    const bool dropActivated = !options.includeActivated;
+    if (dropActivated && options.activationDate.isValid())
+        activated = ReferencesActivatedIn(db, options.activationDate.year());
+    BeginProgress(db, progress);
+
+    const int day = options.activationDate.day();
+    const int month = options.activationDate.month();
+    SummitRecord record;
+    do {
+        ++summary.records;
+        if (summary.records % 16 == 0 && progress.step)
+            progress.step(summary.records);
+
+        if (!options.includeOutOfBounds) {
+            const auto oob = stmt.text(kOutOfBounds);
+            if (oob && *oob == "Y")
+                continue;
+        }
+        const auto reference = stmt.text(kReference);
+        if (dropActivated && reference && activated.contains(*reference))
+            continue;
+        if (!ReadMeasuredSummit(stmt, reference, record)) {
+            ++summary.notMeasured;
+            continue;
+        }
+        record.bonus = options.bonusOn && BonusOfSummit(stmt, record, day, month);
+        visit(record);
+    } while (stmt.step());
+
+    return summary;
+}
+
+} // namespace velk

@@ -1,0 +1,107 @@
+// The summit list shared by Run Query and the neighbours: the planner's
+// options, the seasonal bonus test, and one pass over every summit with its
+// association's bonus rule that drops what the options exclude.
+#pragma once
+
+#include "geo/datetext.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace velk {
+
+class Database;
+
+// ---------------------------------------------------------------------------
+// Seasonal bonus
+
+// Three-valued truth: a comparison with an empty (null) value is Unknown.
+// Unknown and False is False, Unknown or True is True, otherwise Unknown.
+enum class Truth { False, Unknown, True };
+Truth operator&&(Truth a, Truth b);
+Truth operator||(Truth a, Truth b);
+
+// An association's bonus rule as stored; an empty value is std::nullopt.
+struct BonusRule {
+    std::optional<double> height;
+    std::optional<DayMonth> start;  // only the day and month count
+    std::optional<DayMonth> end;
+};
+
+// The date part and the height part of the bonus test, as written:
+//   alt >= height  and  ( (D >= start day and M >= start month)
+//                         or M < end month
+//                         or (M = end month and D <= end day) )
+// with D, M the day and month of the activation date. This is not a plain
+// "between start and end" test: for 15 Nov to 15 Mar, 5 Dec fails (5 < 15 and
+// December is not before March) while 20 Dec passes.
+Truth SeasonalBonusTest(std::optional<double> alt, const BonusRule &rule, int day, int month);
+
+// The bonus applies when the option is on and the test is True (Unknown
+// means no bonus).
+bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRule &rule,
+                          const QDate &activation);
+
+// ---------------------------------------------------------------------------
+// Options and the summit scan
+
+struct QueryOptions {
+    QString homeNgr;            // Run Query only: the QTH
+    bool miles = false;         // distances in miles, else km
+    QDate activationDate;       // its year for the activated test, day/month for the bonus
+    bool includeOutOfBounds = true;
+    bool includeActivated = false;
+    bool limitOn = false;
+    double limit = 0;           // in the current unit
+    bool bonusOn = true;
+};
+
+// Progress of a long scan: `begin` with the number of summit records once
+// the statement has returned its first row, then `step` every 16 records.
+struct ProgressHooks {
+    std::function<void(int maximum)> begin;
+    std::function<void(int value)> step;
+};
+
+// The cell texts of one list row as UTF-8, valid only while the row is
+// being handed on (they point into the statement's row and small buffers).
+using Utf8Row = std::array<std::string_view, 6>;
+
+// One summit row that passed the out-of-bounds and activated filters and can
+// be measured. The texts are UTF-8 and valid during the visit only.
+struct SummitRecord {
+    std::string_view reference;
+    std::string_view name;      // empty for a missing name
+    std::string_view location;  // 8 characters
+    double easting = 0, northing = 0;  // km, from location
+    double points = 0;
+    std::optional<double> alt;
+    // The seasonal bonus applies: the option is on and the test is True for
+    // the activation date (SeasonalBonusApplies).
+    bool bonus = false;
+};
+
+struct ScanSummary {
+    bool statementHadRows = false;
+    int records = 0;       // rows of the summit statement
+    int notMeasured = 0;   // left out: no reference, no points, or no usable grid reference
+};
+
+// Runs the summit statement once (SUMMITS joined with ASSOCIATIONS) and
+// visits, in the order the database returns them, the rows that pass the
+// filters. Rows the options exclude are skipped silently; rows that would be
+// listed but cannot be measured (reference or points missing, a location
+// that is not exactly 8 characters) are skipped and counted.
+// Throws DbError when the database fails.
+ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+                        const std::function<void(const SummitRecord &)> &visit);
+
+// The main statement of Run Query and the neighbours list.
+extern const char *const kSummitStatement;
+
+} // namespace velk

@@ -1,0 +1,212 @@
+#include "store/tablerows.h"
+
+#include "store/database.h"
+#include "store/statement.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace velk {
+
+namespace {
+
+// A table or column name as SQL text: in double quotes, a quote inside
+// doubled. Only names the database or a statement gave are written so.
+QString QuotedName(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString QuotedNames(const QStringList &names, const QString &after = QString())
+{
+    QStringList quoted;
+    for (const QString &n : names)
+        quoted << QuotedName(n) + after;
+    return quoted.join(QStringLiteral(", "));
+}
+
+// [NAME], "NAME", `NAME` or NAME -> NAME
+QString UnquotedName(const QString &ident)
+{
+    if (ident.size() >= 2) {
+        const QChar first = ident.front();
+        const QChar last = ident.back();
+        if (first == QLatin1Char('[') && last == QLatin1Char(']'))
+            return ident.mid(1, ident.size() - 2);
+        if ((first == QLatin1Char('"') && last == QLatin1Char('"'))
+            || (first == QLatin1Char('`') && last == QLatin1Char('`'))) {
+            QString inner = ident.mid(1, ident.size() - 2);
+            inner.replace(QString(2, first), QString(first));
+            return inner;
+        }
+    }
+    return ident;
+}
+
+// A statement that reads from exactly one table, in a form where the row's
+// rowid can be asked for next to the selected fields:
+//   select <fields> from <table> [alias] [where ...] [order by ...] [limit ...]
+// Group 1: the field list; group 2: the table; group 3: the rest.
+const QRegularExpression &OneTableSelect()
+{
+    static const QRegularExpression re(
+        QStringLiteral(
+            R"(^\s*select\s+(?!distinct\b|all\b)(.+?)\s+from\s+)"
+            R"((\[[^\]]+\]|"(?:[^"]|"")+"|`[^`]+`|[A-Za-z_][A-Za-z0-9_$]*))"
+            R"((?:\s+(?:as\s+)?(?!(?:where|order|limit|group|join|inner|left|right|full|cross|natural|union|intersect|except|window|having|on|using)\b)[A-Za-z_][A-Za-z0-9_]*)?)"
+            R"(\s*((?:where|order\s+by|limit)\b.*?)?\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption
+            | QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+struct Layout {
+    QString name;  // as the database spells it; empty: no such table
+    std::vector<TableColumn> columns;
+};
+
+// The layout of a table, looked up without regard to case.
+Layout TableLayout(Database &db, const QString &name)
+{
+    Layout layout;
+    Statement find(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ?"
+                       " COLLATE NOCASE");
+    find.bind(1, name);
+    if (!find.step())
+        return layout;
+    layout.name = find.value(0).toString();
+    const schema::TableDef *known = schema::FindTable(layout.name);
+    Statement info(db, "SELECT name, type FROM pragma_table_info(?)");
+    info.bind(1, layout.name);
+    while (info.step()) {
+        const QString column = info.value(0).toString();
+        const schema::FieldDef *def = known ? schema::FindField(*known, column) : nullptr;
+        schema::FieldKind kind = schema::FieldKind::Text;
+        if (def)
+            kind = def->kind;
+        else if (info.value(1).toString().contains(QLatin1String("INT"), Qt::CaseInsensitive))
+            kind = schema::FieldKind::Integer;
+        layout.columns.push_back({column, kind});
+    }
+    return layout;
+}
+
+int ColumnIndex(const std::vector<TableColumn> &columns, const QString &name)
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name == name)
+            return int(i);
+    return -1;
+}
+
+// The statement with the rowid asked for first, when the rows come from one
+// table; `rows` then learns the table and its columns.
+std::optional<Statement> WithRowid(Database &db, const QString &select, TableRows &rows)
+{
+    const QRegularExpressionMatch m = OneTableSelect().match(select);
+    static const QRegularExpression notPlain(
+        QStringLiteral(R"(\b(union|intersect|except|group\s+by|having|window)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!m.hasMatch() || m.captured(1).contains(QLatin1Char('('))
+        || m.captured(1).contains(QLatin1Char('\'')) || notPlain.match(m.captured(3)).hasMatch())
+        return std::nullopt;
+    Layout layout = TableLayout(db, UnquotedName(m.captured(2)));
+    if (layout.name.isEmpty())
+        return std::nullopt;
+    const QString withRowid = select.left(m.capturedStart(1)) + QStringLiteral("rowid, ")
+                              + select.mid(m.capturedStart(1));
+    std::optional<Statement> st;
+    try {
+        st.emplace(db, withRowid);
+    } catch (const DbError &) {
+        return std::nullopt;  // the plain statement tells what is wrong
+    }
+    // Every field that comes from a table must come from this one.
+    sqlite3_stmt *stmt = st->handle();
+    for (int i = 1; i < st->columnCount(); ++i) {
+        const char *from = sqlite3_column_table_name(stmt, i);
+        if (from && layout.name.compare(QString::fromUtf8(from), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+    }
+    for (int i = 1; i < st->columnCount(); ++i) {
+        const char *origin = sqlite3_column_origin_name(stmt, i);
+        rows.fieldColumn.push_back(origin ? ColumnIndex(layout.columns, QString::fromUtf8(origin))
+                                          : -1);
+    }
+    rows.table = layout.name;
+    rows.columns = std::move(layout.columns);
+    return st;
+}
+
+} // namespace
+
+TableRows ReadTableRows(Database &db, const QString &select, const QVariantList &params)
+{
+    TableRows rows;
+    std::optional<Statement> st = WithRowid(db, select, rows);
+    if (!st)
+        st.emplace(db, select);
+    st->bindAll(params);
+    const int first = rows.table.isEmpty() ? 0 : 1;
+    const int count = st->columnCount();
+    for (int i = first; i < count; ++i)
+        rows.fields << st->columnName(i);
+    while (st->step()) {
+        QVector<QVariant> row;
+        row.reserve(count - first);
+        for (int i = first; i < count; ++i)
+            row.push_back(st->value(i));
+        if (first)
+            rows.rowids.push_back(st->int64(0));
+        rows.rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+qint64 InsertRow(Database &db, const QString &table, const QStringList &columns,
+                 const QVariantList &values)
+{
+    if (columns.isEmpty()) {
+        db.Execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(table)));
+    } else {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(QuotedName(table), QuotedNames(columns), marks.join(QStringLiteral(", "))),
+                   values);
+    }
+    return sqlite3_last_insert_rowid(db.handle());
+}
+
+int UpdateRow(Database &db, const QString &table, qint64 rowid, const QStringList &columns,
+              const QVariantList &values)
+{
+    return db.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                          .arg(QuotedName(table), QuotedNames(columns, QStringLiteral(" = ?"))),
+                      QVariantList(values) << rowid);
+}
+
+void DeleteRow(Database &db, const QString &table, qint64 rowid)
+{
+    db.Execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(QuotedName(table)), {rowid});
+}
+
+std::optional<QVector<QVariant>> ReadRow(Database &db, const QString &table, qint64 rowid,
+                                         const QStringList &columns)
+{
+    Statement st(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                         .arg(QuotedNames(columns), QuotedName(table)));
+    st.bind(1, rowid);
+    if (!st.step())
+        return std::nullopt;
+    QVector<QVariant> values;
+    for (int i = 0; i < columns.size(); ++i)
+        values.push_back(st.value(i));
+    return values;
+}
+
+} // namespace velk
