@@ -2,7 +2,7 @@
 
 #include "about/registry.h"
 #include "planner/msgbox.h"
-#include "planner/twips.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "maintenance/datagrid.h"
 #include "maintenance/recordsetmodel.h"
 #include "planner/msgbox.h"
-#include "planner/twips.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QDataWidgetMapper>

@@ -4,7 +4,7 @@
 #include "planner/flexgrid.h"
 #include "planner/form1.h"
 #include "planner/progressbar.h"
-#include "planner/twips.h"
+#include "widgets/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>

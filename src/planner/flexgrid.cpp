@@ -1,6 +1,6 @@
 #include "planner/flexgrid.h"
 
-#include "planner/twips.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QBrush>

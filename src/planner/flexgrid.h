@@ -14,7 +14,7 @@
 // window's menu shortcuts. There is no editing in the grid.
 #pragma once
 
-#include "planner/podbuffer.h"
+#include "widgets/podbuffer.h"
 
 #include <QAbstractTableModel>
 #include <QFont>

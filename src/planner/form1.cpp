@@ -7,8 +7,8 @@
 #include "planner/msgbox.h"
 #include "planner/progressbar.h"
 #include "planner/settings.h"
-#include "planner/twips.h"
 #include "store/counts.h"
+#include "widgets/twips.h"
 
 #include <QAction>
 #include <QActionGroup>

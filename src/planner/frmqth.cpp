@@ -2,7 +2,7 @@
 
 #include "geo/geo.h"
 #include "planner/msgbox.h"
-#include "planner/twips.h"
+#include "widgets/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

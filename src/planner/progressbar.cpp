@@ -1,6 +1,6 @@
 #include "planner/progressbar.h"
 
-#include "planner/twips.h"
+#include "widgets/twips.h"
 
 namespace velk {
 

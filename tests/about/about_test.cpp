@@ -3,11 +3,11 @@
 #include "about/frmabout.h"
 #include "about/registry.h"
 #include "planner/form1.h"
-#include "planner/look.h"
-#include "planner/twips.h"
 #include "support/modal.h"
 #include "support/msgbox_spy.h"
 #include "support/temp_workdir.h"
+#include "widgets/look.h"
+#include "widgets/twips.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "core/planner_fixture.h"
 #include "desktop_support.h"
 #include "neighbours/frmneighbours.h"
-#include "planner/twips.h"
 #include "support/msgbox_spy.h"
+#include "widgets/twips.h"
 
 #include <QMenu>
 #include <QPushButton>

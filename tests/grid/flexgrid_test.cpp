@@ -1,7 +1,7 @@
 // The grid control of the list windows: size, rows, widths, sorting, redraw,
 // and the spreadsheet-like selection by mouse and keyboard.
 #include "planner/flexgrid.h"
-#include "planner/twips.h"
+#include "widgets/twips.h"
 
 #include <QAction>
 #include <QApplication>

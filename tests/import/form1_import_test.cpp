@@ -6,9 +6,9 @@
 #include "import/importer.h"
 #include "planner/form1.h"
 #include "planner/settings.h"
-#include "planner/twips.h"
 #include "support/modal.h"
 #include "support/msgbox_spy.h"
+#include "widgets/twips.h"
 
 #include "import_fixture.h"
 

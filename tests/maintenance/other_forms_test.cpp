@@ -3,8 +3,8 @@
 #include "maint_fixture.h"
 
 #include "planner/form1.h"
-#include "planner/twips.h"
 #include "support/modal.h"
+#include "widgets/twips.h"
 
 #include <QAction>
 #include <QFile>

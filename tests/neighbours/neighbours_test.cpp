@@ -5,7 +5,7 @@
 #include "neighbours/frmneighbours.h"
 #include "neighbours/neighbours.h"
 #include "planner/columns.h"
-#include "planner/twips.h"
+#include "widgets/twips.h"
 
 #include <QAction>
 #include <QCheckBox>

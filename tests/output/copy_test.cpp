@@ -4,7 +4,7 @@
 #include "neighbours/frmneighbours.h"
 #include "planner/flexgrid.h"
 #include "planner/form1.h"
-#include "planner/twips.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QClipboard>

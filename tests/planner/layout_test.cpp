@@ -4,9 +4,9 @@
 #include "planner/flexgrid.h"
 #include "planner/form1.h"
 #include "planner/settings.h"
-#include "planner/twips.h"
 #include "support/fixture_db.h"
 #include "support/temp_workdir.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QFile>
