@@ -1,7 +1,7 @@
 #include "about/frmabout.h"
 
 #include "about/registry.h"
-#include "planner/msgbox.h"
+#include "widgets/messagebox.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
@@ -142,8 +142,8 @@ void frmAbout::StartSysInfo()
     }
     if (!SysInfoPath.isEmpty() && launch(SysInfoPath))
         return;
-    MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), MsgButtons::Ok,
-           kAppTitle, this);
+    ShowMessage(QStringLiteral("System Information Is Unavailable At This Time"),
+                MessageButtons::Ok, kAppTitle, this);
 }
 
 void frmAbout::SetLauncher(Launcher launcher)

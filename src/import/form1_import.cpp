@@ -7,7 +7,7 @@
 #include "import/frmregion.h"
 #include "import/importer.h"
 #include "planner/form1.h"
-#include "planner/msgbox.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -53,11 +53,11 @@ public:
 
     void ReportReferenceFailure(const QString &message) override
     {
-        MsgBox(message, MsgButtons::Ok, kAppTitle, &m_form);
+        ShowMessage(message, MessageButtons::Ok, kAppTitle, &m_form);
     }
     void ReportFailure(const QString &message) override
     {
-        MsgBox(message, MsgButtons::Ok, kAppTitle, &m_form);
+        ShowMessage(message, MessageButtons::Ok, kAppTitle, &m_form);
     }
 
 private:
@@ -108,8 +108,8 @@ ImportProgramEnd SetImportProgramEnd(ImportProgramEnd handler)
 void Form1::mnuImport_Click()
 {
     if (!dbSummits) {
-        MsgBox(QStringLiteral("Cannot find '") + strDatabase + QLatin1Char('\''),
-               MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(QStringLiteral("Cannot find '") + strDatabase + QLatin1Char('\''),
+                    MessageButtons::Ok, kAppTitle, this);
         return;
     }
     WindowInteraction ui(*this);
@@ -127,14 +127,14 @@ void Form1::mnuImport_Click()
     try {
         OpenSummitDatabase();
     } catch (const DbError &e) {
-        MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
     }
     ShowTableCounts();
     // A list read as Windows-1252, or references that were there already,
     // are worth a word; an ordinary import shows its counts in the status bar.
     if (result.outcome == ImportOutcome::Completed && SummaryHasNotes(result))
-        MsgBox(ImportSummary(result, kImportFileName, strDatabase), MsgButtons::Ok, kAppTitle,
-               this);
+        ShowMessage(ImportSummary(result, kImportFileName, strDatabase), MessageButtons::Ok,
+                    kAppTitle, this);
 }
 
 } // namespace velk

@@ -2,9 +2,9 @@
 
 #include "geo/geo.h"
 #include "planner/flexgrid.h"
-#include "planner/msgbox.h"
+#include "widgets/messagebox.h"
+#include "widgets/waitcursor.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -90,16 +90,6 @@ bool askWithPrintDialog(QPrinter &printer, const PrintDialogSetup &setup, PrintC
     choice.copies = printer.copyCount();
     return true;
 }
-
-// The hourglass from the confirmed dialog to the end of the job, restored
-// however the job ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // Keeps a window's printer as a child object, so it lives and dies with
 // the window.
@@ -379,7 +369,7 @@ void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &titl
     // orientation: the rows per page are those of the page as confirmed.
     bool printed;
     {
-        WaitCursor wait;
+        const WaitCursor hourglass;  // from the confirmed dialog to the end of the job
         const ListingMetrics metrics = MeasureListing(printer);
         printed = PrintListing(printer, *grid->gridModel(), title, columns, choice,
                                metrics.linesPerPage);
@@ -391,7 +381,7 @@ void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &titl
                       .arg(QDir::toNativeSeparators(printer.outputFileName()))
                 : QStringLiteral("Cannot print: the printer '%1' cannot be started.")
                       .arg(printer.printerName());
-        MsgBox(text, MsgButtons::Ok, kAppTitle, window);
+        ShowMessage(text, MessageButtons::Ok, kAppTitle, window);
     }
 }
 

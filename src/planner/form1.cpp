@@ -4,11 +4,12 @@
 #include "planner/flexgrid.h"
 #include "planner/frmqth.h"
 #include "planner/maskedit.h"
-#include "planner/msgbox.h"
 #include "planner/progressbar.h"
 #include "planner/settings.h"
 #include "store/counts.h"
+#include "widgets/messagebox.h"
 #include "widgets/twips.h"
+#include "widgets/waitcursor.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -210,15 +211,13 @@ bool Form1::Form_Load()
     // 1. Open the database; without it there is nothing to plan with.
     // The hourglass shows while the open waits for another program's lock.
     strDatabase = QStringLiteral("velk.mdb");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        const WaitCursor hourglass;  // gone before the catch shows its message
         OpenSummitDatabase();
     } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        MsgBox(e.message());
+        ShowMessage(e.message());
         return false;
     }
-    QApplication::restoreOverrideCursor();
 
     // 2.-4. Menus, query list and grid.
     mnuPrint->setEnabled(false);
@@ -287,7 +286,7 @@ void Form1::ShowTableCounts()
         StatusPanel[1]->setText(QStringLiteral("Regions: %1").arg(counts.regions));
         StatusPanel[2]->setText(QStringLiteral("Summits: %1").arg(counts.summits));
     } catch (const DbError &e) {
-        MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
     }
 }
 

@@ -6,8 +6,8 @@
 #include "neighbours/neighbours.h"
 #include "planner/flexgrid.h"
 #include "planner/maskedit.h"
-#include "planner/msgbox.h"
 #include "planner/runquery.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,8 +44,9 @@ bool ReadQueryOptions(Form1 &form, QueryOptions &options)
         bool ok = false;
         options.limit = ParseLocaleNumber(text, &ok);
         if (!ok) {
-            MsgBox(QStringLiteral("The distance limit '") + text + QStringLiteral("' is not a number"),
-                   MsgButtons::Ok, kAppTitle, &form);
+            ShowMessage(QStringLiteral("The distance limit '") + text
+                            + QStringLiteral("' is not a number"),
+                        MessageButtons::Ok, kAppTitle, &form);
             return false;
         }
     }
@@ -147,7 +148,7 @@ void Form1::Command3_Click()
         grid->setRows(1);
         grid->setRedraw(true);
         fill.endProgress();
-        MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
         return;
     }
     ShowNotListed(*this, result.notMeasured);
@@ -210,11 +211,11 @@ void Form1::MSFLEXGrid1_dblClick()
     const QString reference = grid->Text();
     grid->setCol(2);
     const QString name = grid->Text();
-    const MsgResult answer =
-        MsgBox(QStringLiteral("Do you want to flag ") + reference + QStringLiteral("  ") + name
-                   + QStringLiteral(" as activated on ") + txtDate->Text(),
-               MsgButtons::OkCancel, QStringLiteral("Update Activations"), this);
-    if (answer != MsgResult::Ok || !dbSummits)
+    const MessageAnswer answer =
+        ShowMessage(QStringLiteral("Do you want to flag ") + reference + QStringLiteral("  ") + name
+                        + QStringLiteral(" as activated on ") + txtDate->Text(),
+                    MessageButtons::OkCancel, QStringLiteral("Update Activations"), this);
+    if (answer != MessageAnswer::Ok || !dbSummits)
         return;
     grid->setCol(1);
 
@@ -245,9 +246,9 @@ void Form1::MSFLEXGrid1_dblClick()
                 dbSummits->Rollback();
         } catch (const DbError &) {
         }
-        MsgBox(QStringLiteral("The activation of ") + reference
-                   + QStringLiteral(" could not be saved.\n") + e.message(),
-               MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(QStringLiteral("The activation of ") + reference
+                        + QStringLiteral(" could not be saved.\n") + e.message(),
+                    MessageButtons::Ok, kAppTitle, this);
     }
 }
 
@@ -276,8 +277,8 @@ void Form1::txtDate_lostfocus(Qt::FocusReason reason)
         dtActivation = QDateTime(date, QTime(0, 0));
         txtDate->setText(FormatDmy(date));
     } else {
-        MsgBox(QStringLiteral("Cannot convert date '") + text + QStringLiteral("'"), MsgButtons::Ok,
-               kAppTitle, this);
+        ShowMessage(QStringLiteral("Cannot convert date '") + text + QStringLiteral("'"),
+                    MessageButtons::Ok, kAppTitle, this);
         txtDate->setFocus();
     }
     checking = false;
@@ -315,7 +316,7 @@ bool Form1::ListNeighbours()
     } catch (const DbError &e) {
         failed = true;
         fill.endProgress();
-        MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
         result = NeighboursResult{};
         result.caption = QStringLiteral("Local to ");
         grid->setRows(1);
@@ -334,10 +335,10 @@ bool Form1::ListNeighbours()
     fill.endProgress();
 
     if (!result.found && !failed) {
-        MsgBox(QStringLiteral("Summit ") + codes.association + QLatin1Char('/') + codes.region
-                   + QLatin1Char('-') + codes.number
-                   + QStringLiteral(" cannot be found: its row is gone from the database."),
-               MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(QStringLiteral("Summit ") + codes.association + QLatin1Char('/') + codes.region
+                        + QLatin1Char('-') + codes.number
+                        + QStringLiteral(" cannot be found: its row is gone from the database."),
+                    MessageButtons::Ok, kAppTitle, this);
     }
     return result.found;
 }

@@ -3,8 +3,8 @@
 #include "about/frmabout.h"
 #include "about/registry.h"
 #include "planner/form1.h"
+#include "support/message_spy.h"
 #include "support/modal.h"
-#include "support/msgbox_spy.h"
 #include "support/temp_workdir.h"
 #include "widgets/look.h"
 #include "widgets/twips.h"
@@ -28,7 +28,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 using namespace velk;
 using namespace velk::registry;
-using velk::test::MsgBoxSpy;
+using velk::test::MessageSpy;
 
 namespace {
 
@@ -56,7 +56,7 @@ protected:
 
     QStringList started;
     bool launcherWorks = true;
-    MsgBoxSpy spy;
+    MessageSpy spy;
 };
 
 } // namespace

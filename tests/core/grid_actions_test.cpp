@@ -2,8 +2,8 @@
 // activated, open its neighbours) and the activation date box.
 #include "core/planner_fixture.h"
 #include "neighbours/frmneighbours.h"
+#include "support/message_spy.h"
 #include "support/modal.h"
-#include "support/msgbox_spy.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -94,7 +94,7 @@ TEST_F(GridActionsTest, TitleDoubleClickSortsUpAfterLeftButtonAndDownOtherwise)
 TEST_F(GridActionsTest, FlaggingWithOkRecordsOneActivationPerReferenceAndDate)
 {
     LoadAndRun({ActivationRow("G/SP-002", "2022-06-10")});
-    MsgBoxSpy spy(MsgResult::Ok);
+    MessageSpy spy(MessageAnswer::Ok);
     DoubleClick(1, 0);
     DoubleClick(1, 0);
     ASSERT_EQ(spy.messages.size(), 2);
@@ -112,7 +112,7 @@ TEST_F(GridActionsTest, FlaggingWithOkRecordsOneActivationPerReferenceAndDate)
 TEST_F(GridActionsTest, FlaggingWithCancelWritesNothing)
 {
     LoadAndRun();
-    MsgBoxSpy spy(MsgResult::Cancel);
+    MessageSpy spy(MessageAnswer::Cancel);
     DoubleClick(2, 0);
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(spy.messages[0], "Do you want to flag G/SP-001  Alpha as activated on 10-Jun-2023");
@@ -124,7 +124,7 @@ TEST_F(GridActionsTest, FlaggingInAReadOnlyDatabaseSaysSoAndChangesNothing)
 {
     LoadAndRun({ActivationRow("G/SP-002", "2023-06-10")}, true);
     form->dbSummits->Execute("PRAGMA query_only = 1");
-    MsgBoxSpy spy(MsgResult::Ok);
+    MessageSpy spy(MessageAnswer::Ok);
     DoubleClick(1, 0);
     ASSERT_EQ(spy.messages.size(), 2);
     EXPECT_TRUE(spy.messages[1].startsWith("The activation of G/SP-002 could not be saved."))
@@ -162,7 +162,7 @@ TEST_F(GridActionsTest, SummitWhoseRowIsGoneIsReportedAndNoWindowOpens)
 {
     LoadAndRun();
     form->dbSummits->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
-    MsgBoxSpy spy;
+    MessageSpy spy;
     bool opened = false;
     WhenModalShows([&](QWidget *modal) {
         opened = true;
@@ -178,7 +178,7 @@ TEST_F(GridActionsTest, SummitWhoseRowIsGoneIsReportedAndNoWindowOpens)
 TEST_F(GridActionsTest, DateBoxAcceptsADateAndRefusesAnythingElse)
 {
     LoadAndRun();
-    MsgBoxSpy spy;
+    MessageSpy spy;
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
@@ -245,7 +245,7 @@ TEST_F(GridActionsTest, DateBoxIsCheckedOnlyWhenTheFocusMovesToAnotherControl)
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << c.what;
         form->txtDate->setFocus();
         form->txtDate->setText("xx");
-        MsgBoxSpy spy;
+        MessageSpy spy;
         c.leave();
         QCoreApplication::processEvents();
         EXPECT_EQ(spy.messages.size(), c.checked ? 1 : 0) << c.what;
@@ -257,7 +257,7 @@ TEST_F(GridActionsTest, DateBoxIsCheckedOnlyWhenTheFocusMovesToAnotherControl)
 TEST_F(GridActionsTest, NeighboursWithALimitThatIsNoNumberSayHowAndDoNotOpen)
 {
     LoadAndRun();
-    MsgBoxSpy spy;
+    MessageSpy spy;
     form->chkDist->setChecked(true);
     form->MaskEdBox1->setText("far");
     bool opened = false;

@@ -10,7 +10,7 @@
 #include "planner/maskedit.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
-#include "support/msgbox_spy.h"
+#include "support/message_spy.h"
 #include "support/temp_workdir.h"
 
 #include <QFile>
@@ -75,7 +75,7 @@ protected:
         // Hidden first, while it still exists: hiding takes the focus from
         // the date box, whose check may answer with a message.
         if (form) {
-            MsgBoxSpy quiet;
+            MessageSpy quiet;
             form->hide();
         }
         form.reset();

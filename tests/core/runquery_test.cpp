@@ -3,7 +3,7 @@
 // empty tables, summits that cannot be measured, and long lists.
 #include "core/planner_fixture.h"
 #include "planner/runquery.h"
-#include "support/msgbox_spy.h"
+#include "support/message_spy.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -326,7 +326,7 @@ TEST_F(RunQueryTest, LimitThatIsNoNumberStopsTheRunWithAMessage)
     form->Command3_Click();
     const QStringList before = Column(1);
 
-    MsgBoxSpy spy;
+    MessageSpy spy;
     form->chkDist->setChecked(true);
     form->MaskEdBox1->setText("ten");
     form->dbSummits->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");

@@ -4,7 +4,7 @@
 #include "core/planner_fixture.h"
 #include "desktop_support.h"
 #include "neighbours/frmneighbours.h"
-#include "support/msgbox_spy.h"
+#include "support/message_spy.h"
 #include "widgets/twips.h"
 
 #include <QMenu>
@@ -61,7 +61,7 @@ TEST_F(DesktopTest, DateBoxIsNotCheckedWhenAnotherWindowTakesTheFocus)
     form->txtDate->setFocus();
     form->txtDate->setText("xx");
 
-    MsgBoxSpy spy;
+    MessageSpy spy;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));

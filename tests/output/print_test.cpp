@@ -3,12 +3,12 @@
 // positions of both windows, copies, and the dialog steps around the print.
 #include "neighbours/frmneighbours.h"
 #include "output/print.h"
+#include "pdf_reader.h"
 #include "planner/flexgrid.h"
 #include "planner/form1.h"
+#include "support/message_spy.h"
 #include "support/modal.h"
-#include "support/msgbox_spy.h"
 #include "support/temp_workdir.h"
-#include "pdf_reader.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -450,7 +450,7 @@ TEST_P(WindowPrintTest, CancellingTheDialogPrintsNothing)
     printer();
     fill(3);
     PrintDialogStub dialog(All(), false);
-    velk::test::MsgBoxSpy messages;
+    velk::test::MessageSpy messages;
 
     print();
 
@@ -467,7 +467,7 @@ TEST_P(WindowPrintTest, AJobThatCannotStartIsReported)
     ToPdf(p, unwritable);
     fill(3);
     PrintDialogStub dialog(All());
-    velk::test::MsgBoxSpy messages;
+    velk::test::MessageSpy messages;
 
     print();
 

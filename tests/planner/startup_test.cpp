@@ -6,8 +6,8 @@
 #include "planner/maskedit.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/message_spy.h"
 #include "support/modal.h"
-#include "support/msgbox_spy.h"
 #include "support/temp_workdir.h"
 
 #include <QAction>
@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace velk;
-using velk::test::MsgBoxSpy;
+using velk::test::MessageSpy;
 using velk::test::TempWorkDir;
 
 namespace {
@@ -132,7 +132,7 @@ TEST_F(StartupTest, CountsTheTables)
 
 TEST_F(StartupTest, MissingDatabaseIsReportedAndNotCreated)
 {
-    MsgBoxSpy spy;
+    MessageSpy spy;
     Form1 form;
     EXPECT_FALSE(form.Form_Load());
     ASSERT_EQ(spy.messages.size(), 1);
@@ -149,7 +149,7 @@ TEST_F(StartupTest, FileThatIsNotADatabaseIsReportedAndLeftAlone)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    MsgBoxSpy spy;
+    MessageSpy spy;
     Form1 form;
     EXPECT_FALSE(form.Form_Load());
     ASSERT_EQ(spy.messages.size(), 1);
@@ -277,7 +277,7 @@ TEST_F(StartupTest, ClosingWithTheFocusInTheDateBoxDoesNotCallBackIntoTheWindow)
 {
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
     Settings::SaveText("QTH", "SK123456");
-    MsgBoxSpy spy;
+    MessageSpy spy;
     {
         Form1 form;
         ASSERT_TRUE(form.Form_Load());

@@ -127,12 +127,12 @@ TEST(FlexGridCells, TextIsTheCurrentCellAndClearEmptiesAll)
 }
 
 struct RowEditCase {
-    bool add;   // AddItem("x", index), else RemoveItem(index)
+    bool add;  // AddItem("x", index), else RemoveItem(index)
     int index;
     QStringList expected;  // column 0 afterwards, starting from a, b, c
 };
 
-class FlexGridRowEdit : public ::testing::TestWithParam<RowEditCase> {};
+class FlexGridRowEdit : public ::testing::TestWithParam<RowEditCase> { };
 
 TEST_P(FlexGridRowEdit, AddItemAndRemoveItemPositions)
 {
@@ -162,12 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
     Positions, FlexGridRowEdit,
     ::testing::Values(RowEditCase{true, 0, {"x", "a", "b", "c"}},
                       RowEditCase{true, 1, {"a", "x", "b", "c"}},
-                      RowEditCase{true, 3, {"a", "b", "c", "x"}},   // index == Rows appends
-                      RowEditCase{true, 9, {"a", "b", "c", "x"}},   // beyond: appended
+                      RowEditCase{true, 3, {"a", "b", "c", "x"}},  // index == Rows appends
+                      RowEditCase{true, 9, {"a", "b", "c", "x"}},  // beyond: appended
                       RowEditCase{true, -1, {"a", "b", "c", "x"}},
-                      RowEditCase{false, 0, {"b", "c"}},
-                      RowEditCase{false, 2, {"a", "b"}},
-                      RowEditCase{false, 3, {"a", "b", "c"}},       // no such row: ignored
+                      RowEditCase{false, 0, {"b", "c"}}, RowEditCase{false, 2, {"a", "b"}},
+                      RowEditCase{false, 3, {"a", "b", "c"}},  // no such row: ignored
                       RowEditCase{false, -1, {"a", "b", "c"}}));
 
 TEST(FlexGridCells, TitleRowAloneThenRemoveRowOneIsHarmless)
@@ -225,13 +224,13 @@ TEST(FlexGridSort, ParseNumber)
         bool number;
         double value;
     } cases[] = {
-        {u"12", true, 12},         {u" 12.5 ", true, 12.5}, {u"-3", true, -3},
-        {u"+4", true, 4},          {u".5", true, 0.5},      {u"1e3", true, 1000},
-        {u"\u221E", true, inf},    {u"-\u221E", true, -inf}, {u"1e999", true, inf},
-        {u"", false, 0},           {u"  ", false, 0},       {u"abc", false, 0},
-        {u"1.2.3", false, 0},      {u"12a", false, 0},      {u".", false, 0},
-        {u"1e", false, 0},         {u"nan", false, 0},      {u"inf", false, 0},
-        {u"GW/NW-002", false, 0},  {u"1 2", false, 0},
+        {u"12", true, 12},        {u" 12.5 ", true, 12.5},  {u"-3", true, -3},
+        {u"+4", true, 4},         {u".5", true, 0.5},       {u"1e3", true, 1000},
+        {u"\u221E", true, inf},   {u"-\u221E", true, -inf}, {u"1e999", true, inf},
+        {u"", false, 0},          {u"  ", false, 0},        {u"abc", false, 0},
+        {u"1.2.3", false, 0},     {u"12a", false, 0},       {u".", false, 0},
+        {u"1e", false, 0},        {u"nan", false, 0},       {u"inf", false, 0},
+        {u"GW/NW-002", false, 0}, {u"1 2", false, 0},
     };
     for (const Case &tc : cases) {
         const QString text = QString::fromUtf16(tc.text);
@@ -246,11 +245,11 @@ TEST(FlexGridSort, ParseNumber)
 struct SortCase {
     const char *name;
     int mode;
-    QStringList keys;      // column 0 of rows 1..n, in the order filled
+    QStringList keys;  // column 0 of rows 1..n, in the order filled
     std::vector<int> order;  // expected: positions in keys, top to bottom
 };
 
-class FlexGridSortModes : public ::testing::TestWithParam<SortCase> {};
+class FlexGridSortModes : public ::testing::TestWithParam<SortCase> { };
 
 TEST_P(FlexGridSortModes, SortsRowsBelowTheFixedRow)
 {
@@ -302,8 +301,11 @@ TEST(FlexGridSort, KeyColumnsRunFromColToColSelEitherWay)
 {
     FlexGrid grid;
     grid.setCols(3);
-    const char *rows[][3] = {{"T0", "T1", "T2"}, {"b", "2", "r1"}, {"a", "9", "r2"},
-                             {"b", "10", "r3"},  {"a", "1", "r4"}};
+    const char *rows[][3] = {{"T0", "T1", "T2"},
+                             {"b", "2", "r1"},
+                             {"a", "9", "r2"},
+                             {"b", "10", "r3"},
+                             {"a", "1", "r4"}};
     grid.setRows(5);
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 3; ++c)
@@ -326,8 +328,11 @@ TEST(FlexGridSort, ParseNumberReadsTheUsersDecimalSeparator)
         const char *text;
         bool number;
         double value;
-    } cases[] = {{"1,5", true, 1.5}, {"0,0000001", true, 1e-7}, {"2.25", true, 2.25},
-                 {"1,2,3", false, 0}, {"1.000,5", false, 0}};
+    } cases[] = {{"1,5", true, 1.5},
+                 {"0,0000001", true, 1e-7},
+                 {"2.25", true, 2.25},
+                 {"1,2,3", false, 0},
+                 {"1.000,5", false, 0}};
     for (const Case &tc : cases) {
         double value = -99;
         EXPECT_EQ(FlexGridModel::parseNumber(tc.text, &value), tc.number) << tc.text;
@@ -349,9 +354,22 @@ TEST(FlexGridSort, ParseNumberReadsTheUsersDecimalSeparator)
 // negative zero and many ties, in both directions.
 TEST(FlexGridSort, NumericSortOfALongListIsStableAndOrdered)
 {
-    const char *pool[] = {"0", "-0", "0.0000001", "-0.0000001", "1e300", "-1e300",
-                          "\u221E", "-\u221E", "abc", "", "12.5", "12.50", "7", "-7",
-                          "4503599627370497", "123456789012345678901234567890"};
+    const char *pool[] = {"0",
+                          "-0",
+                          "0.0000001",
+                          "-0.0000001",
+                          "1e300",
+                          "-1e300",
+                          "\u221E",
+                          "-\u221E",
+                          "abc",
+                          "",
+                          "12.5",
+                          "12.50",
+                          "7",
+                          "-7",
+                          "4503599627370497",
+                          "123456789012345678901234567890"};
     std::mt19937 random(7);
     QStringList keys;
     for (int i = 0; i < 5000; ++i) {
@@ -612,7 +630,7 @@ struct KeyCase {
     Block expected;  // from a click on (1, 1) of 60 rows x 6 columns
 };
 
-class FlexGridKeys : public FlexGridUi, public ::testing::WithParamInterface<KeyCase> {};
+class FlexGridKeys : public FlexGridUi, public ::testing::WithParamInterface<KeyCase> { };
 
 TEST_P(FlexGridKeys, MovesOrExtendsTheBlock)
 {
@@ -628,18 +646,20 @@ TEST_P(FlexGridKeys, MovesOrExtendsTheBlock)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, FlexGridKeys,
-    ::testing::Values(
-        KeyCase{"Down", Qt::Key_Down, Qt::NoModifier, {2, 1, 2, 1}},
-        KeyCase{"Left", Qt::Key_Left, Qt::NoModifier, {1, 0, 1, 0}},
-        KeyCase{"ShiftDown", Qt::Key_Down, Qt::ShiftModifier, {1, 1, 2, 1}},
-        KeyCase{"ShiftUp", Qt::Key_Up, Qt::ShiftModifier, {1, 1, 0, 1}},
-        KeyCase{"ShiftRight", Qt::Key_Right, Qt::ShiftModifier, {1, 1, 1, 2}},
-        KeyCase{"ShiftHome", Qt::Key_Home, Qt::ShiftModifier, {1, 1, 1, 0}},
-        KeyCase{"ShiftEnd", Qt::Key_End, Qt::ShiftModifier, {1, 1, 1, 5}},
-        KeyCase{"CtrlShiftEnd", Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, {1, 1, 59, 5}},
-        KeyCase{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, {0, 0, 0, 0}},
-        KeyCase{"CtrlEnd", Qt::Key_End, Qt::ControlModifier, {59, 5, 59, 5}},
-        KeyCase{"CtrlA", Qt::Key_A, Qt::ControlModifier, {0, 0, 59, 5}}),
+    ::testing::Values(KeyCase{"Down", Qt::Key_Down, Qt::NoModifier, {2, 1, 2, 1}},
+                      KeyCase{"Left", Qt::Key_Left, Qt::NoModifier, {1, 0, 1, 0}},
+                      KeyCase{"ShiftDown", Qt::Key_Down, Qt::ShiftModifier, {1, 1, 2, 1}},
+                      KeyCase{"ShiftUp", Qt::Key_Up, Qt::ShiftModifier, {1, 1, 0, 1}},
+                      KeyCase{"ShiftRight", Qt::Key_Right, Qt::ShiftModifier, {1, 1, 1, 2}},
+                      KeyCase{"ShiftHome", Qt::Key_Home, Qt::ShiftModifier, {1, 1, 1, 0}},
+                      KeyCase{"ShiftEnd", Qt::Key_End, Qt::ShiftModifier, {1, 1, 1, 5}},
+                      KeyCase{"CtrlShiftEnd",
+                              Qt::Key_End,
+                              Qt::ControlModifier | Qt::ShiftModifier,
+                              {1, 1, 59, 5}},
+                      KeyCase{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, {0, 0, 0, 0}},
+                      KeyCase{"CtrlEnd", Qt::Key_End, Qt::ControlModifier, {59, 5, 59, 5}},
+                      KeyCase{"CtrlA", Qt::Key_A, Qt::ControlModifier, {0, 0, 59, 5}}),
     [](const ::testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
 
 TEST_F(FlexGridUi, PagesAndEdgesStayInsideTheGrid)
@@ -726,7 +746,8 @@ TEST_F(FlexGridUi, DoubleClickSetsRowAndMouseCellAndOpensNoEditor)
     // Beside the cells: no cell under the mouse, nothing reported.
     dbl.clear();
     grid->setRows(2);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, grid->viewport()->height() - 5));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                       QPoint(5, grid->viewport()->height() - 5));
     EXPECT_EQ(dbl.size(), 0);
     EXPECT_EQ(grid->MouseRow(), -1);
     EXPECT_EQ(grid->MouseCol(), -1);
