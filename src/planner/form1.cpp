@@ -3,10 +3,10 @@
 #include "planner/columns.h"
 #include "planner/flexgrid.h"
 #include "planner/frmqth.h"
-#include "planner/maskedit.h"
 #include "planner/progressbar.h"
 #include "planner/settings.h"
 #include "store/counts.h"
+#include "widgets/formattedlineedit.h"
 #include "widgets/messagebox.h"
 #include "widgets/twips.h"
 #include "widgets/waitcursor.h"
@@ -101,11 +101,11 @@ void Form1::buildControls()
     connect(chkDist, &QCheckBox::clicked, this,
             [this] { Settings::SaveInt(QStringLiteral("Distf"), chkDist->isChecked() ? 1 : 0); });
 
-    MaskEdBox1 = new MaskEdBox(Frame1);
-    MaskEdBox1->setDisplayFormat(MaskEdBox::Format::Thousands);
+    MaskEdBox1 = new FormattedLineEdit(Frame1);
+    MaskEdBox1->setDisplayFormat(FormattedLineEdit::Format::Thousands);
     PlaceInTwips(MaskEdBox1, 1080, 1440, 735, 255);
-    connect(MaskEdBox1, &MaskEdBox::LostFocus, this,
-            [this] { Settings::SaveText(QStringLiteral("Distl"), MaskEdBox1->Text()); });
+    connect(MaskEdBox1, &FormattedLineEdit::focusLost, this,
+            [this] { Settings::SaveText(QStringLiteral("Distl"), MaskEdBox1->typedText()); });
 
     Label3 = new QLabel(Frame1);
     PlaceInTwips(Label3, 1920, 1440, 855, 255);
@@ -118,11 +118,11 @@ void Form1::buildControls()
                               .arg(TwipsToPixelsX(75)));
 
     // The date box lies over the frame, right of "Activation Date".
-    txtDate = new MaskEdBox(central);
-    txtDate->setDisplayFormat(MaskEdBox::Format::DayMonthYear);
+    txtDate = new FormattedLineEdit(central);
+    txtDate->setDisplayFormat(FormattedLineEdit::Format::DayMonthYear);
     PlaceInTwips(txtDate, 6120, 360, 1335, 255);
     txtDate->raise();
-    connect(txtDate, &MaskEdBox::LostFocus, this, &Form1::txtDate_lostfocus);
+    connect(txtDate, &FormattedLineEdit::focusLost, this, &Form1::txtDate_lostfocus);
 
     MSFLEXGrid1 = new FlexGrid(central);
     PlaceInTwips(MSFLEXGrid1, 0, 1920, 5655, 2895);
@@ -239,7 +239,7 @@ bool Form1::Form_Load()
     chkWorked->setChecked(Settings::GetInt(QStringLiteral("Worked"), 0) != 0);
     chkOOB->setChecked(true);  // out-of-bounds summits are always included
     chkDist->setChecked(Settings::GetInt(QStringLiteral("Distf"), 0) != 0);
-    MaskEdBox1->setText(Settings::GetText(QStringLiteral("Distl"), QStringLiteral("100")));
+    MaskEdBox1->setTypedText(Settings::GetText(QStringLiteral("Distl"), QStringLiteral("100")));
     mnuDegrees->setChecked(Settings::GetBool(QStringLiteral("BD"), true));
     mnu8pt->setChecked(Settings::GetBool(QStringLiteral("B8"), false));
     mnu16pt->setChecked(Settings::GetBool(QStringLiteral("B16"), false));
@@ -253,7 +253,7 @@ bool Form1::Form_Load()
 
     // 12. Today is the activation date until the user types another.
     dtActivation = QDateTime::currentDateTime();
-    txtDate->setText(FormatDmy(dtActivation.date()));
+    txtDate->setTypedText(FormatDmy(dtActivation.date()));
 
     // 13. The grid's title row.
     MSFLEXGrid1->setCols(6);

@@ -25,7 +25,7 @@ class QStatusBar;
 namespace velk {
 
 class FlexGrid;
-class MaskEdBox;
+class FormattedLineEdit;
 class frmQTH;
 class frmNeighbours;
 
@@ -60,9 +60,9 @@ public:
     QCheckBox *chkWorked = nullptr;
     QCheckBox *chkBonus = nullptr;
     QCheckBox *chkDist = nullptr;
-    MaskEdBox *MaskEdBox1 = nullptr;
+    FormattedLineEdit *MaskEdBox1 = nullptr;
     QLabel *Label3 = nullptr;
-    MaskEdBox *txtDate = nullptr;
+    FormattedLineEdit *txtDate = nullptr;
     FlexGrid *MSFLEXGrid1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;

@@ -5,8 +5,8 @@
 #include "neighbours/frmneighbours.h"
 #include "neighbours/neighbours.h"
 #include "planner/flexgrid.h"
-#include "planner/maskedit.h"
 #include "planner/runquery.h"
+#include "widgets/formattedlineedit.h"
 #include "widgets/messagebox.h"
 
 #include <QApplication>
@@ -40,7 +40,7 @@ bool ReadQueryOptions(Form1 &form, QueryOptions &options)
     options.bonusOn = form.chkBonus->isChecked();
     options.limitOn = form.chkDist->isChecked();
     if (options.limitOn) {
-        const QString text = form.MaskEdBox1->Text();
+        const QString text = form.MaskEdBox1->typedText();
         bool ok = false;
         options.limit = ParseLocaleNumber(text, &ok);
         if (!ok) {
@@ -213,7 +213,7 @@ void Form1::MSFLEXGrid1_dblClick()
     const QString name = grid->Text();
     const MessageAnswer answer =
         ShowMessage(QStringLiteral("Do you want to flag ") + reference + QStringLiteral("  ") + name
-                        + QStringLiteral(" as activated on ") + txtDate->Text(),
+                        + QStringLiteral(" as activated on ") + txtDate->typedText(),
                     MessageButtons::OkCancel, QStringLiteral("Update Activations"), this);
     if (answer != MessageAnswer::Ok || !dbSummits)
         return;
@@ -271,11 +271,11 @@ void Form1::txtDate_lostfocus(Qt::FocusReason reason)
     if (checking)
         return;
     checking = true;
-    const QString text = txtDate->Text();
+    const QString text = txtDate->typedText();
     const QDate date = ParseDmyDate(text);
     if (date.isValid()) {
         dtActivation = QDateTime(date, QTime(0, 0));
-        txtDate->setText(FormatDmy(date));
+        txtDate->setTypedText(FormatDmy(date));
     } else {
         ShowMessage(QStringLiteral("Cannot convert date '") + text + QStringLiteral("'"),
                     MessageButtons::Ok, kAppTitle, this);

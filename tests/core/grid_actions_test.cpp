@@ -184,21 +184,21 @@ TEST_F(GridActionsTest, DateBoxAcceptsADateAndRefusesAnythingElse)
 
     // Accepted: the date is in force and the box shows it in its own form.
     form->txtDate->setFocus();
-    form->txtDate->setText("05-mar-2004");
+    form->txtDate->setTypedText("05-mar-2004");
     form->Command3->setFocus();
     EXPECT_TRUE(spy.messages.isEmpty());
     EXPECT_EQ(form->dtActivation.date(), QDate(2004, 3, 5));
-    EXPECT_EQ(form->txtDate->Text(), "05-Mar-2004");
+    EXPECT_EQ(form->txtDate->typedText(), "05-Mar-2004");
 
     // Refused: a message quoting the text, the previous date stays, and the
     // box has the focus again.
     form->txtDate->setFocus();
-    form->txtDate->setText("31-Feb-2004");
+    form->txtDate->setTypedText("31-Feb-2004");
     form->Command3->setFocus();
     EXPECT_EQ(spy.messages, QStringList({"Cannot convert date '31-Feb-2004'"}));
     EXPECT_EQ(spy.titles, QStringList({"VELK_Planner"}));
     EXPECT_EQ(form->dtActivation.date(), QDate(2004, 3, 5));
-    EXPECT_EQ(form->txtDate->Text(), "31-Feb-2004");
+    EXPECT_EQ(form->txtDate->typedText(), "31-Feb-2004");
     EXPECT_EQ(QApplication::focusWidget(), form->txtDate);
 }
 
@@ -244,12 +244,12 @@ TEST_F(GridActionsTest, DateBoxIsCheckedOnlyWhenTheFocusMovesToAnotherControl)
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << c.what;
         form->txtDate->setFocus();
-        form->txtDate->setText("xx");
+        form->txtDate->setTypedText("xx");
         MessageSpy spy;
         c.leave();
         QCoreApplication::processEvents();
         EXPECT_EQ(spy.messages.size(), c.checked ? 1 : 0) << c.what;
-        form->txtDate->setText(FormatDmy(QDate(2023, 6, 10)));
+        form->txtDate->setTypedText(FormatDmy(QDate(2023, 6, 10)));
         other.hide();
     }
 }
@@ -259,7 +259,7 @@ TEST_F(GridActionsTest, NeighboursWithALimitThatIsNoNumberSayHowAndDoNotOpen)
     LoadAndRun();
     MessageSpy spy;
     form->chkDist->setChecked(true);
-    form->MaskEdBox1->setText("far");
+    form->MaskEdBox1->setTypedText("far");
     bool opened = false;
     WhenModalShows([&](QWidget *modal) {
         opened = true;

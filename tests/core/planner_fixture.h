@@ -7,11 +7,11 @@
 #include "geo/locale_guard.h"
 #include "planner/flexgrid.h"
 #include "planner/form1.h"
-#include "planner/maskedit.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
 #include "support/message_spy.h"
 #include "support/temp_workdir.h"
+#include "widgets/formattedlineedit.h"
 
 #include <QFile>
 #include <QStringList>
@@ -96,7 +96,7 @@ protected:
     void SetActivationDate(const QDate &date)
     {
         form->dtActivation = QDateTime(date, QTime(0, 0));
-        form->txtDate->setText(FormatDmy(date));
+        form->txtDate->setTypedText(FormatDmy(date));
     }
 
     QStringList Row(int row) const

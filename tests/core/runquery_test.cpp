@@ -217,7 +217,7 @@ TEST_F(RunQueryTest, DistanceLimitKeepsASummitExactlyAtTheLimit)
     form->chkDist->setChecked(true);
     for (const Case &c : cases) {
         (c.miles ? form->mnuMiles : form->mnukilo)->trigger();
-        form->MaskEdBox1->setText(c.limit);
+        form->MaskEdBox1->setTypedText(c.limit);
         form->Command3_Click();
         EXPECT_EQ(RowOf("G/SP-003") > 0, c.gammaListed) << c.limit;
         EXPECT_GT(RowOf("G/SP-002"), 0) << c.limit;
@@ -272,7 +272,7 @@ TEST_F(RunQueryTest, ListOfAnEarlierRunGoesWhenNothingIsListed)
 
     // Summits that are all beyond the limit: an empty list, but the run found rows.
     form->chkDist->setChecked(true);
-    form->MaskEdBox1->setText("0.5");
+    form->MaskEdBox1->setTypedText("0.5");
     form->Command3_Click();
     EXPECT_EQ(form->MSFLEXGrid1->Rows(), 1);
     EXPECT_TRUE(form->mnuPrint->isEnabled());
@@ -328,7 +328,7 @@ TEST_F(RunQueryTest, LimitThatIsNoNumberStopsTheRunWithAMessage)
 
     MessageSpy spy;
     form->chkDist->setChecked(true);
-    form->MaskEdBox1->setText("ten");
+    form->MaskEdBox1->setTypedText("ten");
     form->dbSummits->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
     form->Command3_Click();
     EXPECT_EQ(spy.messages, QStringList({"The distance limit 'ten' is not a number"}));

@@ -59,7 +59,7 @@ TEST_F(DesktopTest, DateBoxIsNotCheckedWhenAnotherWindowTakesTheFocus)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->txtDate->setFocus();
-    form->txtDate->setText("xx");
+    form->txtDate->setTypedText("xx");
 
     MessageSpy spy;
     other.show();

@@ -134,10 +134,10 @@ TEST_F(NeighboursTest, FollowsTheOptionsOfTheMainWindow)
     form->chkWorked->setChecked(true);
     form->chkBonus->setChecked(false);
     form->chkDist->setChecked(true);
-    form->MaskEdBox1->setText("1.2427");
+    form->MaskEdBox1->setTypedText("1.2427");
     List("G/SP-001");
     EXPECT_EQ(GridColumn(0), QStringList({"G/SP-003", "G/SP-008", "G/SP-006"}));
-    form->MaskEdBox1->setText("1.243");
+    form->MaskEdBox1->setTypedText("1.243");
     List("G/SP-001");
     EXPECT_EQ(GridColumn(0), QStringList({"G/SP-003", "G/SP-008", "G/SP-006", "G/SP-004"}));
     EXPECT_EQ(GridRow(4).at(3), "6");
@@ -164,7 +164,7 @@ TEST_F(NeighboursTest, ShowsTheTitleRowAloneWhenNothingIsListed)
         ASSERT_EQ(window->MSFlexGrid1->Rows(), 6) << c.what;
 
         form->chkDist->setChecked(!c.limit.isEmpty());
-        form->MaskEdBox1->setText(c.limit);
+        form->MaskEdBox1->setTypedText(c.limit);
         List(c.reference);
         EXPECT_EQ(window->MSFlexGrid1->Rows(), 1) << c.what;
         EXPECT_EQ(GridRow(0).at(0), "Reference") << c.what;

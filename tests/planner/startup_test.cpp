@@ -3,12 +3,12 @@
 #include "planner/flexgrid.h"
 #include "planner/form1.h"
 #include "planner/frmqth.h"
-#include "planner/maskedit.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
+#include "widgets/formattedlineedit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -74,7 +74,7 @@ TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
     EXPECT_FALSE(form.chkWorked->isChecked());
     EXPECT_FALSE(form.chkDist->isChecked());
     EXPECT_TRUE(form.chkOOB->isChecked());
-    EXPECT_EQ(form.MaskEdBox1->Text(), "100");
+    EXPECT_EQ(form.MaskEdBox1->typedText(), "100");
     EXPECT_TRUE(form.mnuDegrees->isChecked());
     EXPECT_FALSE(form.mnu8pt->isChecked());
     EXPECT_FALSE(form.mnu16pt->isChecked());
@@ -83,7 +83,7 @@ TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
     EXPECT_EQ(form.Label3->text(), "km.");
     EXPECT_FALSE(form.mnuPrint->isEnabled());
     EXPECT_EQ(form.Combo2->currentText(), "Most points per mile travel");
-    EXPECT_EQ(form.txtDate->Text(), FormatDmy(QDate::currentDate()));
+    EXPECT_EQ(form.txtDate->typedText(), FormatDmy(QDate::currentDate()));
     EXPECT_EQ(form.dtActivation.date(), QDate::currentDate());
 
     ASSERT_EQ(form.MSFLEXGrid1->Rows(), 1);
@@ -229,7 +229,7 @@ TEST_F(StartupTest, OptionsAndLimitAreStoredAsTheUserChangesThem)
     form.Command3->setFocus();
     EXPECT_EQ(StoredSetting("Distl"), "2500");
     EXPECT_EQ(form.MaskEdBox1->text(), "2,500");  // shown through "#,##0"
-    EXPECT_EQ(form.MaskEdBox1->Text(), "2500");
+    EXPECT_EQ(form.MaskEdBox1->typedText(), "2500");
 }
 
 TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
