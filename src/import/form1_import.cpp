@@ -8,6 +8,7 @@
 #include "import/importer.h"
 #include "planner/form1.h"
 #include "widgets/messagebox.h"
+#include "widgets/progressdisplay.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -47,9 +48,9 @@ public:
                    QStringLiteral("Region:"), regionCode, 0);
     }
 
-    void BeginProgress(int maximum) override { m_form.BeginProgress(maximum); }
-    void SetProgress(int value) override { m_form.SetProgress(value); }
-    void EndProgress() override { m_form.EndProgress(); }
+    void BeginProgress(int maximum) override { m_form.ProgressBar1->begin(maximum); }
+    void SetProgress(int value) override { m_form.ProgressBar1->setValue(value); }
+    void EndProgress() override { m_form.ProgressBar1->end(); }
 
     void ReportReferenceFailure(const QString &message) override
     {

@@ -3,7 +3,7 @@
 #include "planner/columns.h"
 #include "planner/flexgrid.h"
 #include "planner/form1.h"
-#include "planner/progressbar.h"
+#include "widgets/progressdisplay.h"
 #include "widgets/twips.h"
 
 #include <QAction>
@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -86,10 +85,10 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
     connect(MSFlexGrid1, &FlexGrid::DblClick, this, &frmNeighbours::MSFLEXGrid1_dblClick);
     connect(MSFlexGrid1, &FlexGrid::MouseUp, this, &frmNeighbours::MSFLEXGrid1_MouseUp);
 
-    ProgressBar1 = new ProgressBar(m_client);
-    ProgressBar1->setTextVisible(false);
+    // The status bar hidden while the list is copied is the main window's,
+    // as this window has none.
+    ProgressBar1 = new ProgressDisplay(m_client, owner ? owner->StatusBar1 : nullptr);
     PlaceInTwips(ProgressBar1, 120, 2880, 6615, 255);
-    ProgressBar1->setVisible(false);
 
     // Design size 7785 x 3210 twips, frame included; the frame is not known
     // before the window is first shown, so the client area takes it all.

@@ -18,13 +18,13 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QProgressBar;
 class QWidget;
 
 namespace velk {
 
 class FlexGrid;
 class Form1;
+class ProgressDisplay;
 
 class frmNeighbours : public QDialog {
     Q_OBJECT
@@ -51,7 +51,7 @@ public:
     QLabel *Label11 = nullptr;  // "Points"
     QLabel *Label12 = nullptr;  // points of the chosen summit
     FlexGrid *MSFlexGrid1 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;  // hidden; used while copying
+    ProgressDisplay *ProgressBar1 = nullptr;  // hidden; used while copying
 
     // --- menus ---
     QMenuBar *menuBar = nullptr;

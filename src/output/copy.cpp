@@ -1,12 +1,10 @@
 #include "output/copy.h"
 
 #include "planner/flexgrid.h"
-#include "planner/progressbar.h"
+#include "widgets/progressdisplay.h"
 
-#include <QApplication>
 #include <QClipboard>
-#include <QProgressBar>
-#include <QStatusBar>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <string_view>
@@ -59,8 +57,7 @@ QString GridBlockText(const FlexGridModel &model, int r1, int c1, int r2, int c2
     return text;
 }
 
-void CopyGridSelection(FlexGrid *grid, QProgressBar *bar, QWidget *barWindow,
-                       QStatusBar *statusBar)
+void CopyGridSelection(FlexGrid *grid, ProgressDisplay &progress)
 {
     // 1.-2. The block, whichever corner was taken first.
     int r1 = grid->Row(), c1 = grid->Col();
@@ -72,30 +69,18 @@ void CopyGridSelection(FlexGrid *grid, QProgressBar *bar, QWidget *barWindow,
 
     // 3. The bar in place of the status bar. With only the title row the
     //    range is empty and the bar simply shows nothing done.
-    bar->setMinimum(0);
-    bar->setMaximum(std::max(grid->Rows() - 1, 0));
-    PlaceProgressBar(bar, barWindow);
-    // Pending paints only; input waits until the copy is done.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    bar->setVisible(true);
-    bar->raise();
-    bar->setValue(0);
-    if (statusBar)
-        statusBar->setVisible(false);
-    barWindow->repaint();
+    progress.begin(grid->Rows() - 1);
 
     // 4.-6. The text is built in memory without yielding, so the grid
     //    cannot change meanwhile, and goes to the clipboard in one piece.
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    const QString text =
-        GridBlockText(*grid->gridModel(), r1, c1, r2, c2, [bar](int row) { bar->setValue(row); });
+    const QString text = GridBlockText(*grid->gridModel(), r1, c1, r2, c2,
+                                       [&progress](int row) { progress.setValue(row); });
     clipboard->setText(text);
 
     // 7. Status bar back.
-    bar->setVisible(false);
-    if (statusBar)
-        statusBar->setVisible(true);
+    progress.end();
 
     // 8. The same block, its top-left cell current.
     grid->setRow(r1);

@@ -3,11 +3,11 @@
 #include "planner/columns.h"
 #include "planner/flexgrid.h"
 #include "planner/frmqth.h"
-#include "planner/progressbar.h"
 #include "planner/settings.h"
 #include "store/counts.h"
 #include "widgets/formattedlineedit.h"
 #include "widgets/messagebox.h"
+#include "widgets/progressdisplay.h"
 #include "widgets/twips.h"
 #include "widgets/waitcursor.h"
 
@@ -20,7 +20,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -130,11 +129,6 @@ void Form1::buildControls()
     connect(MSFLEXGrid1, &FlexGrid::DblClick, this, &Form1::MSFLEXGrid1_dblClick);
     connect(MSFLEXGrid1, &FlexGrid::MouseUp, this, &Form1::MSFLEXGrid1_MouseUp);
 
-    ProgressBar1 = new ProgressBar(this);
-    ProgressBar1->setTextVisible(false);
-    PlaceInTwips(ProgressBar1, 0, 5160, 6735, 255);
-    ProgressBar1->setVisible(false);
-
     StatusBar1 = new QStatusBar(this);
     setStatusBar(StatusBar1);
     StatusBar1->setSizeGripEnabled(true);
@@ -145,6 +139,9 @@ void Form1::buildControls()
         StatusBar1->addWidget(StatusPanel[i]);
     }
     StatusBar1->setFixedHeight(TwipsToPixelsY(375));
+
+    ProgressBar1 = new ProgressDisplay(this, StatusBar1);
+    PlaceInTwips(ProgressBar1, 0, 5160, 6735, 255);
 }
 
 void Form1::buildMenus()
@@ -334,28 +331,6 @@ void Form1::setUnits(bool miles)
     mnuMiles->setChecked(miles);
     Settings::SaveBool(QStringLiteral("Distance"), miles);
     Label3->setText(miles ? QStringLiteral("miles.") : QStringLiteral("Km"));
-}
-
-void Form1::BeginProgress(int maximum)
-{
-    ProgressBar1->setMaximum(std::max(maximum, 0));
-    PlaceProgressBar(ProgressBar1, this);  // where the status bar is
-    // Paint and other pending window events only: a click or key press that
-    // is waiting would otherwise be handled inside this run.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    ProgressBar1->setVisible(true);
-    ProgressBar1->raise();
-    ProgressBar1->setValue(0);
-    StatusBar1->setVisible(false);
-    repaint();
-}
-
-void Form1::SetProgress(int value) { ProgressBar1->setValue(value); }
-
-void Form1::EndProgress()
-{
-    ProgressBar1->setVisible(false);
-    StatusBar1->setVisible(true);
 }
 
 void Form1::Form_Resize()

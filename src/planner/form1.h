@@ -18,7 +18,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QProgressBar;
 class QPushButton;
 class QStatusBar;
 
@@ -26,6 +25,7 @@ namespace velk {
 
 class FlexGrid;
 class FormattedLineEdit;
+class ProgressDisplay;
 class frmQTH;
 class frmNeighbours;
 
@@ -64,7 +64,7 @@ public:
     QLabel *Label3 = nullptr;
     FormattedLineEdit *txtDate = nullptr;
     FlexGrid *MSFLEXGrid1 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
+    ProgressDisplay *ProgressBar1 = nullptr;  // in place of the status bar, for long list builds
     QStatusBar *StatusBar1 = nullptr;
     QLabel *StatusPanel[3] = {nullptr, nullptr, nullptr};
     // Summits the last Run Query could not measure; added to the status bar
@@ -115,11 +115,6 @@ public:
         bool m_held;
     };
     bool longOperationRunning() const { return m_longOperationRunning; }
-
-    // Progress display in place of the status bar, for long list builds.
-    void BeginProgress(int maximum);
-    void SetProgress(int value);
-    void EndProgress();
 
     // --- handlers ---
     void Form_Resize();

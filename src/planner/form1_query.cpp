@@ -8,6 +8,7 @@
 #include "planner/runquery.h"
 #include "widgets/formattedlineedit.h"
 #include "widgets/messagebox.h"
+#include "widgets/progressdisplay.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,10 +85,10 @@ public:
         ProgressHooks hooks;
         hooks.begin = [this](int count) {
             m_model->reserveRows(count + 1);
-            m_form.BeginProgress(count);
+            m_form.ProgressBar1->begin(count);
             m_progressShown = true;
         };
-        hooks.step = [this](int value) { m_form.SetProgress(value); };
+        hooks.step = [this](int value) { m_form.ProgressBar1->setValue(value); };
         return hooks;
     }
 
@@ -100,7 +101,7 @@ public:
     void endProgress()
     {
         if (m_progressShown)
-            m_form.EndProgress();
+            m_form.ProgressBar1->end();
         m_progressShown = false;
     }
 

@@ -4,11 +4,11 @@
 #include "core/planner_fixture.h"
 #include "planner/runquery.h"
 #include "support/message_spy.h"
+#include "widgets/progressdisplay.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 

@@ -8,6 +8,7 @@
 #include "planner/settings.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
+#include "widgets/progressdisplay.h"
 #include "widgets/twips.h"
 
 #include "import_fixture.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>

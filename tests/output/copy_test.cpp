@@ -4,13 +4,13 @@
 #include "neighbours/frmneighbours.h"
 #include "planner/flexgrid.h"
 #include "planner/form1.h"
+#include "widgets/progressdisplay.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
-#include <QProgressBar>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
