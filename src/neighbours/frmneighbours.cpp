@@ -97,11 +97,6 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
 
 frmNeighbours::~frmNeighbours() = default;
 
-QString frmNeighbours::DistanceTitle(bool miles)
-{
-    return miles ? QStringLiteral("Distance (Miles)") : QStringLiteral("Distance (km)");
-}
-
 void frmNeighbours::loadList()
 {
     MSFlexGrid1->setFixedRows(0);
@@ -112,7 +107,7 @@ void frmNeighbours::loadList()
                                QStringLiteral("Name"),
                                QStringLiteral("Alt. (m)"),
                                QStringLiteral("Points"),
-                               DistanceTitle(m_owner && m_owner->bMiles),
+                               DistanceCaption(m_owner && m_owner->bMiles),
                                QStringLiteral("Bearing")};
     for (int c = 0; c < 6; ++c)
         MSFlexGrid1->setTextMatrix(0, c, titles[c]);

@@ -80,9 +80,6 @@ public:
     void mnuPrintSetup_Click();
     void mnuCopy_Click();
 
-    // The column titles, "Distance (Miles)" or "Distance (km)" for column 4.
-    static QString DistanceTitle(bool miles);
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;

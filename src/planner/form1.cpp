@@ -258,8 +258,7 @@ bool Form1::Form_Load()
     const QString titles[6] = {QStringLiteral("Position"),
                                QStringLiteral("Reference"),
                                QStringLiteral("Name"),
-                               bMiles ? QStringLiteral("Distance (Miles)")
-                                      : QStringLiteral("Distance (km)"),
+                               DistanceCaption(bMiles),
                                QStringLiteral("Points"),
                                QStringLiteral("Points/Distance")};
     for (int c = 0; c < 6; ++c)

@@ -4,6 +4,7 @@
 
 #include "neighbours/frmneighbours.h"
 #include "neighbours/neighbours.h"
+#include "planner/columns.h"
 #include "planner/flexgrid.h"
 #include "planner/runquery.h"
 #include "widgets/formattedlineedit.h"
@@ -23,11 +24,6 @@
 namespace velk {
 
 namespace {
-
-QString DistanceTitle(bool miles)
-{
-    return miles ? QStringLiteral("Distance (Miles)") : QStringLiteral("Distance (km)");
-}
 
 // The options as the controls stand. A checked "Limit to" whose text is no
 // number stops here with a message: nothing can be compared with it.
@@ -137,7 +133,7 @@ void Form1::Command3_Click()
     grid->setRedraw(false);
     grid->setFixedRows(0);
     grid->setRows(1);
-    grid->setTextMatrix(0, 3, DistanceTitle(bMiles));
+    grid->setTextMatrix(0, 3, DistanceCaption(bMiles));
 
     FlexGridModel *model = grid->gridModel();
     GridFill fill(*this, model);
@@ -306,7 +302,7 @@ bool Form1::ListNeighbours()
     grid->setFixedRows(0);
     grid->setCols(6);
     grid->setRows(1);
-    grid->setTextMatrix(0, 4, DistanceTitle(bMiles));
+    grid->setTextMatrix(0, 4, DistanceCaption(bMiles));
     GridFill fill(*this, grid->gridModel());
 
     NeighboursResult result;
