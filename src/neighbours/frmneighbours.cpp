@@ -1,8 +1,8 @@
 #include "neighbours/frmneighbours.h"
 
 #include "planner/columns.h"
-#include "planner/flexgrid.h"
 #include "planner/form1.h"
+#include "widgets/listgrid.h"
 #include "widgets/progressdisplay.h"
 #include "widgets/twips.h"
 
@@ -79,11 +79,11 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
         this->*(p.label) = label;
     }
 
-    MSFlexGrid1 = new FlexGrid(m_client);
+    MSFlexGrid1 = new ListGrid(m_client);
     PlaceInTwips(MSFlexGrid1, 0, 840, 6615, 1935);
     MSFlexGrid1->setToolTip(QStringLiteral("Doble click on column heading to sort"));
-    connect(MSFlexGrid1, &FlexGrid::DblClick, this, &frmNeighbours::MSFLEXGrid1_dblClick);
-    connect(MSFlexGrid1, &FlexGrid::MouseUp, this, &frmNeighbours::MSFLEXGrid1_MouseUp);
+    connect(MSFlexGrid1, &ListGrid::cellDoubleClicked, this, &frmNeighbours::MSFLEXGrid1_dblClick);
+    connect(MSFlexGrid1, &ListGrid::mouseReleased, this, &frmNeighbours::MSFLEXGrid1_MouseUp);
 
     // The status bar hidden while the list is copied is the main window's,
     // as this window has none.
@@ -99,10 +99,8 @@ frmNeighbours::~frmNeighbours() = default;
 
 void frmNeighbours::loadList()
 {
-    MSFlexGrid1->setFixedRows(0);
-    MSFlexGrid1->setFixedCols(0);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setCols(6);
+    MSFlexGrid1->setRowCount(1);
+    MSFlexGrid1->setColumnCount(6);
     const QString titles[6] = {QStringLiteral("Reference"),
                                QStringLiteral("Name"),
                                QStringLiteral("Alt. (m)"),
@@ -110,7 +108,7 @@ void frmNeighbours::loadList()
                                DistanceCaption(m_owner && m_owner->bMiles),
                                QStringLiteral("Bearing")};
     for (int c = 0; c < 6; ++c)
-        MSFlexGrid1->setTextMatrix(0, c, titles[c]);
+        MSFlexGrid1->setCell(0, c, titles[c]);
     m_loaded = true;
     Form_Resize();
 }
@@ -120,11 +118,11 @@ void frmNeighbours::unload()
     // Closing from the title bar discards the window: the next use starts
     // from the design state and loads it again.
     m_loaded = false;
-    intMouseButton = 0;
+    intMouseButton = Qt::NoButton;
     for (const LabelPlace &p : kLabels)
         (this->*(p.label))->setText(QString::fromLatin1(p.design));
     setWindowTitle(QString());
-    MSFlexGrid1->setRows(0);
+    MSFlexGrid1->setRowCount(0);
 }
 
 void frmNeighbours::Form_Resize()
@@ -134,28 +132,25 @@ void frmNeighbours::Form_Resize()
     const double gridHeight = std::max(OuterHeightTwips(this) - 1550, 0.0);
     MSFlexGrid1->setSizeTwips(gridWidth, gridHeight);
     const std::vector<int> widths =
-        ComputeColumnWidths(gridWidth, kNeighbourColumns, MSFlexGrid1->Cols());
+        ComputeColumnWidths(gridWidth, kNeighbourColumns, MSFlexGrid1->columnCount());
     for (int i = 0; i < int(widths.size()); ++i)
-        MSFlexGrid1->setColWidth(i, widths[i]);
+        MSFlexGrid1->setColumnWidthTwips(i, widths[i]);
 }
 
-void frmNeighbours::MSFLEXGrid1_MouseUp(int button, int, int, int) { intMouseButton = button; }
+void frmNeighbours::MSFLEXGrid1_MouseUp(Qt::MouseButton button) { intMouseButton = button; }
 
 void frmNeighbours::MSFLEXGrid1_dblClick()
 {
-    if (MSFlexGrid1->MouseRow() != 0)
+    if (MSFlexGrid1->mouseRow() != 0)
         return;
-    const int col = MSFlexGrid1->MouseCol();
+    const int col = MSFlexGrid1->mouseColumn();
     if (col < 0)
         return;
     // The title row stays out of the sort; the double-clicked column alone
     // is the key.
-    MSFlexGrid1->setRowSel(MSFlexGrid1->Row());
-    MSFlexGrid1->setCol(col);
-    MSFlexGrid1->setColSel(col);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->Sort(intMouseButton == 1 ? 1 : 2);
-    MSFlexGrid1->setFixedRows(0);
+    MSFlexGrid1->setCurrentColumn(col);
+    MSFlexGrid1->sort(col, SortKind::Generic,
+                      intMouseButton == Qt::LeftButton ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void frmNeighbours::mnuExit_Click() { hide(); }

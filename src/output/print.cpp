@@ -1,7 +1,8 @@
 #include "output/print.h"
 
 #include "geo/geo.h"
-#include "planner/flexgrid.h"
+#include "widgets/listgrid.h"
+#include "widgets/listgridmodel.h"
 #include "widgets/messagebox.h"
 #include "widgets/waitcursor.h"
 
@@ -156,7 +157,7 @@ ListingMetrics MeasureListing(QPrinter &printer)
 // ---------------------------------------------------------------------------
 // ListingPrinter
 
-ListingPrinter::ListingPrinter(QPrinter &printer, const FlexGridModel &grid, const QString &title,
+ListingPrinter::ListingPrinter(QPrinter &printer, const ListGridModel &grid, const QString &title,
                                const ColumnPositions &columns, const QDateTime &printedAt)
     : m_printer(printer),
       m_grid(grid),
@@ -258,11 +259,11 @@ void ListingPrinter::printCell(const QString &text, double room)
 void ListingPrinter::PrintGridRow(int row)
 {
     const double h = textHeightTwips();
-    if (row >= 0 && row < m_grid.rows()) {
+    if (row >= 0 && row < m_grid.rowCount()) {
         // Only the columns that have a print position are printed. Each
         // cell keeps to the room before the next column's position (the
         // last printed column to the page's right edge).
-        const int cols = std::min(m_grid.cols(), int(m_columns.size()));
+        const int cols = std::min(m_grid.columnCount(), int(m_columns.size()));
         for (int c = 0; c < cols; ++c) {
             m_x = m_columns[size_t(c)];
             const double end = c + 1 < cols ? m_columns[size_t(c) + 1] : m_pageWidth;
@@ -289,7 +290,7 @@ void ListingPrinter::PrintRows(const PrintChoice &choice, int linesPerPage)
     int line = 1;
     int page = 1;
     PrintPageHeader(range ? choice.fromPage : 1);
-    for (int r = 1; r < m_grid.rows(); ++r) {
+    for (int r = 1; r < m_grid.rowCount(); ++r) {
         ++line;
         if (choice.range == PrintRange::AllPages) {
             PrintGridRow(r);
@@ -322,7 +323,7 @@ void ListingPrinter::PrintRows(const PrintChoice &choice, int linesPerPage)
     }
 }
 
-bool PrintListing(QPrinter &printer, const FlexGridModel &grid, const QString &title,
+bool PrintListing(QPrinter &printer, const ListGridModel &grid, const QString &title,
                   const ColumnPositions &columns, const PrintChoice &choice, int linesPerPage,
                   const QDateTime &printedAt)
 {
@@ -345,7 +346,7 @@ bool PrintListing(QPrinter &printer, const FlexGridModel &grid, const QString &t
     return true;
 }
 
-void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &title,
+void PrintGridListing(QWidget *window, const ListGrid *grid, const QString &title,
                       const ColumnPositions &columns)
 {
     QPrinter &printer = WindowPrinter(window);
@@ -354,7 +355,7 @@ void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &titl
     const ListingMetrics offered = MeasureListing(printer);
     PrintDialogSetup setup;
     setup.minPage = 1;
-    setup.maxPage = grid->Rows() / offered.linesPerPage + 1;
+    setup.maxPage = grid->rowCount() / offered.linesPerPage + 1;
     setup.fromPage = 1;
     setup.toPage = 1;
 

@@ -1,11 +1,11 @@
 #include "planner/form1.h"
 
 #include "planner/columns.h"
-#include "planner/flexgrid.h"
 #include "planner/frmqth.h"
 #include "planner/settings.h"
 #include "store/counts.h"
 #include "widgets/formattedlineedit.h"
+#include "widgets/listgrid.h"
 #include "widgets/messagebox.h"
 #include "widgets/progressdisplay.h"
 #include "widgets/twips.h"
@@ -123,11 +123,11 @@ void Form1::buildControls()
     txtDate->raise();
     connect(txtDate, &FormattedLineEdit::focusLost, this, &Form1::txtDate_lostfocus);
 
-    MSFLEXGrid1 = new FlexGrid(central);
+    MSFLEXGrid1 = new ListGrid(central);
     PlaceInTwips(MSFLEXGrid1, 0, 1920, 5655, 2895);
     MSFLEXGrid1->setToolTip(kGridTip);
-    connect(MSFLEXGrid1, &FlexGrid::DblClick, this, &Form1::MSFLEXGrid1_dblClick);
-    connect(MSFLEXGrid1, &FlexGrid::MouseUp, this, &Form1::MSFLEXGrid1_MouseUp);
+    connect(MSFLEXGrid1, &ListGrid::cellDoubleClicked, this, &Form1::MSFLEXGrid1_dblClick);
+    connect(MSFLEXGrid1, &ListGrid::mouseReleased, this, &Form1::MSFLEXGrid1_MouseUp);
 
     StatusBar1 = new QStatusBar(this);
     setStatusBar(StatusBar1);
@@ -221,9 +221,7 @@ bool Form1::Form_Load()
     Combo2->clear();
     Combo2->addItem(kQueryName);
     Combo2->setCurrentIndex(0);
-    MSFLEXGrid1->Clear();
-    MSFLEXGrid1->setFixedCols(0);
-    MSFLEXGrid1->setFixedRows(0);
+    MSFLEXGrid1->clearCells();
 
     // 5. The home grid reference, asked for before the window shows when
     //    none is stored.
@@ -253,8 +251,8 @@ bool Form1::Form_Load()
     txtDate->setTypedText(FormatDmy(dtActivation.date()));
 
     // 13. The grid's title row.
-    MSFLEXGrid1->setCols(6);
-    MSFLEXGrid1->setRows(1);
+    MSFLEXGrid1->setColumnCount(6);
+    MSFLEXGrid1->setRowCount(1);
     const QString titles[6] = {QStringLiteral("Position"),
                                QStringLiteral("Reference"),
                                QStringLiteral("Name"),
@@ -262,7 +260,7 @@ bool Form1::Form_Load()
                                QStringLiteral("Points"),
                                QStringLiteral("Points/Distance")};
     for (int c = 0; c < 6; ++c)
-        MSFLEXGrid1->setTextMatrix(0, c, titles[c]);
+        MSFLEXGrid1->setCell(0, c, titles[c]);
     return true;
 }
 
@@ -340,9 +338,9 @@ void Form1::Form_Resize()
     const double gridWidth = std::max(outerWidth - 150, 15.0);
     MSFLEXGrid1->setSizeTwips(gridWidth, std::max(outerHeight - 3000, 15.0));
     const std::vector<int> widths =
-        ComputeColumnWidths(gridWidth, kResultColumns, MSFLEXGrid1->Cols());
+        ComputeColumnWidths(gridWidth, kResultColumns, MSFLEXGrid1->columnCount());
     for (int i = 0; i < int(widths.size()); ++i)
-        MSFLEXGrid1->setColWidth(i, widths[i]);
+        MSFLEXGrid1->setColumnWidthTwips(i, widths[i]);
 }
 
 void Form1::resizeEvent(QResizeEvent *event)
@@ -396,7 +394,7 @@ void Form1::mnuExit_Click()
     QApplication::exit(0);
 }
 
-void Form1::MSFLEXGrid1_MouseUp(int button, int, int, int)
+void Form1::MSFLEXGrid1_MouseUp(Qt::MouseButton button)
 {
     unsetCursor();
     intMouseButton = button;

@@ -23,7 +23,7 @@ class QStatusBar;
 
 namespace velk {
 
-class FlexGrid;
+class ListGrid;
 class FormattedLineEdit;
 class ProgressDisplay;
 class frmQTH;
@@ -48,7 +48,7 @@ public:
     std::unique_ptr<Database> dbSummits;
     QDateTime dtActivation;
     bool bMiles = false;
-    int intMouseButton = 0;
+    Qt::MouseButton intMouseButton = Qt::NoButton;  // last released over the grid
 
     // --- controls ---
     QLabel *Label1 = nullptr;
@@ -63,7 +63,7 @@ public:
     FormattedLineEdit *MaskEdBox1 = nullptr;
     QLabel *Label3 = nullptr;
     FormattedLineEdit *txtDate = nullptr;
-    FlexGrid *MSFLEXGrid1 = nullptr;
+    ListGrid *MSFLEXGrid1 = nullptr;
     ProgressDisplay *ProgressBar1 = nullptr;  // in place of the status bar, for long list builds
     QStatusBar *StatusBar1 = nullptr;
     QLabel *StatusPanel[3] = {nullptr, nullptr, nullptr};
@@ -119,7 +119,7 @@ public:
     // --- handlers ---
     void Form_Resize();
     void Command3_Click();           // Run Query
-    void MSFLEXGrid1_MouseUp(int button, int shift, int x, int y);
+    void MSFLEXGrid1_MouseUp(Qt::MouseButton button);
     void MSFLEXGrid1_dblClick();
     // Checks the typed date when the focus moves from the date box to
     // another control of this window (by Tab, a click, a shortcut or the

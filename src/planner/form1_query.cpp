@@ -5,9 +5,10 @@
 #include "neighbours/frmneighbours.h"
 #include "neighbours/neighbours.h"
 #include "planner/columns.h"
-#include "planner/flexgrid.h"
 #include "planner/runquery.h"
 #include "widgets/formattedlineedit.h"
+#include "widgets/listgrid.h"
+#include "widgets/listgridmodel.h"
 #include "widgets/messagebox.h"
 #include "widgets/progressdisplay.h"
 
@@ -74,7 +75,7 @@ void ShowNotListed(Form1 &form, int count)
 // moment the row count is known.
 class GridFill {
 public:
-    GridFill(Form1 &form, FlexGridModel *model) : m_form(form), m_model(model) {}
+    GridFill(Form1 &form, ListGridModel *model) : m_form(form), m_model(model) {}
 
     ProgressHooks hooks()
     {
@@ -90,7 +91,7 @@ public:
 
     std::function<void(const Utf8Row &)> sink() const
     {
-        FlexGridModel *model = m_model;
+        ListGridModel *model = m_model;
         return [model](const Utf8Row &row) { model->appendRowUtf8(row.data(), int(row.size())); };
     }
 
@@ -103,19 +104,16 @@ public:
 
 private:
     Form1 &m_form;
-    FlexGridModel *m_model;
+    ListGridModel *m_model;
     bool m_progressShown = false;
 };
 
-// Sorts the rows below the title row by the columns col..col, the title row
-// kept out of the sort as the fixed row.
-void SortBelowTitle(FlexGrid *grid, int col, int mode)
+// Sorts the rows below the title row by `column`, which becomes the
+// current column.
+void SortBelowTitle(ListGrid *grid, int column, SortKind kind, Qt::SortOrder order)
 {
-    grid->setCol(col);
-    grid->setColSel(col);
-    grid->setFixedRows(1);
-    grid->Sort(mode);
-    grid->setFixedRows(0);
+    grid->setCurrentColumn(column);
+    grid->sort(column, kind, order);
 }
 
 } // namespace
@@ -129,40 +127,39 @@ void Form1::Command3_Click()
     if (!ReadQueryOptions(*this, options))
         return;
 
-    FlexGrid *grid = MSFLEXGrid1;
-    grid->setRedraw(false);
-    grid->setFixedRows(0);
-    grid->setRows(1);
-    grid->setTextMatrix(0, 3, DistanceCaption(bMiles));
+    ListGrid *grid = MSFLEXGrid1;
+    grid->setRedrawEnabled(false);
+    grid->setRowCount(1);
+    grid->setCell(0, 3, DistanceCaption(bMiles));
 
-    FlexGridModel *model = grid->gridModel();
+    ListGridModel *model = grid->gridModel();
     GridFill fill(*this, model);
 
     QueryResult result;
     try {
         result = RunQuery(*dbSummits, options, fill.hooks(), fill.sink());
     } catch (const DbError &e) {
-        grid->setRows(1);
-        grid->setRedraw(true);
+        grid->setRowCount(1);
+        grid->setRedrawEnabled(true);
         fill.endProgress();
         ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
         return;
     }
     ShowNotListed(*this, result.notMeasured);
     if (!result.statementHadRows) {
-        grid->setRedraw(true);
+        grid->setRedrawEnabled(true);
         return;
     }
 
     // Best first; rows of equal ratio text keep the order they were found in.
-    SortBelowTitle(grid, 5, 4);
-    for (int i = 1; i < model->rows(); ++i) {
+    SortBelowTitle(grid, 5, SortKind::Numeric, Qt::DescendingOrder);
+    for (int i = 1; i < model->rowCount(); ++i) {
         char position[16];
         const auto end = std::to_chars(position, position + sizeof position, i).ptr;
         model->setCellUtf8(i, 0, std::string_view(position, size_t(end - position)));
     }
 
-    grid->setRedraw(true);
+    grid->setRedrawEnabled(true);
     fill.endProgress();
     grid->setFocus();
     mnuPrint->setEnabled(true);
@@ -170,9 +167,9 @@ void Form1::Command3_Click()
 
 void Form1::MSFLEXGrid1_dblClick()
 {
-    FlexGrid *grid = MSFLEXGrid1;
-    const int mouseRow = grid->MouseRow();
-    const int mouseCol = grid->MouseCol();
+    ListGrid *grid = MSFLEXGrid1;
+    const int mouseRow = grid->mouseRow();
+    const int mouseCol = grid->mouseColumn();
     if (mouseRow < 0 || mouseCol < 0)
         return;
 
@@ -180,12 +177,12 @@ void Form1::MSFLEXGrid1_dblClick()
         // A title: sort the rows below it by that column, ascending after a
         // left-button release, descending otherwise. Positions move with
         // their rows.
-        grid->setRowSel(grid->Row());
-        SortBelowTitle(grid, mouseCol, intMouseButton == 1 ? 1 : 2);
+        SortBelowTitle(grid, mouseCol, SortKind::Generic,
+                       intMouseButton == Qt::LeftButton ? Qt::AscendingOrder : Qt::DescendingOrder);
         return;
     }
 
-    grid->setCol(1);
+    grid->setCurrentColumn(1);
     if (mouseCol != 0) {
         // Any cell of a summit but its position: its neighbours.
         QueryOptions options;
@@ -193,7 +190,7 @@ void Form1::MSFLEXGrid1_dblClick()
             return;
         frmNeighbours *window = neighboursWindow();
         window->hide();
-        const QString reference = grid->Text();
+        const QString reference = grid->currentText();
         window->Label2->setText(AssociationPart(reference));
         window->Label5->setText(RegionPart(reference));
         window->Label8->setText(SummitNumberPart(reference));
@@ -205,16 +202,16 @@ void Form1::MSFLEXGrid1_dblClick()
     }
 
     // The position: record the summit as activated on the activation date.
-    const QString reference = grid->Text();
-    grid->setCol(2);
-    const QString name = grid->Text();
+    const QString reference = grid->currentText();
+    grid->setCurrentColumn(2);
+    const QString name = grid->currentText();
     const MessageAnswer answer =
         ShowMessage(QStringLiteral("Do you want to flag ") + reference + QStringLiteral("  ") + name
                         + QStringLiteral(" as activated on ") + txtDate->typedText(),
                     MessageButtons::OkCancel, QStringLiteral("Update Activations"), this);
     if (answer != MessageAnswer::Ok || !dbSummits)
         return;
-    grid->setCol(1);
+    grid->setCurrentColumn(1);
 
     // One row per reference and date: earlier rows for the same day are
     // replaced. Both steps stand or fall together.
@@ -297,12 +294,11 @@ bool Form1::ListNeighbours()
 
     // Only the new list below the titles; the rows go straight into the
     // grid's cells as they are made.
-    FlexGrid *grid = window->MSFlexGrid1;
-    grid->setRedraw(false);
-    grid->setFixedRows(0);
-    grid->setCols(6);
-    grid->setRows(1);
-    grid->setTextMatrix(0, 4, DistanceCaption(bMiles));
+    ListGrid *grid = window->MSFlexGrid1;
+    grid->setRedrawEnabled(false);
+    grid->setColumnCount(6);
+    grid->setRowCount(1);
+    grid->setCell(0, 4, DistanceCaption(bMiles));
     GridFill fill(*this, grid->gridModel());
 
     NeighboursResult result;
@@ -316,7 +312,7 @@ bool Form1::ListNeighbours()
         ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
         result = NeighboursResult{};
         result.caption = QStringLiteral("Local to ");
-        grid->setRows(1);
+        grid->setRowCount(1);
     }
 
     window->Label3->setText(result.associationName);
@@ -327,8 +323,8 @@ bool Form1::ListNeighbours()
     window->setWindowTitle(result.caption);
 
     // Nearest first.
-    SortBelowTitle(grid, 4, 3);
-    grid->setRedraw(true);
+    SortBelowTitle(grid, 4, SortKind::Numeric, Qt::AscendingOrder);
+    grid->setRedrawEnabled(true);
     fill.endProgress();
 
     if (!result.found && !failed) {

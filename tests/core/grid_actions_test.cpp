@@ -4,6 +4,7 @@
 #include "neighbours/frmneighbours.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
+#include "widgets/listgridmodel.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -42,7 +43,7 @@ protected:
 
     void DoubleClick(int row, int col, Qt::MouseButton button = Qt::LeftButton)
     {
-        FlexGrid *grid = form->MSFLEXGrid1;
+        ListGrid *grid = form->MSFLEXGrid1;
         const QRect cell = grid->visualRect(grid->gridModel()->index(row, col));
         ASSERT_TRUE(cell.isValid());
         // As a real double-click: the first release comes before the
@@ -87,7 +88,6 @@ TEST_F(GridActionsTest, TitleDoubleClickSortsUpAfterLeftButtonAndDownOtherwise)
         EXPECT_EQ(Row(0).at(1), "Reference");
         EXPECT_EQ(Column(1), c.references) << c.col << " " << c.button;
         EXPECT_EQ(Column(0), c.positions) << c.col << " " << c.button;
-        EXPECT_EQ(form->MSFLEXGrid1->FixedRows(), 0);
     }
 }
 
@@ -101,10 +101,10 @@ TEST_F(GridActionsTest, FlaggingWithOkRecordsOneActivationPerReferenceAndDate)
     EXPECT_EQ(spy.messages[0], "Do you want to flag G/SP-002  Beta as activated on 10-Jun-2023");
     EXPECT_EQ(spy.titles[0], "Update Activations");
     EXPECT_EQ(Activations(), QStringList({"G/SP-002 2022-06-10", "G/SP-002 2023-06-10"}));
-    EXPECT_EQ(form->MSFLEXGrid1->Col(), 1);
+    EXPECT_EQ(form->MSFLEXGrid1->currentColumn(), 1);
 
     // The grid is not refreshed; the next run leaves the summit out.
-    EXPECT_EQ(form->MSFLEXGrid1->TextMatrix(1, 1), "G/SP-002");
+    EXPECT_EQ(form->MSFLEXGrid1->cell(1, 1), "G/SP-002");
     form->Command3_Click();
     EXPECT_FALSE(Column(1).contains("G/SP-002"));
 }
@@ -117,7 +117,7 @@ TEST_F(GridActionsTest, FlaggingWithCancelWritesNothing)
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(spy.messages[0], "Do you want to flag G/SP-001  Alpha as activated on 10-Jun-2023");
     EXPECT_TRUE(Activations().isEmpty());
-    EXPECT_EQ(form->MSFLEXGrid1->Col(), 2);
+    EXPECT_EQ(form->MSFLEXGrid1->currentColumn(), 2);
 }
 
 TEST_F(GridActionsTest, FlaggingInAReadOnlyDatabaseSaysSoAndChangesNothing)
@@ -147,14 +147,14 @@ TEST_F(GridActionsTest, DoubleClickOnASummitOpensItsNeighbours)
         if (!window)
             return;
         caption = window->windowTitle();
-        rows = window->MSFlexGrid1->Rows();
+        rows = window->MSFlexGrid1->rowCount();
         window->mnuExit_Click();
     });
     DoubleClick(2, 2);  // Alpha's name
     EXPECT_TRUE(isNeighbours);
     EXPECT_EQ(caption, "Local to G/SP-001 Alpha");
     EXPECT_EQ(rows, 4);  // titles and the three others
-    EXPECT_EQ(form->MSFLEXGrid1->Col(), 1);
+    EXPECT_EQ(form->MSFLEXGrid1->currentColumn(), 1);
     EXPECT_FALSE(form->neighboursWindow()->isVisible());
 }
 

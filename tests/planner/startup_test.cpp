@@ -1,6 +1,5 @@
 // Start-up of the main window: the database, the settings with their
 // defaults, the QTH dialog, the menus and toggles, the table counts.
-#include "planner/flexgrid.h"
 #include "planner/form1.h"
 #include "planner/frmqth.h"
 #include "planner/settings.h"
@@ -9,6 +8,7 @@
 #include "support/modal.h"
 #include "support/temp_workdir.h"
 #include "widgets/formattedlineedit.h"
+#include "widgets/listgrid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -86,13 +86,12 @@ TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
     EXPECT_EQ(form.txtDate->typedText(), FormatDmy(QDate::currentDate()));
     EXPECT_EQ(form.dtActivation.date(), QDate::currentDate());
 
-    ASSERT_EQ(form.MSFLEXGrid1->Rows(), 1);
-    ASSERT_EQ(form.MSFLEXGrid1->Cols(), 6);
+    ASSERT_EQ(form.MSFLEXGrid1->rowCount(), 1);
+    ASSERT_EQ(form.MSFLEXGrid1->columnCount(), 6);
     const char *titles[] = {"Position", "Reference", "Name", "Distance (km)", "Points",
                             "Points/Distance"};
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(form.MSFLEXGrid1->TextMatrix(0, c), titles[c]);
-    EXPECT_EQ(form.MSFLEXGrid1->FixedRows(), 0);
+        EXPECT_EQ(form.MSFLEXGrid1->cell(0, c), titles[c]);
     EXPECT_EQ(form.StatusPanel[0]->text(), "Associations: 0");
     EXPECT_EQ(form.StatusPanel[1]->text(), "Regions: 0");
     EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 0");
@@ -178,7 +177,7 @@ TEST_F(StartupTest, UnitsAreRememberedAcrossRestarts)
         EXPECT_TRUE(form.mnuMiles->isChecked());
         EXPECT_FALSE(form.mnukilo->isChecked());
         EXPECT_EQ(form.Label3->text(), "miles.");
-        EXPECT_EQ(form.MSFLEXGrid1->TextMatrix(0, 3), "Distance (Miles)");
+        EXPECT_EQ(form.MSFLEXGrid1->cell(0, 3), "Distance (Miles)");
         form.mnukilo->trigger();
         EXPECT_FALSE(form.bMiles);
         EXPECT_EQ(form.Label3->text(), "Km");

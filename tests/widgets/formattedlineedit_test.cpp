@@ -19,7 +19,7 @@ struct ShownCase {
     QString shown;  // without the focus
 };
 
-class FormattedLineEditShows : public ::testing::TestWithParam<ShownCase> { };
+class FormattedLineEditShows : public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(FormattedLineEditShows, TheTypedTextThroughItsFormat)
 {

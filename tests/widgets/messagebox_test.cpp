@@ -58,7 +58,7 @@ struct MessageCase {
     MessageAnswer expected;
 };
 
-class MessageBoxDialog : public ::testing::TestWithParam<MessageCase> { };
+class MessageBoxDialog : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(MessageBoxDialog, AnswersWithTheButtonPressedUnderTheNormalPointer)
 {
