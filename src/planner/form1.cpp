@@ -71,6 +71,39 @@ void Form1::buildControls()
     PlaceInTwips(Command3, 240, 1200, 1095, 375);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
 
+    buildOptionsBox(central);
+
+    // The date box lies over the frame, right of "Activation Date".
+    txtDate = new FormattedLineEdit(central);
+    txtDate->setDisplayFormat(FormattedLineEdit::Format::DayMonthYear);
+    PlaceInTwips(txtDate, 6120, 360, 1335, 255);
+    txtDate->raise();
+    connect(txtDate, &FormattedLineEdit::focusLost, this, &Form1::txtDate_lostfocus);
+
+    MSFLEXGrid1 = new ListGrid(central);
+    PlaceInTwips(MSFLEXGrid1, 0, 1920, 5655, 2895);
+    MSFLEXGrid1->setToolTip(kGridTip);
+    connect(MSFLEXGrid1, &ListGrid::cellDoubleClicked, this, &Form1::MSFLEXGrid1_dblClick);
+    connect(MSFLEXGrid1, &ListGrid::mouseReleased, this, &Form1::MSFLEXGrid1_MouseUp);
+
+    StatusBar1 = new QStatusBar(this);
+    setStatusBar(StatusBar1);
+    StatusBar1->setSizeGripEnabled(true);
+    const char *panelTexts[3] = {"Associations:", "Regions:", "Summits:"};
+    for (int i = 0; i < 3; ++i) {
+        StatusPanel[i] = new QLabel(QString::fromLatin1(panelTexts[i]), StatusBar1);
+        StatusPanel[i]->setMinimumWidth(TwipsToPixelsX(2000));
+        StatusBar1->addWidget(StatusPanel[i]);
+    }
+    StatusBar1->setFixedHeight(TwipsToPixelsY(375));
+
+    ProgressBar1 = new ProgressDisplay(this, StatusBar1);
+    PlaceInTwips(ProgressBar1, 0, 5160, 6735, 255);
+}
+
+// The "Global Options" frame and the controls in it.
+void Form1::buildOptionsBox(QWidget *central)
+{
     Frame1 = new QGroupBox(QStringLiteral("Global Options"), central);
     PlaceInTwips(Frame1, 4080, 0, 3615, 1815);
 
@@ -115,33 +148,6 @@ void Form1::buildControls()
                                          "QCheckBox { spacing: %2px; }")
                               .arg(TwipsToPixelsY(165))
                               .arg(TwipsToPixelsX(75)));
-
-    // The date box lies over the frame, right of "Activation Date".
-    txtDate = new FormattedLineEdit(central);
-    txtDate->setDisplayFormat(FormattedLineEdit::Format::DayMonthYear);
-    PlaceInTwips(txtDate, 6120, 360, 1335, 255);
-    txtDate->raise();
-    connect(txtDate, &FormattedLineEdit::focusLost, this, &Form1::txtDate_lostfocus);
-
-    MSFLEXGrid1 = new ListGrid(central);
-    PlaceInTwips(MSFLEXGrid1, 0, 1920, 5655, 2895);
-    MSFLEXGrid1->setToolTip(kGridTip);
-    connect(MSFLEXGrid1, &ListGrid::cellDoubleClicked, this, &Form1::MSFLEXGrid1_dblClick);
-    connect(MSFLEXGrid1, &ListGrid::mouseReleased, this, &Form1::MSFLEXGrid1_MouseUp);
-
-    StatusBar1 = new QStatusBar(this);
-    setStatusBar(StatusBar1);
-    StatusBar1->setSizeGripEnabled(true);
-    const char *panelTexts[3] = {"Associations:", "Regions:", "Summits:"};
-    for (int i = 0; i < 3; ++i) {
-        StatusPanel[i] = new QLabel(QString::fromLatin1(panelTexts[i]), StatusBar1);
-        StatusPanel[i]->setMinimumWidth(TwipsToPixelsX(2000));
-        StatusBar1->addWidget(StatusPanel[i]);
-    }
-    StatusBar1->setFixedHeight(TwipsToPixelsY(375));
-
-    ProgressBar1 = new ProgressDisplay(this, StatusBar1);
-    PlaceInTwips(ProgressBar1, 0, 5160, 6735, 255);
 }
 
 void Form1::buildMenus()

@@ -150,6 +150,7 @@ protected:
 
 private:
     void buildControls();
+    void buildOptionsBox(QWidget *central);
     void buildMenus();
     void chooseBearing(QAction *chosen);
     void setUnits(bool miles);

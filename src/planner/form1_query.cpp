@@ -108,6 +108,56 @@ private:
     bool m_progressShown = false;
 };
 
+// The neighbours window for the summit `reference`, filled and shown. A
+// summit whose row has gone since the list was made has no neighbours to
+// show: the window stays closed.
+void ShowNeighboursOf(Form1 &form, const QString &reference)
+{
+    QueryOptions options;
+    if (!ReadQueryOptions(form, options))
+        return;
+    frmNeighbours *window = form.neighboursWindow();
+    window->hide();
+    window->Label2->setText(AssociationPart(reference));
+    window->Label5->setText(RegionPart(reference));
+    window->Label8->setText(SummitNumberPart(reference));
+    if (form.ListNeighbours())
+        window->exec();
+}
+
+// Records `reference` as activated on `date` (ISO 8601): one row per
+// reference and date, earlier rows for the same day replaced. Both steps
+// stand or fall together: a failure is thrown with nothing changed.
+void RecordActivation(Database &db, const QString &reference, const QString &date)
+{
+    try {
+        db.BeginTransaction();
+        auto rs = db.OpenRecordset(
+            QStringLiteral("select * from activations where reference = ? and date_activated = ?"),
+            {reference, date});
+        if (rs->RecordCount() != 0) {
+            rs->MoveFirst();
+            while (!rs->Eof()) {
+                rs->Delete();
+                rs->MoveNext();
+            }
+        }
+        rs->AddNew();
+        rs->SetField(QStringLiteral("reference"), reference);
+        rs->SetField(QStringLiteral("date_activated"), date);
+        rs->Update();
+        rs->Close();
+        db.Commit();
+    } catch (const DbError &) {
+        try {
+            if (db.inTransaction())
+                db.Rollback();
+        } catch (const DbError &) {
+        }
+        throw;
+    }
+}
+
 // Sorts the rows below the title row by `column`, which becomes the
 // current column.
 void SortBelowTitle(ListGrid *grid, int column, SortKind kind, Qt::SortOrder order)
@@ -185,19 +235,7 @@ void Form1::MSFLEXGrid1_dblClick()
     grid->setCurrentColumn(1);
     if (mouseCol != 0) {
         // Any cell of a summit but its position: its neighbours.
-        QueryOptions options;
-        if (!ReadQueryOptions(*this, options))
-            return;
-        frmNeighbours *window = neighboursWindow();
-        window->hide();
-        const QString reference = grid->currentText();
-        window->Label2->setText(AssociationPart(reference));
-        window->Label5->setText(RegionPart(reference));
-        window->Label8->setText(SummitNumberPart(reference));
-        // A summit whose row has gone since the list was made has no
-        // neighbours to show: the window stays closed.
-        if (ListNeighbours())
-            window->exec();
+        ShowNeighboursOf(*this, grid->currentText());
         return;
     }
 
@@ -212,34 +250,9 @@ void Form1::MSFLEXGrid1_dblClick()
     if (answer != MessageAnswer::Ok || !dbSummits)
         return;
     grid->setCurrentColumn(1);
-
-    // One row per reference and date: earlier rows for the same day are
-    // replaced. Both steps stand or fall together.
-    const QString date = dtActivation.date().toString(Qt::ISODate);
     try {
-        dbSummits->BeginTransaction();
-        auto rs = dbSummits->OpenRecordset(
-            QStringLiteral("select * from activations where reference = ? and date_activated = ?"),
-            {reference, date});
-        if (rs->RecordCount() != 0) {
-            rs->MoveFirst();
-            while (!rs->Eof()) {
-                rs->Delete();
-                rs->MoveNext();
-            }
-        }
-        rs->AddNew();
-        rs->SetField(QStringLiteral("reference"), reference);
-        rs->SetField(QStringLiteral("date_activated"), date);
-        rs->Update();
-        rs->Close();
-        dbSummits->Commit();
+        RecordActivation(*dbSummits, reference, dtActivation.date().toString(Qt::ISODate));
     } catch (const DbError &e) {
-        try {
-            if (dbSummits->inTransaction())
-                dbSummits->Rollback();
-        } catch (const DbError &) {
-        }
         ShowMessage(QStringLiteral("The activation of ") + reference
                         + QStringLiteral(" could not be saved.\n") + e.message(),
                     MessageButtons::Ok, kAppTitle, this);
