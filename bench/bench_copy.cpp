@@ -1,8 +1,9 @@
 // Edit > Copy of a whole results list at the size of a large summit list:
 // 200,000 rows of six typical cells selected, the tab-separated text built
 // and put on the clipboard, with the window's progress bar shown meanwhile.
-#include "planner/flexgrid.h"
 #include "planner/form1.h"
+#include "widgets/listgrid.h"
+#include "widgets/listgridmodel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,36 +11,35 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
-void FillResults(velk::FlexGrid *grid, int rows)
+void FillResults(velk::ListGrid *grid, int rows)
 {
-    grid->setCols(6);
-    grid->setRows(1);
+    grid->setColumnCount(6);
+    grid->setRowCount(1);
     const char *titles[] = {"Position", "Reference", "Name", "Distance (km)", "Points",
                             "Points/Distance"};
     for (int c = 0; c < 6; ++c)
-        grid->setTextMatrix(0, c, QString::fromLatin1(titles[c]));
-    grid->setRedraw(false);
+        grid->setCell(0, c, QString::fromLatin1(titles[c]));
+    grid->setRedrawEnabled(false);
     grid->gridModel()->reserveRows(rows + 1);
-    char buf[64];
-    QString cells[6];
+    char buf[6][64];
+    std::string_view cells[6];
     for (int i = 1; i <= rows; ++i) {
-        cells[0] = QString::number(i);
-        std::snprintf(buf, sizeof buf, "GW/NW-%03d", i % 1000);
-        cells[1] = QString::fromLatin1(buf);
-        std::snprintf(buf, sizeof buf, "Snowdon - Yr Wyddfa %d", i % 97);
-        cells[2] = QString::fromLatin1(buf);
-        std::snprintf(buf, sizeof buf, "%.3f", (i * 7919LL % 100000) / 1000.0);
-        cells[3] = QString::fromLatin1(buf);
-        std::snprintf(buf, sizeof buf, "%d", 1 + i % 10);
-        cells[4] = QString::fromLatin1(buf);
-        std::snprintf(buf, sizeof buf, "%.7f", (i * 104729LL % 1000003) / 1000003.0);
-        cells[5] = QString::fromLatin1(buf);
-        grid->gridModel()->appendRow(cells, 6);
+        const int lengths[6] = {
+            std::snprintf(buf[0], sizeof buf[0], "%d", i),
+            std::snprintf(buf[1], sizeof buf[1], "GW/NW-%03d", i % 1000),
+            std::snprintf(buf[2], sizeof buf[2], "Snowdon - Yr Wyddfa %d", i % 97),
+            std::snprintf(buf[3], sizeof buf[3], "%.3f", (i * 7919LL % 100000) / 1000.0),
+            std::snprintf(buf[4], sizeof buf[4], "%d", 1 + i % 10),
+            std::snprintf(buf[5], sizeof buf[5], "%.7f", (i * 104729LL % 1000003) / 1000003.0)};
+        for (int c = 0; c < 6; ++c)
+            cells[c] = std::string_view(buf[c], size_t(lengths[c]));
+        grid->gridModel()->appendRowUtf8(cells, 6);
     }
-    grid->setRedraw(true);
+    grid->setRedrawEnabled(true);
 }
 
 void CopyRows(benchmark::State &state)
@@ -52,10 +52,9 @@ void CopyRows(benchmark::State &state)
 
     for (auto _ : state) {
         // Everything selected, from the bottom-right corner.
-        form.MSFLEXGrid1->setRow(kRows);
-        form.MSFLEXGrid1->setCol(5);
-        form.MSFLEXGrid1->setRowSel(0);
-        form.MSFLEXGrid1->setColSel(0);
+        form.MSFLEXGrid1->setCurrentRow(kRows);
+        form.MSFLEXGrid1->setCurrentColumn(5);
+        form.MSFLEXGrid1->setSelectionEnd(0, 0);
         form.mnuCopy_Click();
     }
     state.counters["chars"] = double(QGuiApplication::clipboard()->text().size());

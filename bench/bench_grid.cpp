@@ -11,7 +11,8 @@
 // Counters: rss_peak_mb, the growth of the process's peak resident memory
 // over the iteration (the peak is reset first), and rss_live_mb, what the
 // filled grid still holds afterwards.
-#include "planner/flexgrid.h"
+#include "widgets/listgrid.h"
+#include "widgets/listgridmodel.h"
 
 #include <QString>
 #include "bench_memory.h"
@@ -64,18 +65,18 @@ struct CellTexts {
 
 // A grid like the results grid after a run: titles, 200,000 rows filled with
 // redrawing off, ranked by the last column, largest first, redrawing on.
-velk::FlexGrid *fillAndSort(const CellTexts &texts)
+velk::ListGrid *fillAndSort(const CellTexts &texts)
 {
-    auto *grid = new velk::FlexGrid;
-    grid->setCols(kCols);
-    grid->setRows(1);
+    auto *grid = new velk::ListGrid;
+    grid->setColumnCount(kCols);
+    grid->setRowCount(1);
     const char *titles[] = {"Position", "Reference", "Name", "Distance (km)", "Points",
                             "Points/Distance"};
     for (int c = 0; c < kCols; ++c)
-        grid->setTextMatrix(0, c, QString::fromLatin1(titles[c]));
+        grid->setCell(0, c, QString::fromLatin1(titles[c]));
 
-    grid->setRedraw(false);
-    velk::FlexGridModel *model = grid->gridModel();
+    grid->setRedrawEnabled(false);
+    velk::ListGridModel *model = grid->gridModel();
     model->reserveRows(kRows + 1);
     std::string_view row[kCols];
     uint32_t start = 0;
@@ -88,12 +89,9 @@ velk::FlexGrid *fillAndSort(const CellTexts &texts)
         }
         model->appendRowUtf8(row, kCols);
     }
-    grid->setFixedRows(1);
-    grid->setCol(5);
-    grid->setColSel(5);
-    grid->Sort(4);
-    grid->setFixedRows(0);
-    grid->setRedraw(true);
+    grid->setCurrentColumn(5);
+    grid->sort(5, velk::SortKind::Numeric, Qt::DescendingOrder);
+    grid->setRedrawEnabled(true);
     return grid;
 }
 
@@ -112,7 +110,7 @@ void GridFillSort(benchmark::State &state)
         velk::bench::ResetPeak();
         state.ResumeTiming();
 
-        velk::FlexGrid *grid = fillAndSort(texts);
+        velk::ListGrid *grid = fillAndSort(texts);
         benchmark::DoNotOptimize(grid->gridModel()->cellUtf8(1, 5));
 
         state.PauseTiming();

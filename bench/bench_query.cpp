@@ -14,9 +14,9 @@
 
 #include "geo/geo.h"
 #include "neighbours/frmneighbours.h"
-#include "planner/flexgrid.h"
 #include "planner/form1.h"
 #include "planner/settings.h"
+#include "widgets/listgrid.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -121,7 +121,7 @@ void RunQuery(benchmark::State &state)
 {
     Planner &p = Planner::get();
     TimeIterations(state, [&] { p.form->Command3_Click(); }, &g_runQueryMedianMs);
-    state.counters["rows"] = p.form->MSFLEXGrid1->Rows() - 1;
+    state.counters["rows"] = p.form->MSFLEXGrid1->rowCount() - 1;
 }
 
 void Neighbours(benchmark::State &state)
@@ -135,7 +135,7 @@ void Neighbours(benchmark::State &state)
         window->Label8->setText(velk::SummitNumberPart(reference));
         p.form->ListNeighbours();
     });
-    state.counters["rows"] = window->MSFlexGrid1->Rows() - 1;
+    state.counters["rows"] = window->MSFlexGrid1->rowCount() - 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -249,18 +249,18 @@ private:
 
 // The two lists agree when they hold the same ratio texts in the same order
 // and, within each run of equal ratios, the same references.
-std::string Compare(const velk::FlexGrid &grid, const std::vector<Ranked> &sqlite)
+std::string Compare(const velk::ListGrid &grid, const std::vector<Ranked> &sqlite)
 {
-    const int n = grid.Rows() - 1;
+    const int n = grid.rowCount() - 1;
     if (n != int(sqlite.size()))
         return "row counts differ: " + std::to_string(n) + " and " + std::to_string(sqlite.size());
     int i = 0;
     while (i < n) {
-        const QString ratio = grid.TextMatrix(i + 1, 5);
+        const QString ratio = grid.cell(i + 1, 5);
         std::map<std::string, int> group;
         int j = i;
-        for (; j < n && grid.TextMatrix(j + 1, 5) == ratio; ++j) {
-            ++group[grid.TextMatrix(j + 1, 1).toStdString()];
+        for (; j < n && grid.cell(j + 1, 5) == ratio; ++j) {
+            ++group[grid.cell(j + 1, 1).toStdString()];
             if (velk::FormatFixed(sqlite[size_t(j)].ratio, 7) != ratio)
                 return "ratios differ at row " + std::to_string(j + 1) + ": "
                        + ratio.toStdString() + " and "

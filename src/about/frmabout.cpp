@@ -1,7 +1,7 @@
 #include "about/frmabout.h"
 
-#include "planner/msgbox.h"
-#include "planner/twips.h"
+#include "widgets/messagebox.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -123,8 +123,8 @@ void frmAbout::StartSysInfo()
     const QString program = FindSystemInfoViewer();
     if (!program.isEmpty() && launch(program))
         return;
-    MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), MsgButtons::Ok,
-           kAppTitle, this);
+    ShowMessage(QStringLiteral("System Information Is Unavailable At This Time"),
+                MessageButtons::Ok, kAppTitle, this);
 }
 
 void frmAbout::SetLauncher(Launcher launcher)

@@ -1,7 +1,7 @@
 // velk-planner: the summit planner. It takes no arguments and works on
 // "velk.mdb" in the working directory.
 #include "planner/form1.h"
-#include "planner/look.h"
+#include "widgets/look.h"
 
 #include <QApplication>
 

@@ -7,7 +7,8 @@
 #include "import/frmregion.h"
 #include "import/importer.h"
 #include "planner/form1.h"
-#include "planner/msgbox.h"
+#include "widgets/messagebox.h"
+#include "widgets/progressdisplay.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -47,17 +48,17 @@ public:
                    QStringLiteral("Region:"), regionCode, 0);
     }
 
-    void BeginProgress(int maximum) override { m_form.BeginProgress(maximum); }
-    void SetProgress(int value) override { m_form.SetProgress(value); }
-    void EndProgress() override { m_form.EndProgress(); }
+    void BeginProgress(int maximum) override { m_form.ProgressBar1->begin(maximum); }
+    void SetProgress(int value) override { m_form.ProgressBar1->setValue(value); }
+    void EndProgress() override { m_form.ProgressBar1->end(); }
 
     void ReportReferenceFailure(const QString &message) override
     {
-        MsgBox(message, MsgButtons::Ok, kAppTitle, &m_form);
+        ShowMessage(message, MessageButtons::Ok, kAppTitle, &m_form);
     }
     void ReportFailure(const QString &message) override
     {
-        MsgBox(message, MsgButtons::Ok, kAppTitle, &m_form);
+        ShowMessage(message, MessageButtons::Ok, kAppTitle, &m_form);
     }
 
 private:
@@ -108,8 +109,8 @@ ImportProgramEnd SetImportProgramEnd(ImportProgramEnd handler)
 void Form1::mnuImport_Click()
 {
     if (!dbSummits) {
-        MsgBox(QStringLiteral("Cannot find '") + strDatabase + QLatin1Char('\''),
-               MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(QStringLiteral("Cannot find '") + strDatabase + QLatin1Char('\''),
+                    MessageButtons::Ok, kAppTitle, this);
         return;
     }
     WindowInteraction ui(*this);
@@ -127,14 +128,14 @@ void Form1::mnuImport_Click()
     try {
         OpenSummitDatabase();
     } catch (const DbError &e) {
-        MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
     }
     ShowTableCounts();
     // A list read as Windows-1252, or references that were there already,
     // are worth a word; an ordinary import shows its counts in the status bar.
     if (result.outcome == ImportOutcome::Completed && SummaryHasNotes(result))
-        MsgBox(ImportSummary(result, kImportFileName, strDatabase), MsgButtons::Ok, kAppTitle,
-               this);
+        ShowMessage(ImportSummary(result, kImportFileName, strDatabase), MessageButtons::Ok,
+                    kAppTitle, this);
 }
 
 } // namespace velk

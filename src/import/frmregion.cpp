@@ -1,6 +1,6 @@
 #include "import/frmregion.h"
 
-#include "planner/twips.h"
+#include "widgets/twips.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

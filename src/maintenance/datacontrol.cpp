@@ -1,9 +1,9 @@
 #include "maintenance/datacontrol.h"
 
-#include "maintenance/maintform.h"
 #include "maintenance/recordsetmodel.h"
-#include "planner/msgbox.h"
 #include "store/database.h"
+#include "widgets/messagebox.h"
+#include "widgets/waitcursor.h"
 
 #include <QDataWidgetMapper>
 #include <QFileInfo>
@@ -18,7 +18,8 @@
 namespace velk {
 
 // Marks the stretch in which the control itself changes its rows, so that
-// bound views do not take their own current-row changes for the user's.
+// bound views do not take their own current-row changes for the user's. The
+// hourglass shows meanwhile (a message to the user shows the normal pointer).
 struct DataControl::Busy {
     explicit Busy(DataControl *c) : control(c) { ++control->m_busy; }
     // Once the action is over, bound views are told where the control is:
@@ -31,6 +32,7 @@ struct DataControl::Busy {
     Busy(const Busy &) = delete;
     Busy &operator=(const Busy &) = delete;
     DataControl *control;
+    const WaitCursor hourglass;
 };
 
 DataControl::DataControl(QWidget *parent) : QWidget(parent)
@@ -123,7 +125,7 @@ void DataControl::reportEngineError(int number, const QString &text)
     int response = 1;  // show the control's own message unless a handler says otherwise
     emit Error(number, text, &response);
     if (response != 0)
-        MsgBox(text, MsgButtons::Ok, kAppTitle, window());
+        ShowMessage(text, MessageButtons::Ok, kAppTitle, window());
 }
 
 void DataControl::reportModelError()
@@ -154,8 +156,7 @@ bool DataControl::savePendingRow()
     const QString problem = m_model->pendingRowProblem();
     if (!problem.isEmpty()) {
         m_lastErrorText = problem;
-        SetMousePointer(0);  // no hourglass over a message that waits for the user
-        MsgBox(problem, MsgButtons::Ok, kAppTitle, window());
+        ShowMessage(problem, MessageButtons::Ok, kAppTitle, window());
         return false;
     }
     const bool adding = m_model->editRow() == m_model->newRow();

@@ -3,9 +3,9 @@
 #include "maintenance/datacontrol.h"
 #include "maintenance/datagrid.h"
 #include "maintenance/recordsetmodel.h"
-#include "planner/msgbox.h"
-#include "planner/twips.h"
 #include "store/database.h"
+#include "widgets/messagebox.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QDataWidgetMapper>
@@ -18,37 +18,11 @@ namespace velk {
 
 namespace {
 
-int g_pointer = 0;
-
 constexpr double kDataControlHeight = 345;
 constexpr double kButtonBarHeight = 300;
 constexpr double kGridGap = 30;
 
-// Button handlers end with the default pointer even where the action they
-// started raised no Reposition (a refused update, a failed delete).
-struct DefaultPointerAfter {
-    DefaultPointerAfter() = default;
-    DefaultPointerAfter(const DefaultPointerAfter &) = delete;
-    DefaultPointerAfter &operator=(const DefaultPointerAfter &) = delete;
-    ~DefaultPointerAfter() { SetMousePointer(0); }
-};
-
 } // namespace
-
-void SetMousePointer(int code)
-{
-    if (code == 11) {
-        if (g_pointer != 11)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        g_pointer = 11;
-    } else {
-        if (g_pointer == 11)
-            QApplication::restoreOverrideCursor();
-        g_pointer = 0;
-    }
-}
-
-int MousePointer() { return g_pointer; }
 
 // ---------------------------------------------------------------------------
 // MaintForm
@@ -95,8 +69,6 @@ MaintForm::MaintForm(QWidget *parent, const QString &title, double innerWidth, d
     connect(datPrimaryRS, &DataControl::Error, this,
             [this](int n, const QString &text, int *response) { datPrimaryRS_Error(n, text, response); });
     connect(datPrimaryRS, &DataControl::Reposition, this, [this] { datPrimaryRS_Reposition(); });
-    connect(datPrimaryRS, &DataControl::Validate, this,
-            [this](int action, int *save) { datPrimaryRS_Validate(action, save); });
 }
 
 void MaintForm::openData()
@@ -148,17 +120,12 @@ void MaintForm::bindTextBoxes(QDataWidgetMapper *m, const QList<QLineEdit *> &bo
     bind();
 }
 
-void MaintForm::cmdAdd_Click()
-{
-    DefaultPointerAfter pointer;
-    datPrimaryRS->AddNew();
-}
+void MaintForm::cmdAdd_Click() { datPrimaryRS->AddNew(); }
 
 void MaintForm::cmdDelete_Click()
 {
-    DefaultPointerAfter pointer;
     if (!datPrimaryRS->Delete()) {
-        MsgBox(datPrimaryRS->lastErrorText(), MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(datPrimaryRS->lastErrorText(), MessageButtons::Ok, kAppTitle, this);
         return;
     }
     datPrimaryRS->MoveNext();
@@ -168,13 +135,11 @@ void MaintForm::cmdDelete_Click()
 
 void MaintForm::cmdRefresh_Click()
 {
-    DefaultPointerAfter pointer;
     datPrimaryRS->Refresh();  // a failure comes to the Error handler
 }
 
 void MaintForm::cmdUpdate_Click()
 {
-    DefaultPointerAfter pointer;
     if (!datPrimaryRS->UpdateRecord())
         return;  // refused: reported through the Error handler
     // No row added or changed since the form opened: nothing to go to.
@@ -183,38 +148,20 @@ void MaintForm::cmdUpdate_Click()
         datPrimaryRS->setBookmark(last);
 }
 
-void MaintForm::cmdClose_Click()
-{
-    SetMousePointer(0);
-    reject();
-}
+void MaintForm::cmdClose_Click() { reject(); }
 
 void MaintForm::datPrimaryRS_Error(int DataErr, const QString &description, int *Response)
 {
     Q_UNUSED(DataErr);
-    SetMousePointer(0);  // no hourglass over a message that waits for the user
-    MsgBox(QStringLiteral("Data error event hit err:") + description, MsgButtons::Ok, kAppTitle, this);
+    ShowMessage(QStringLiteral("Data error event hit err:") + description, MessageButtons::Ok,
+                kAppTitle, this);
     *Response = 0;
 }
 
 void MaintForm::datPrimaryRS_Reposition()
 {
-    SetMousePointer(0);
     datPrimaryRS->setCaption(QStringLiteral("Record: ")
                              + QString::number(datPrimaryRS->AbsolutePosition() + 1));
-}
-
-void MaintForm::datPrimaryRS_Validate(int Action, int *Save)
-{
-    Q_UNUSED(Save);  // changed values are saved by the control's own rule
-    if (Action == DataControl::ActionClose)
-        SetMousePointer(0);
-    SetMousePointer(11);
-}
-
-void MaintForm::Form_Unload()
-{
-    SetMousePointer(0);
 }
 
 void MaintForm::done(int result)
@@ -225,7 +172,6 @@ void MaintForm::done(int result)
         m_unloaded = true;
         datPrimaryRS->Close();
         closeOtherDataControls();
-        Form_Unload();
     }
     QDialog::done(result);
 }
@@ -245,7 +191,6 @@ GridMaintForm::GridMaintForm(QWidget *parent, const QString &title, const QStrin
 
 void GridMaintForm::cmdAdd_Click()
 {
-    DefaultPointerAfter pointer;
     datPrimaryRS->MoveLast();
     grdDataGrid->setFocus();
     // One Down-arrow key press to the focused widget, not waited for; the
@@ -278,9 +223,8 @@ frmACTIVATIONS::frmACTIVATIONS(QWidget *parent)
 
 void frmACTIVATIONS::cmdDelete_Click()
 {
-    DefaultPointerAfter pointer;
     if (!datPrimaryRS->Delete()) {
-        MsgBox(datPrimaryRS->lastErrorText(), MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(datPrimaryRS->lastErrorText(), MessageButtons::Ok, kAppTitle, this);
         return;
     }
     datPrimaryRS->MoveNext();  // past the end after the last row
@@ -424,8 +368,8 @@ void frmASSOCIATIONS1::associationSaved(qint64 rowid, bool added)
                 db->Execute(QStringLiteral("UPDATE REGIONS SET ASSOCIATION = ? WHERE rowid = ?"),
                             {code, region});
         } catch (const DbError &e) {
-            MsgBox(QStringLiteral("Data error event hit err:") + e.message(), MsgButtons::Ok,
-                   kAppTitle, this);
+            ShowMessage(QStringLiteral("Data error event hit err:") + e.message(),
+                        MessageButtons::Ok, kAppTitle, this);
         }
     }
     m_regionsAwaitingAssociation.clear();
@@ -433,7 +377,6 @@ void frmASSOCIATIONS1::associationSaved(qint64 rowid, bool added)
 
 void frmASSOCIATIONS1::datPrimaryRS_Reposition()
 {
-    SetMousePointer(0);
     // A region still being typed belongs to the association it was typed
     // under: saved before the list changes to another one.
     if (!datSecondaryRS->SavePendingRow())

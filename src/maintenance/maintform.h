@@ -17,11 +17,6 @@ namespace velk {
 class DataControl;
 class DataGrid;
 
-// The screen's mouse pointer: 0 the default pointer, 11 the hourglass. It is
-// a state, not a count: setting the default always takes the hourglass away.
-void SetMousePointer(int code);
-int MousePointer();
-
 class MaintForm : public QDialog {
     Q_OBJECT
 public:
@@ -42,8 +37,6 @@ public:
     void cmdClose_Click();
     void datPrimaryRS_Error(int DataErr, const QString &description, int *Response);
     virtual void datPrimaryRS_Reposition();
-    void datPrimaryRS_Validate(int Action, int *Save);
-    void Form_Unload();
     virtual void Form_Resize() {}
 
 public slots:

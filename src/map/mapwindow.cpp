@@ -1,5 +1,7 @@
 #include "map/mapwindow.h"
 
+#include "widgets/messagebox.h"
+
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -19,15 +20,8 @@ namespace velk {
 
 namespace {
 
-const QString kAppTitle = QStringLiteral("VELK_Planner");
 const QString kPngFilter = QStringLiteral("PNG image (*.png)");
 const QString kSvgFilter = QStringLiteral("SVG drawing (*.svg)");
-
-void Message(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok, parent);
-    box.exec();
-}
 
 } // namespace
 
@@ -202,7 +196,7 @@ void MapWindow::saveImageAsked()
         path += filter == kSvgFilter ? QStringLiteral(".svg") : QStringLiteral(".png");
     QString error;
     if (!saveImage(path, &error))
-        Message(this, error);
+        ShowMessage(error, MessageButtons::Ok, kAppTitle, this);
 }
 
 void MapWindow::printAsked()
@@ -217,7 +211,7 @@ void MapWindow::printAsked()
         return;
     QString error;
     if (!printTo(printer, &error))
-        Message(this, error);
+        ShowMessage(error, MessageButtons::Ok, kAppTitle, this);
 }
 
 MapWindow *ShowMap(MapContent content, QWidget *parent)

@@ -1,10 +1,10 @@
 #include "neighbours/frmneighbours.h"
 
 #include "planner/columns.h"
-#include "planner/flexgrid.h"
 #include "planner/form1.h"
-#include "planner/progressbar.h"
-#include "planner/twips.h"
+#include "widgets/listgrid.h"
+#include "widgets/progressdisplay.h"
+#include "widgets/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -80,16 +79,16 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
         this->*(p.label) = label;
     }
 
-    MSFlexGrid1 = new FlexGrid(m_client);
+    MSFlexGrid1 = new ListGrid(m_client);
     PlaceInTwips(MSFlexGrid1, 0, 840, 6615, 1935);
     MSFlexGrid1->setToolTip(QStringLiteral("Doble click on column heading to sort"));
-    connect(MSFlexGrid1, &FlexGrid::DblClick, this, &frmNeighbours::MSFLEXGrid1_dblClick);
-    connect(MSFlexGrid1, &FlexGrid::MouseUp, this, &frmNeighbours::MSFLEXGrid1_MouseUp);
+    connect(MSFlexGrid1, &ListGrid::cellDoubleClicked, this, &frmNeighbours::MSFLEXGrid1_dblClick);
+    connect(MSFlexGrid1, &ListGrid::mouseReleased, this, &frmNeighbours::MSFLEXGrid1_MouseUp);
 
-    ProgressBar1 = new ProgressBar(m_client);
-    ProgressBar1->setTextVisible(false);
+    // The status bar hidden while the list is copied is the main window's,
+    // as this window has none.
+    ProgressBar1 = new ProgressDisplay(m_client, owner ? owner->StatusBar1 : nullptr);
     PlaceInTwips(ProgressBar1, 120, 2880, 6615, 255);
-    ProgressBar1->setVisible(false);
 
     // Design size 7785 x 3210 twips, frame included; the frame is not known
     // before the window is first shown, so the client area takes it all.
@@ -98,25 +97,18 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
 
 frmNeighbours::~frmNeighbours() = default;
 
-QString frmNeighbours::DistanceTitle(bool miles)
-{
-    return miles ? QStringLiteral("Distance (Miles)") : QStringLiteral("Distance (km)");
-}
-
 void frmNeighbours::loadList()
 {
-    MSFlexGrid1->setFixedRows(0);
-    MSFlexGrid1->setFixedCols(0);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setCols(6);
+    MSFlexGrid1->setRowCount(1);
+    MSFlexGrid1->setColumnCount(6);
     const QString titles[6] = {QStringLiteral("Reference"),
                                QStringLiteral("Name"),
                                QStringLiteral("Alt. (m)"),
                                QStringLiteral("Points"),
-                               DistanceTitle(m_owner && m_owner->bMiles),
+                               DistanceCaption(m_owner && m_owner->bMiles),
                                QStringLiteral("Bearing")};
     for (int c = 0; c < 6; ++c)
-        MSFlexGrid1->setTextMatrix(0, c, titles[c]);
+        MSFlexGrid1->setCell(0, c, titles[c]);
     m_loaded = true;
     Form_Resize();
 }
@@ -126,11 +118,11 @@ void frmNeighbours::unload()
     // Closing from the title bar discards the window: the next use starts
     // from the design state and loads it again.
     m_loaded = false;
-    intMouseButton = 0;
+    intMouseButton = Qt::NoButton;
     for (const LabelPlace &p : kLabels)
         (this->*(p.label))->setText(QString::fromLatin1(p.design));
     setWindowTitle(QString());
-    MSFlexGrid1->setRows(0);
+    MSFlexGrid1->setRowCount(0);
 }
 
 void frmNeighbours::Form_Resize()
@@ -140,28 +132,25 @@ void frmNeighbours::Form_Resize()
     const double gridHeight = std::max(OuterHeightTwips(this) - 1550, 0.0);
     MSFlexGrid1->setSizeTwips(gridWidth, gridHeight);
     const std::vector<int> widths =
-        ComputeColumnWidths(gridWidth, kNeighbourColumns, MSFlexGrid1->Cols());
+        ComputeColumnWidths(gridWidth, kNeighbourColumns, MSFlexGrid1->columnCount());
     for (int i = 0; i < int(widths.size()); ++i)
-        MSFlexGrid1->setColWidth(i, widths[i]);
+        MSFlexGrid1->setColumnWidthTwips(i, widths[i]);
 }
 
-void frmNeighbours::MSFLEXGrid1_MouseUp(int button, int, int, int) { intMouseButton = button; }
+void frmNeighbours::MSFLEXGrid1_MouseUp(Qt::MouseButton button) { intMouseButton = button; }
 
 void frmNeighbours::MSFLEXGrid1_dblClick()
 {
-    if (MSFlexGrid1->MouseRow() != 0)
+    if (MSFlexGrid1->mouseRow() != 0)
         return;
-    const int col = MSFlexGrid1->MouseCol();
+    const int col = MSFlexGrid1->mouseColumn();
     if (col < 0)
         return;
     // The title row stays out of the sort; the double-clicked column alone
     // is the key.
-    MSFlexGrid1->setRowSel(MSFlexGrid1->Row());
-    MSFlexGrid1->setCol(col);
-    MSFlexGrid1->setColSel(col);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->Sort(intMouseButton == 1 ? 1 : 2);
-    MSFlexGrid1->setFixedRows(0);
+    MSFlexGrid1->setCurrentColumn(col);
+    MSFlexGrid1->sort(col, SortKind::Generic,
+                      intMouseButton == Qt::LeftButton ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void frmNeighbours::mnuExit_Click() { hide(); }

@@ -18,13 +18,13 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QProgressBar;
 class QWidget;
 
 namespace velk {
 
-class FlexGrid;
+class ListGrid;
 class Form1;
+class ProgressDisplay;
 
 class frmNeighbours : public QDialog {
     Q_OBJECT
@@ -50,8 +50,8 @@ public:
     QLabel *Label10 = nullptr;  // grid reference
     QLabel *Label11 = nullptr;  // "Points"
     QLabel *Label12 = nullptr;  // points of the chosen summit
-    FlexGrid *MSFlexGrid1 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;  // hidden; used while copying
+    ListGrid *MSFlexGrid1 = nullptr;
+    ProgressDisplay *ProgressBar1 = nullptr;  // hidden; used while copying
 
     // --- menus ---
     QMenuBar *menuBar = nullptr;
@@ -59,9 +59,8 @@ public:
     QAction *mnuPrint = nullptr, *mnuPrintSetup = nullptr, *mnuExit = nullptr;
     QAction *mnuCopy = nullptr;
 
-    // Button of the last mouse release over the grid (1 left, 2 right,
-    // 4 middle); 0 until the first release.
-    int intMouseButton = 0;
+    // Button of the last mouse release over the grid; none until the first.
+    Qt::MouseButton intMouseButton = Qt::NoButton;
 
     // True from Form_Load until the window is closed from its title bar.
     bool isLoaded() const { return m_loaded; }
@@ -72,16 +71,13 @@ public:
     void Form_Load();
     // Grid size and column widths from the window's outer size.
     void Form_Resize();
-    void MSFLEXGrid1_MouseUp(int button, int shift, int x, int y);
+    void MSFLEXGrid1_MouseUp(Qt::MouseButton button);
     void MSFLEXGrid1_dblClick();   // sorts by a column title
     void mnuExit_Click();          // hides the window; it stays loaded
     // Printing and copying the list (src/output/neighbours_output.cpp).
     void mnuPrint_Click();
     void mnuPrintSetup_Click();
     void mnuCopy_Click();
-
-    // The column titles, "Distance (Miles)" or "Distance (km)" for column 4.
-    static QString DistanceTitle(bool miles);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

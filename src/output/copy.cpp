@@ -1,27 +1,26 @@
 #include "output/copy.h"
 
-#include "planner/flexgrid.h"
-#include "planner/progressbar.h"
+#include "widgets/listgrid.h"
+#include "widgets/listgridmodel.h"
+#include "widgets/progressdisplay.h"
 
-#include <QApplication>
 #include <QClipboard>
-#include <QProgressBar>
-#include <QStatusBar>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <string_view>
 
 namespace velk {
 
-QString GridBlockText(const FlexGridModel &model, int r1, int c1, int r2, int c2,
+QString GridBlockText(const ListGridModel &model, int r1, int c1, int r2, int c2,
                       const std::function<void(int row)> &progress)
 {
     // The grid keeps its selection inside its cells; clamp all the same, so
     // a stale selection can never read outside the model.
     r1 = std::max(r1, 0);
     c1 = std::max(c1, 0);
-    r2 = std::min(r2, model.rows() - 1);
-    c2 = std::min(c2, model.cols() - 1);
+    r2 = std::min(r2, model.rowCount() - 1);
+    c2 = std::min(c2, model.columnCount() - 1);
     if (r1 > r2 || c1 > c2)
         return {};
 
@@ -59,12 +58,11 @@ QString GridBlockText(const FlexGridModel &model, int r1, int c1, int r2, int c2
     return text;
 }
 
-void CopyGridSelection(FlexGrid *grid, QProgressBar *bar, QWidget *barWindow,
-                       QStatusBar *statusBar)
+void CopyGridSelection(ListGrid *grid, ProgressDisplay &progress)
 {
     // 1.-2. The block, whichever corner was taken first.
-    int r1 = grid->Row(), c1 = grid->Col();
-    int r2 = grid->RowSel(), c2 = grid->ColSel();
+    int r1 = grid->currentRow(), c1 = grid->currentColumn();
+    int r2 = grid->selectionEndRow(), c2 = grid->selectionEndColumn();
     if (r2 < r1)
         std::swap(r1, r2);
     if (c2 < c1)
@@ -72,36 +70,23 @@ void CopyGridSelection(FlexGrid *grid, QProgressBar *bar, QWidget *barWindow,
 
     // 3. The bar in place of the status bar. With only the title row the
     //    range is empty and the bar simply shows nothing done.
-    bar->setMinimum(0);
-    bar->setMaximum(std::max(grid->Rows() - 1, 0));
-    PlaceProgressBar(bar, barWindow);
-    // Pending paints only; input waits until the copy is done.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    bar->setVisible(true);
-    bar->raise();
-    bar->setValue(0);
-    if (statusBar)
-        statusBar->setVisible(false);
-    barWindow->repaint();
+    progress.begin(grid->rowCount() - 1);
 
     // 4.-6. The text is built in memory without yielding, so the grid
     //    cannot change meanwhile, and goes to the clipboard in one piece.
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    const QString text =
-        GridBlockText(*grid->gridModel(), r1, c1, r2, c2, [bar](int row) { bar->setValue(row); });
+    const QString text = GridBlockText(*grid->gridModel(), r1, c1, r2, c2,
+                                       [&progress](int row) { progress.setValue(row); });
     clipboard->setText(text);
 
     // 7. Status bar back.
-    bar->setVisible(false);
-    if (statusBar)
-        statusBar->setVisible(true);
+    progress.end();
 
     // 8. The same block, its top-left cell current.
-    grid->setRow(r1);
-    grid->setCol(c1);
-    grid->setRowSel(r2);
-    grid->setColSel(c2);
+    grid->setCurrentRow(r1);
+    grid->setCurrentColumn(c1);
+    grid->setSelectionEnd(r2, c2);
 }
 
 } // namespace velk

@@ -7,26 +7,21 @@
 
 #include <functional>
 
-class QProgressBar;
-class QStatusBar;
-class QWidget;
-
 namespace velk {
 
-class FlexGrid;
-class FlexGridModel;
+class ListGrid;
+class ListGridModel;
+class ProgressDisplay;
 
 // The text of the block of rows r1..r2 and columns c1..c2 (inclusive, in
 // order), read straight from the model. `progress`, when given, is called
 // with each row number that is a multiple of 16.
-QString GridBlockText(const FlexGridModel &model, int r1, int c1, int r2, int c2,
+QString GridBlockText(const ListGridModel &model, int r1, int c1, int r2, int c2,
                       const std::function<void(int row)> &progress = {});
 
-// Copies the grid's selected block to the clipboard, showing `bar` (a
-// child of `barWindow`) in place of `statusBar` meanwhile, and leaves the
-// same block selected with its top-left cell current. `statusBar` may be
-// null.
-void CopyGridSelection(FlexGrid *grid, QProgressBar *bar, QWidget *barWindow,
-                       QStatusBar *statusBar);
+// Copies the grid's selected block to the clipboard, showing its progress
+// meanwhile, and leaves the same block selected with its top-left cell
+// current.
+void CopyGridSelection(ListGrid *grid, ProgressDisplay &progress);
 
 } // namespace velk

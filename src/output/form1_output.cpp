@@ -22,7 +22,7 @@ void Form1::mnuCopy_Click()
 {
     LongOperation running(*this);
     if (running.held())
-        CopyGridSelection(MSFLEXGrid1, ProgressBar1, this, StatusBar1);
+        CopyGridSelection(MSFLEXGrid1, *ProgressBar1);
 }
 
 } // namespace velk

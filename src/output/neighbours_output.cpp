@@ -18,15 +18,14 @@ void frmNeighbours::mnuPrint_Click()
 
 void frmNeighbours::mnuPrintSetup_Click() { ShowPrintSetup(this); }
 
-// The window's own bar shows the progress; the status bar hidden meanwhile
-// is the main window's, as this window has none.
+// The window's own bar shows the progress.
 void frmNeighbours::mnuCopy_Click()
 {
     if (!m_owner)
         return;
     Form1::LongOperation running(*m_owner);
     if (running.held())
-        CopyGridSelection(MSFlexGrid1, ProgressBar1, this, m_owner->StatusBar1);
+        CopyGridSelection(MSFlexGrid1, *ProgressBar1);
 }
 
 } // namespace velk

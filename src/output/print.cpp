@@ -1,10 +1,11 @@
 #include "output/print.h"
 
 #include "geo/geo.h"
-#include "planner/flexgrid.h"
-#include "planner/msgbox.h"
+#include "widgets/listgrid.h"
+#include "widgets/listgridmodel.h"
+#include "widgets/messagebox.h"
+#include "widgets/waitcursor.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -91,16 +92,6 @@ bool askWithPrintDialog(QPrinter &printer, const PrintDialogSetup &setup, PrintC
     return true;
 }
 
-// The hourglass from the confirmed dialog to the end of the job, restored
-// however the job ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 // Keeps a window's printer as a child object, so it lives and dies with
 // the window.
 class PrinterHolder : public QObject {
@@ -166,7 +157,7 @@ ListingMetrics MeasureListing(QPrinter &printer)
 // ---------------------------------------------------------------------------
 // ListingPrinter
 
-ListingPrinter::ListingPrinter(QPrinter &printer, const FlexGridModel &grid, const QString &title,
+ListingPrinter::ListingPrinter(QPrinter &printer, const ListGridModel &grid, const QString &title,
                                const ColumnPositions &columns, const QDateTime &printedAt)
     : m_printer(printer),
       m_grid(grid),
@@ -268,11 +259,11 @@ void ListingPrinter::printCell(const QString &text, double room)
 void ListingPrinter::PrintGridRow(int row)
 {
     const double h = textHeightTwips();
-    if (row >= 0 && row < m_grid.rows()) {
+    if (row >= 0 && row < m_grid.rowCount()) {
         // Only the columns that have a print position are printed. Each
         // cell keeps to the room before the next column's position (the
         // last printed column to the page's right edge).
-        const int cols = std::min(m_grid.cols(), int(m_columns.size()));
+        const int cols = std::min(m_grid.columnCount(), int(m_columns.size()));
         for (int c = 0; c < cols; ++c) {
             m_x = m_columns[size_t(c)];
             const double end = c + 1 < cols ? m_columns[size_t(c) + 1] : m_pageWidth;
@@ -299,7 +290,7 @@ void ListingPrinter::PrintRows(const PrintChoice &choice, int linesPerPage)
     int line = 1;
     int page = 1;
     PrintPageHeader(range ? choice.fromPage : 1);
-    for (int r = 1; r < m_grid.rows(); ++r) {
+    for (int r = 1; r < m_grid.rowCount(); ++r) {
         ++line;
         if (choice.range == PrintRange::AllPages) {
             PrintGridRow(r);
@@ -332,7 +323,7 @@ void ListingPrinter::PrintRows(const PrintChoice &choice, int linesPerPage)
     }
 }
 
-bool PrintListing(QPrinter &printer, const FlexGridModel &grid, const QString &title,
+bool PrintListing(QPrinter &printer, const ListGridModel &grid, const QString &title,
                   const ColumnPositions &columns, const PrintChoice &choice, int linesPerPage,
                   const QDateTime &printedAt)
 {
@@ -355,7 +346,7 @@ bool PrintListing(QPrinter &printer, const FlexGridModel &grid, const QString &t
     return true;
 }
 
-void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &title,
+void PrintGridListing(QWidget *window, const ListGrid *grid, const QString &title,
                       const ColumnPositions &columns)
 {
     QPrinter &printer = WindowPrinter(window);
@@ -364,7 +355,7 @@ void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &titl
     const ListingMetrics offered = MeasureListing(printer);
     PrintDialogSetup setup;
     setup.minPage = 1;
-    setup.maxPage = grid->Rows() / offered.linesPerPage + 1;
+    setup.maxPage = grid->rowCount() / offered.linesPerPage + 1;
     setup.fromPage = 1;
     setup.toPage = 1;
 
@@ -379,7 +370,7 @@ void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &titl
     // orientation: the rows per page are those of the page as confirmed.
     bool printed;
     {
-        WaitCursor wait;
+        const WaitCursor hourglass;  // from the confirmed dialog to the end of the job
         const ListingMetrics metrics = MeasureListing(printer);
         printed = PrintListing(printer, *grid->gridModel(), title, columns, choice,
                                metrics.linesPerPage);
@@ -391,7 +382,7 @@ void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &titl
                       .arg(QDir::toNativeSeparators(printer.outputFileName()))
                 : QStringLiteral("Cannot print: the printer '%1' cannot be started.")
                       .arg(printer.printerName());
-        MsgBox(text, MsgButtons::Ok, kAppTitle, window);
+        ShowMessage(text, MessageButtons::Ok, kAppTitle, window);
     }
 }
 

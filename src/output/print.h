@@ -22,8 +22,8 @@ class QWidget;
 
 namespace velk {
 
-class FlexGrid;
-class FlexGridModel;
+class ListGrid;
+class ListGridModel;
 
 // One x position per grid column, room for seven columns.
 using ColumnPositions = std::array<int, 7>;
@@ -67,7 +67,7 @@ ListingMetrics MeasureListing(QPrinter &printer);
 // Draws one listing on a printer: holds the print position and the font.
 class ListingPrinter {
 public:
-    ListingPrinter(QPrinter &printer, const FlexGridModel &grid, const QString &title,
+    ListingPrinter(QPrinter &printer, const ListGridModel &grid, const QString &title,
                    const ColumnPositions &columns, const QDateTime &printedAt);
 
     // Starts the job; false when it cannot be started (no printer, a file
@@ -94,7 +94,7 @@ private:
     double textWidthTwips(const QString &text) const;
 
     QPrinter &m_printer;
-    const FlexGridModel &m_grid;
+    const ListGridModel &m_grid;
     QString m_title;
     ColumnPositions m_columns;
     QDateTime m_printedAt;
@@ -108,7 +108,7 @@ private:
 // Prints a whole listing of `grid` on `printer`, `choice.copies` times
 // (by the printer where it makes copies itself); false (and nothing
 // printed) when the job cannot be started.
-bool PrintListing(QPrinter &printer, const FlexGridModel &grid, const QString &title,
+bool PrintListing(QPrinter &printer, const ListGridModel &grid, const QString &title,
                   const ColumnPositions &columns, const PrintChoice &choice, int linesPerPage,
                   const QDateTime &printedAt = QDateTime::currentDateTime());
 
@@ -116,7 +116,7 @@ bool PrintListing(QPrinter &printer, const FlexGridModel &grid, const QString &t
 // (page range 1 to 1 offered), then measures the page as confirmed and
 // prints with the hourglass shown.
 // A job that cannot be started is reported in a message box.
-void PrintGridListing(QWidget *window, const FlexGrid *grid, const QString &title,
+void PrintGridListing(QWidget *window, const ListGrid *grid, const QString &title,
                       const ColumnPositions &columns);
 
 // The File > Print Setup procedure: the page set-up dialog on the window's

@@ -5,6 +5,11 @@
 
 namespace velk {
 
+QString DistanceCaption(bool miles)
+{
+    return miles ? QStringLiteral("Distance (Miles)") : QStringLiteral("Distance (km)");
+}
+
 std::vector<int> ComputeColumnWidths(double gridWidth, const ColumnRule &rule, int columnCount)
 {
     const int count = std::min<int>(columnCount, int(rule.baseWidths.size()));

@@ -1,14 +1,15 @@
 #include "planner/form1.h"
 
 #include "planner/columns.h"
-#include "planner/flexgrid.h"
 #include "planner/frmqth.h"
-#include "planner/maskedit.h"
-#include "planner/msgbox.h"
-#include "planner/progressbar.h"
 #include "planner/settings.h"
-#include "planner/twips.h"
 #include "store/counts.h"
+#include "widgets/formattedlineedit.h"
+#include "widgets/listgrid.h"
+#include "widgets/messagebox.h"
+#include "widgets/progressdisplay.h"
+#include "widgets/twips.h"
+#include "widgets/waitcursor.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -19,7 +20,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -71,6 +71,39 @@ void Form1::buildControls()
     PlaceInTwips(Command3, 240, 1200, 1095, 375);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
 
+    buildOptionsBox(central);
+
+    // The date box lies over the frame, right of "Activation Date".
+    txtDate = new FormattedLineEdit(central);
+    txtDate->setDisplayFormat(FormattedLineEdit::Format::DayMonthYear);
+    PlaceInTwips(txtDate, 6120, 360, 1335, 255);
+    txtDate->raise();
+    connect(txtDate, &FormattedLineEdit::focusLost, this, &Form1::txtDate_lostfocus);
+
+    MSFLEXGrid1 = new ListGrid(central);
+    PlaceInTwips(MSFLEXGrid1, 0, 1920, 5655, 2895);
+    MSFLEXGrid1->setToolTip(kGridTip);
+    connect(MSFLEXGrid1, &ListGrid::cellDoubleClicked, this, &Form1::MSFLEXGrid1_dblClick);
+    connect(MSFLEXGrid1, &ListGrid::mouseReleased, this, &Form1::MSFLEXGrid1_MouseUp);
+
+    StatusBar1 = new QStatusBar(this);
+    setStatusBar(StatusBar1);
+    StatusBar1->setSizeGripEnabled(true);
+    const char *panelTexts[3] = {"Associations:", "Regions:", "Summits:"};
+    for (int i = 0; i < 3; ++i) {
+        StatusPanel[i] = new QLabel(QString::fromLatin1(panelTexts[i]), StatusBar1);
+        StatusPanel[i]->setMinimumWidth(TwipsToPixelsX(2000));
+        StatusBar1->addWidget(StatusPanel[i]);
+    }
+    StatusBar1->setFixedHeight(TwipsToPixelsY(375));
+
+    ProgressBar1 = new ProgressDisplay(this, StatusBar1);
+    PlaceInTwips(ProgressBar1, 0, 5160, 6735, 255);
+}
+
+// The "Global Options" frame and the controls in it.
+void Form1::buildOptionsBox(QWidget *central)
+{
     Frame1 = new QGroupBox(QStringLiteral("Global Options"), central);
     PlaceInTwips(Frame1, 4080, 0, 3615, 1815);
 
@@ -100,11 +133,11 @@ void Form1::buildControls()
     connect(chkDist, &QCheckBox::clicked, this,
             [this] { Settings::SaveInt(QStringLiteral("Distf"), chkDist->isChecked() ? 1 : 0); });
 
-    MaskEdBox1 = new MaskEdBox(Frame1);
-    MaskEdBox1->setDisplayFormat(MaskEdBox::Format::Thousands);
+    MaskEdBox1 = new FormattedLineEdit(Frame1);
+    MaskEdBox1->setDisplayFormat(FormattedLineEdit::Format::Thousands);
     PlaceInTwips(MaskEdBox1, 1080, 1440, 735, 255);
-    connect(MaskEdBox1, &MaskEdBox::LostFocus, this,
-            [this] { Settings::SaveText(QStringLiteral("Distl"), MaskEdBox1->Text()); });
+    connect(MaskEdBox1, &FormattedLineEdit::focusLost, this,
+            [this] { Settings::SaveText(QStringLiteral("Distl"), MaskEdBox1->typedText()); });
 
     Label3 = new QLabel(Frame1);
     PlaceInTwips(Label3, 1920, 1440, 855, 255);
@@ -115,35 +148,6 @@ void Form1::buildControls()
                                          "QCheckBox { spacing: %2px; }")
                               .arg(TwipsToPixelsY(165))
                               .arg(TwipsToPixelsX(75)));
-
-    // The date box lies over the frame, right of "Activation Date".
-    txtDate = new MaskEdBox(central);
-    txtDate->setDisplayFormat(MaskEdBox::Format::DayMonthYear);
-    PlaceInTwips(txtDate, 6120, 360, 1335, 255);
-    txtDate->raise();
-    connect(txtDate, &MaskEdBox::LostFocus, this, &Form1::txtDate_lostfocus);
-
-    MSFLEXGrid1 = new FlexGrid(central);
-    PlaceInTwips(MSFLEXGrid1, 0, 1920, 5655, 2895);
-    MSFLEXGrid1->setToolTip(kGridTip);
-    connect(MSFLEXGrid1, &FlexGrid::DblClick, this, &Form1::MSFLEXGrid1_dblClick);
-    connect(MSFLEXGrid1, &FlexGrid::MouseUp, this, &Form1::MSFLEXGrid1_MouseUp);
-
-    ProgressBar1 = new ProgressBar(this);
-    ProgressBar1->setTextVisible(false);
-    PlaceInTwips(ProgressBar1, 0, 5160, 6735, 255);
-    ProgressBar1->setVisible(false);
-
-    StatusBar1 = new QStatusBar(this);
-    setStatusBar(StatusBar1);
-    StatusBar1->setSizeGripEnabled(true);
-    const char *panelTexts[3] = {"Associations:", "Regions:", "Summits:"};
-    for (int i = 0; i < 3; ++i) {
-        StatusPanel[i] = new QLabel(QString::fromLatin1(panelTexts[i]), StatusBar1);
-        StatusPanel[i]->setMinimumWidth(TwipsToPixelsX(2000));
-        StatusBar1->addWidget(StatusPanel[i]);
-    }
-    StatusBar1->setFixedHeight(TwipsToPixelsY(375));
 }
 
 void Form1::buildMenus()
@@ -210,24 +214,20 @@ bool Form1::Form_Load()
     // 1. Open the database; without it there is nothing to plan with.
     // The hourglass shows while the open waits for another program's lock.
     strDatabase = QStringLiteral("velk.mdb");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        const WaitCursor hourglass;  // gone before the catch shows its message
         OpenSummitDatabase();
     } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        MsgBox(e.message());
+        ShowMessage(e.message());
         return false;
     }
-    QApplication::restoreOverrideCursor();
 
     // 2.-4. Menus, query list and grid.
     mnuPrint->setEnabled(false);
     Combo2->clear();
     Combo2->addItem(kQueryName);
     Combo2->setCurrentIndex(0);
-    MSFLEXGrid1->Clear();
-    MSFLEXGrid1->setFixedCols(0);
-    MSFLEXGrid1->setFixedRows(0);
+    MSFLEXGrid1->clearCells();
 
     // 5. The home grid reference, asked for before the window shows when
     //    none is stored.
@@ -240,7 +240,7 @@ bool Form1::Form_Load()
     chkWorked->setChecked(Settings::GetInt(QStringLiteral("Worked"), 0) != 0);
     chkOOB->setChecked(true);  // out-of-bounds summits are always included
     chkDist->setChecked(Settings::GetInt(QStringLiteral("Distf"), 0) != 0);
-    MaskEdBox1->setText(Settings::GetText(QStringLiteral("Distl"), QStringLiteral("100")));
+    MaskEdBox1->setTypedText(Settings::GetText(QStringLiteral("Distl"), QStringLiteral("100")));
     mnuDegrees->setChecked(Settings::GetBool(QStringLiteral("BD"), true));
     mnu8pt->setChecked(Settings::GetBool(QStringLiteral("B8"), false));
     mnu16pt->setChecked(Settings::GetBool(QStringLiteral("B16"), false));
@@ -254,20 +254,19 @@ bool Form1::Form_Load()
 
     // 12. Today is the activation date until the user types another.
     dtActivation = QDateTime::currentDateTime();
-    txtDate->setText(FormatDmy(dtActivation.date()));
+    txtDate->setTypedText(FormatDmy(dtActivation.date()));
 
     // 13. The grid's title row.
-    MSFLEXGrid1->setCols(6);
-    MSFLEXGrid1->setRows(1);
+    MSFLEXGrid1->setColumnCount(6);
+    MSFLEXGrid1->setRowCount(1);
     const QString titles[6] = {QStringLiteral("Position"),
                                QStringLiteral("Reference"),
                                QStringLiteral("Name"),
-                               bMiles ? QStringLiteral("Distance (Miles)")
-                                      : QStringLiteral("Distance (km)"),
+                               DistanceCaption(bMiles),
                                QStringLiteral("Points"),
                                QStringLiteral("Points/Distance")};
     for (int c = 0; c < 6; ++c)
-        MSFLEXGrid1->setTextMatrix(0, c, titles[c]);
+        MSFLEXGrid1->setCell(0, c, titles[c]);
     return true;
 }
 
@@ -287,7 +286,7 @@ void Form1::ShowTableCounts()
         StatusPanel[1]->setText(QStringLiteral("Regions: %1").arg(counts.regions));
         StatusPanel[2]->setText(QStringLiteral("Summits: %1").arg(counts.summits));
     } catch (const DbError &e) {
-        MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
     }
 }
 
@@ -337,28 +336,6 @@ void Form1::setUnits(bool miles)
     Label3->setText(miles ? QStringLiteral("miles.") : QStringLiteral("Km"));
 }
 
-void Form1::BeginProgress(int maximum)
-{
-    ProgressBar1->setMaximum(std::max(maximum, 0));
-    PlaceProgressBar(ProgressBar1, this);  // where the status bar is
-    // Paint and other pending window events only: a click or key press that
-    // is waiting would otherwise be handled inside this run.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    ProgressBar1->setVisible(true);
-    ProgressBar1->raise();
-    ProgressBar1->setValue(0);
-    StatusBar1->setVisible(false);
-    repaint();
-}
-
-void Form1::SetProgress(int value) { ProgressBar1->setValue(value); }
-
-void Form1::EndProgress()
-{
-    ProgressBar1->setVisible(false);
-    StatusBar1->setVisible(true);
-}
-
 void Form1::Form_Resize()
 {
     const double outerWidth = OuterWidthTwips(this);
@@ -367,9 +344,9 @@ void Form1::Form_Resize()
     const double gridWidth = std::max(outerWidth - 150, 15.0);
     MSFLEXGrid1->setSizeTwips(gridWidth, std::max(outerHeight - 3000, 15.0));
     const std::vector<int> widths =
-        ComputeColumnWidths(gridWidth, kResultColumns, MSFLEXGrid1->Cols());
+        ComputeColumnWidths(gridWidth, kResultColumns, MSFLEXGrid1->columnCount());
     for (int i = 0; i < int(widths.size()); ++i)
-        MSFLEXGrid1->setColWidth(i, widths[i]);
+        MSFLEXGrid1->setColumnWidthTwips(i, widths[i]);
 }
 
 void Form1::resizeEvent(QResizeEvent *event)
@@ -423,7 +400,7 @@ void Form1::mnuExit_Click()
     QApplication::exit(0);
 }
 
-void Form1::MSFLEXGrid1_MouseUp(int button, int, int, int)
+void Form1::MSFLEXGrid1_MouseUp(Qt::MouseButton button)
 {
     unsetCursor();
     intMouseButton = button;

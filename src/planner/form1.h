@@ -18,14 +18,14 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QProgressBar;
 class QPushButton;
 class QStatusBar;
 
 namespace velk {
 
-class FlexGrid;
-class MaskEdBox;
+class ListGrid;
+class FormattedLineEdit;
+class ProgressDisplay;
 class frmQTH;
 class frmNeighbours;
 
@@ -48,7 +48,7 @@ public:
     std::unique_ptr<Database> dbSummits;
     QDateTime dtActivation;
     bool bMiles = false;
-    int intMouseButton = 0;
+    Qt::MouseButton intMouseButton = Qt::NoButton;  // last released over the grid
 
     // --- controls ---
     QLabel *Label1 = nullptr;
@@ -60,11 +60,11 @@ public:
     QCheckBox *chkWorked = nullptr;
     QCheckBox *chkBonus = nullptr;
     QCheckBox *chkDist = nullptr;
-    MaskEdBox *MaskEdBox1 = nullptr;
+    FormattedLineEdit *MaskEdBox1 = nullptr;
     QLabel *Label3 = nullptr;
-    MaskEdBox *txtDate = nullptr;
-    FlexGrid *MSFLEXGrid1 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
+    FormattedLineEdit *txtDate = nullptr;
+    ListGrid *MSFLEXGrid1 = nullptr;
+    ProgressDisplay *ProgressBar1 = nullptr;  // in place of the status bar, for long list builds
     QStatusBar *StatusBar1 = nullptr;
     QLabel *StatusPanel[3] = {nullptr, nullptr, nullptr};
     // Summits the last Run Query could not measure; added to the status bar
@@ -116,15 +116,10 @@ public:
     };
     bool longOperationRunning() const { return m_longOperationRunning; }
 
-    // Progress display in place of the status bar, for long list builds.
-    void BeginProgress(int maximum);
-    void SetProgress(int value);
-    void EndProgress();
-
     // --- handlers ---
     void Form_Resize();
     void Command3_Click();           // Run Query
-    void MSFLEXGrid1_MouseUp(int button, int shift, int x, int y);
+    void MSFLEXGrid1_MouseUp(Qt::MouseButton button);
     void MSFLEXGrid1_dblClick();
     // Checks the typed date when the focus moves from the date box to
     // another control of this window (by Tab, a click, a shortcut or the
@@ -155,6 +150,7 @@ protected:
 
 private:
     void buildControls();
+    void buildOptionsBox(QWidget *central);
     void buildMenus();
     void chooseBearing(QAction *chosen);
     void setUnits(bool miles);

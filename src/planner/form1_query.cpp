@@ -4,10 +4,13 @@
 
 #include "neighbours/frmneighbours.h"
 #include "neighbours/neighbours.h"
-#include "planner/flexgrid.h"
-#include "planner/maskedit.h"
-#include "planner/msgbox.h"
+#include "planner/columns.h"
 #include "planner/runquery.h"
+#include "widgets/formattedlineedit.h"
+#include "widgets/listgrid.h"
+#include "widgets/listgridmodel.h"
+#include "widgets/messagebox.h"
+#include "widgets/progressdisplay.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,11 +26,6 @@ namespace velk {
 
 namespace {
 
-QString DistanceTitle(bool miles)
-{
-    return miles ? QStringLiteral("Distance (Miles)") : QStringLiteral("Distance (km)");
-}
-
 // The options as the controls stand. A checked "Limit to" whose text is no
 // number stops here with a message: nothing can be compared with it.
 bool ReadQueryOptions(Form1 &form, QueryOptions &options)
@@ -40,12 +38,13 @@ bool ReadQueryOptions(Form1 &form, QueryOptions &options)
     options.bonusOn = form.chkBonus->isChecked();
     options.limitOn = form.chkDist->isChecked();
     if (options.limitOn) {
-        const QString text = form.MaskEdBox1->Text();
+        const QString text = form.MaskEdBox1->typedText();
         bool ok = false;
         options.limit = ParseLocaleNumber(text, &ok);
         if (!ok) {
-            MsgBox(QStringLiteral("The distance limit '") + text + QStringLiteral("' is not a number"),
-                   MsgButtons::Ok, kAppTitle, &form);
+            ShowMessage(QStringLiteral("The distance limit '") + text
+                            + QStringLiteral("' is not a number"),
+                        MessageButtons::Ok, kAppTitle, &form);
             return false;
         }
     }
@@ -76,154 +75,64 @@ void ShowNotListed(Form1 &form, int count)
 // moment the row count is known.
 class GridFill {
 public:
-    GridFill(Form1 &form, FlexGridModel *model) : m_form(form), m_model(model) {}
+    GridFill(Form1 &form, ListGridModel *model) : m_form(form), m_model(model) {}
 
     ProgressHooks hooks()
     {
         ProgressHooks hooks;
         hooks.begin = [this](int count) {
             m_model->reserveRows(count + 1);
-            m_form.BeginProgress(count);
+            m_form.ProgressBar1->begin(count);
             m_progressShown = true;
         };
-        hooks.step = [this](int value) { m_form.SetProgress(value); };
+        hooks.step = [this](int value) { m_form.ProgressBar1->setValue(value); };
         return hooks;
     }
 
     std::function<void(const Utf8Row &)> sink() const
     {
-        FlexGridModel *model = m_model;
+        ListGridModel *model = m_model;
         return [model](const Utf8Row &row) { model->appendRowUtf8(row.data(), int(row.size())); };
     }
 
     void endProgress()
     {
         if (m_progressShown)
-            m_form.EndProgress();
+            m_form.ProgressBar1->end();
         m_progressShown = false;
     }
 
 private:
     Form1 &m_form;
-    FlexGridModel *m_model;
+    ListGridModel *m_model;
     bool m_progressShown = false;
 };
 
-// Sorts the rows below the title row by the columns col..col, the title row
-// kept out of the sort as the fixed row.
-void SortBelowTitle(FlexGrid *grid, int col, int mode)
+// The neighbours window for the summit `reference`, filled and shown. A
+// summit whose row has gone since the list was made has no neighbours to
+// show: the window stays closed.
+void ShowNeighboursOf(Form1 &form, const QString &reference)
 {
-    grid->setCol(col);
-    grid->setColSel(col);
-    grid->setFixedRows(1);
-    grid->Sort(mode);
-    grid->setFixedRows(0);
-}
-
-} // namespace
-
-void Form1::Command3_Click()
-{
-    LongOperation running(*this);
-    if (!running.held() || !dbSummits)
-        return;
     QueryOptions options;
-    if (!ReadQueryOptions(*this, options))
+    if (!ReadQueryOptions(form, options))
         return;
-
-    FlexGrid *grid = MSFLEXGrid1;
-    grid->setRedraw(false);
-    grid->setFixedRows(0);
-    grid->setRows(1);
-    grid->setTextMatrix(0, 3, DistanceTitle(bMiles));
-
-    FlexGridModel *model = grid->gridModel();
-    GridFill fill(*this, model);
-
-    QueryResult result;
-    try {
-        result = RunQuery(*dbSummits, options, fill.hooks(), fill.sink());
-    } catch (const DbError &e) {
-        grid->setRows(1);
-        grid->setRedraw(true);
-        fill.endProgress();
-        MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
-        return;
-    }
-    ShowNotListed(*this, result.notMeasured);
-    if (!result.statementHadRows) {
-        grid->setRedraw(true);
-        return;
-    }
-
-    // Best first; rows of equal ratio text keep the order they were found in.
-    SortBelowTitle(grid, 5, 4);
-    for (int i = 1; i < model->rows(); ++i) {
-        char position[16];
-        const auto end = std::to_chars(position, position + sizeof position, i).ptr;
-        model->setCellUtf8(i, 0, std::string_view(position, size_t(end - position)));
-    }
-
-    grid->setRedraw(true);
-    fill.endProgress();
-    grid->setFocus();
-    mnuPrint->setEnabled(true);
+    frmNeighbours *window = form.neighboursWindow();
+    window->hide();
+    window->Label2->setText(AssociationPart(reference));
+    window->Label5->setText(RegionPart(reference));
+    window->Label8->setText(SummitNumberPart(reference));
+    if (form.ListNeighbours())
+        window->exec();
 }
 
-void Form1::MSFLEXGrid1_dblClick()
+// Records `reference` as activated on `date` (ISO 8601): one row per
+// reference and date, earlier rows for the same day replaced. Both steps
+// stand or fall together: a failure is thrown with nothing changed.
+void RecordActivation(Database &db, const QString &reference, const QString &date)
 {
-    FlexGrid *grid = MSFLEXGrid1;
-    const int mouseRow = grid->MouseRow();
-    const int mouseCol = grid->MouseCol();
-    if (mouseRow < 0 || mouseCol < 0)
-        return;
-
-    if (mouseRow == 0) {
-        // A title: sort the rows below it by that column, ascending after a
-        // left-button release, descending otherwise. Positions move with
-        // their rows.
-        grid->setRowSel(grid->Row());
-        SortBelowTitle(grid, mouseCol, intMouseButton == 1 ? 1 : 2);
-        return;
-    }
-
-    grid->setCol(1);
-    if (mouseCol != 0) {
-        // Any cell of a summit but its position: its neighbours.
-        QueryOptions options;
-        if (!ReadQueryOptions(*this, options))
-            return;
-        frmNeighbours *window = neighboursWindow();
-        window->hide();
-        const QString reference = grid->Text();
-        window->Label2->setText(AssociationPart(reference));
-        window->Label5->setText(RegionPart(reference));
-        window->Label8->setText(SummitNumberPart(reference));
-        // A summit whose row has gone since the list was made has no
-        // neighbours to show: the window stays closed.
-        if (ListNeighbours())
-            window->exec();
-        return;
-    }
-
-    // The position: record the summit as activated on the activation date.
-    const QString reference = grid->Text();
-    grid->setCol(2);
-    const QString name = grid->Text();
-    const MsgResult answer =
-        MsgBox(QStringLiteral("Do you want to flag ") + reference + QStringLiteral("  ") + name
-                   + QStringLiteral(" as activated on ") + txtDate->Text(),
-               MsgButtons::OkCancel, QStringLiteral("Update Activations"), this);
-    if (answer != MsgResult::Ok || !dbSummits)
-        return;
-    grid->setCol(1);
-
-    // One row per reference and date: earlier rows for the same day are
-    // replaced. Both steps stand or fall together.
-    const QString date = dtActivation.date().toString(Qt::ISODate);
     try {
-        dbSummits->BeginTransaction();
-        auto rs = dbSummits->OpenRecordset(
+        db.BeginTransaction();
+        auto rs = db.OpenRecordset(
             QStringLiteral("select * from activations where reference = ? and date_activated = ?"),
             {reference, date});
         if (rs->RecordCount() != 0) {
@@ -238,16 +147,115 @@ void Form1::MSFLEXGrid1_dblClick()
         rs->SetField(QStringLiteral("date_activated"), date);
         rs->Update();
         rs->Close();
-        dbSummits->Commit();
-    } catch (const DbError &e) {
+        db.Commit();
+    } catch (const DbError &) {
         try {
-            if (dbSummits->inTransaction())
-                dbSummits->Rollback();
+            if (db.inTransaction())
+                db.Rollback();
         } catch (const DbError &) {
         }
-        MsgBox(QStringLiteral("The activation of ") + reference
-                   + QStringLiteral(" could not be saved.\n") + e.message(),
-               MsgButtons::Ok, kAppTitle, this);
+        throw;
+    }
+}
+
+// Sorts the rows below the title row by `column`, which becomes the
+// current column.
+void SortBelowTitle(ListGrid *grid, int column, SortKind kind, Qt::SortOrder order)
+{
+    grid->setCurrentColumn(column);
+    grid->sort(column, kind, order);
+}
+
+} // namespace
+
+void Form1::Command3_Click()
+{
+    LongOperation running(*this);
+    if (!running.held() || !dbSummits)
+        return;
+    QueryOptions options;
+    if (!ReadQueryOptions(*this, options))
+        return;
+
+    ListGrid *grid = MSFLEXGrid1;
+    grid->setRedrawEnabled(false);
+    grid->setRowCount(1);
+    grid->setCell(0, 3, DistanceCaption(bMiles));
+
+    ListGridModel *model = grid->gridModel();
+    GridFill fill(*this, model);
+
+    QueryResult result;
+    try {
+        result = RunQuery(*dbSummits, options, fill.hooks(), fill.sink());
+    } catch (const DbError &e) {
+        grid->setRowCount(1);
+        grid->setRedrawEnabled(true);
+        fill.endProgress();
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
+        return;
+    }
+    ShowNotListed(*this, result.notMeasured);
+    if (!result.statementHadRows) {
+        grid->setRedrawEnabled(true);
+        return;
+    }
+
+    // Best first; rows of equal ratio text keep the order they were found in.
+    SortBelowTitle(grid, 5, SortKind::Numeric, Qt::DescendingOrder);
+    for (int i = 1; i < model->rowCount(); ++i) {
+        char position[16];
+        const auto end = std::to_chars(position, position + sizeof position, i).ptr;
+        model->setCellUtf8(i, 0, std::string_view(position, size_t(end - position)));
+    }
+
+    grid->setRedrawEnabled(true);
+    fill.endProgress();
+    grid->setFocus();
+    mnuPrint->setEnabled(true);
+}
+
+void Form1::MSFLEXGrid1_dblClick()
+{
+    ListGrid *grid = MSFLEXGrid1;
+    const int mouseRow = grid->mouseRow();
+    const int mouseCol = grid->mouseColumn();
+    if (mouseRow < 0 || mouseCol < 0)
+        return;
+
+    if (mouseRow == 0) {
+        // A title: sort the rows below it by that column, ascending after a
+        // left-button release, descending otherwise. Positions move with
+        // their rows.
+        SortBelowTitle(grid, mouseCol, SortKind::Generic,
+                       intMouseButton == Qt::LeftButton ? Qt::AscendingOrder : Qt::DescendingOrder);
+        return;
+    }
+
+    grid->setCurrentColumn(1);
+    if (mouseCol != 0) {
+        // Any cell of a summit but its position: its neighbours.
+        ShowNeighboursOf(*this, grid->currentText());
+        return;
+    }
+
+    // The position: record the summit as activated on the activation date.
+    const QString reference = grid->currentText();
+    grid->setCurrentColumn(2);
+    const QString name = grid->currentText();
+    const MessageAnswer answer =
+        ShowMessage(QStringLiteral("Do you want to flag ") + reference + QStringLiteral("  ") + name
+                        + QStringLiteral(" as activated on ") + txtDate->typedText(),
+                    MessageButtons::OkCancel, QStringLiteral("Update Activations"), this);
+    if (answer != MessageAnswer::Ok || !dbSummits)
+        return;
+    grid->setCurrentColumn(1);
+    try {
+        RecordActivation(*dbSummits, reference, dtActivation.date().toString(Qt::ISODate));
+    } catch (const DbError &e) {
+        ShowMessage(QStringLiteral("The activation of ") + reference
+                        + QStringLiteral(" could not be saved.\n") + e.message(),
+                    MessageButtons::Ok, kAppTitle, this);
     }
 }
 
@@ -270,14 +278,14 @@ void Form1::txtDate_lostfocus(Qt::FocusReason reason)
     if (checking)
         return;
     checking = true;
-    const QString text = txtDate->Text();
+    const QString text = txtDate->typedText();
     const QDate date = ParseDmyDate(text);
     if (date.isValid()) {
         dtActivation = QDateTime(date, QTime(0, 0));
-        txtDate->setText(FormatDmy(date));
+        txtDate->setTypedText(FormatDmy(date));
     } else {
-        MsgBox(QStringLiteral("Cannot convert date '") + text + QStringLiteral("'"), MsgButtons::Ok,
-               kAppTitle, this);
+        ShowMessage(QStringLiteral("Cannot convert date '") + text + QStringLiteral("'"),
+                    MessageButtons::Ok, kAppTitle, this);
         txtDate->setFocus();
     }
     checking = false;
@@ -299,12 +307,11 @@ bool Form1::ListNeighbours()
 
     // Only the new list below the titles; the rows go straight into the
     // grid's cells as they are made.
-    FlexGrid *grid = window->MSFlexGrid1;
-    grid->setRedraw(false);
-    grid->setFixedRows(0);
-    grid->setCols(6);
-    grid->setRows(1);
-    grid->setTextMatrix(0, 4, DistanceTitle(bMiles));
+    ListGrid *grid = window->MSFlexGrid1;
+    grid->setRedrawEnabled(false);
+    grid->setColumnCount(6);
+    grid->setRowCount(1);
+    grid->setCell(0, 4, DistanceCaption(bMiles));
     GridFill fill(*this, grid->gridModel());
 
     NeighboursResult result;
@@ -315,10 +322,10 @@ bool Form1::ListNeighbours()
     } catch (const DbError &e) {
         failed = true;
         fill.endProgress();
-        MsgBox(e.message(), MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
         result = NeighboursResult{};
         result.caption = QStringLiteral("Local to ");
-        grid->setRows(1);
+        grid->setRowCount(1);
     }
 
     window->Label3->setText(result.associationName);
@@ -329,15 +336,15 @@ bool Form1::ListNeighbours()
     window->setWindowTitle(result.caption);
 
     // Nearest first.
-    SortBelowTitle(grid, 4, 3);
-    grid->setRedraw(true);
+    SortBelowTitle(grid, 4, SortKind::Numeric, Qt::AscendingOrder);
+    grid->setRedrawEnabled(true);
     fill.endProgress();
 
     if (!result.found && !failed) {
-        MsgBox(QStringLiteral("Summit ") + codes.association + QLatin1Char('/') + codes.region
-                   + QLatin1Char('-') + codes.number
-                   + QStringLiteral(" cannot be found: its row is gone from the database."),
-               MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(QStringLiteral("Summit ") + codes.association + QLatin1Char('/') + codes.region
+                        + QLatin1Char('-') + codes.number
+                        + QStringLiteral(" cannot be found: its row is gone from the database."),
+                    MessageButtons::Ok, kAppTitle, this);
     }
     return result.found;
 }

@@ -1,8 +1,8 @@
 #include "planner/frmqth.h"
 
 #include "geo/geo.h"
-#include "planner/msgbox.h"
-#include "planner/twips.h"
+#include "widgets/messagebox.h"
+#include "widgets/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +55,7 @@ void frmQTH::cmdOK_Click()
     QString p;
     const QString message = CheckNgr(Text1->text(), &p);
     if (!message.isEmpty()) {
-        MsgBox(message, MsgButtons::Ok, kAppTitle, this);
+        ShowMessage(message, MessageButtons::Ok, kAppTitle, this);
         return;  // the dialog stays open with the text as typed
     }
     Text1->setText(p);

@@ -2,11 +2,11 @@
 // system information viewer.
 #include "about/frmabout.h"
 #include "planner/form1.h"
-#include "planner/look.h"
-#include "planner/twips.h"
+#include "support/message_spy.h"
 #include "support/modal.h"
-#include "support/msgbox_spy.h"
 #include "support/temp_workdir.h"
+#include "widgets/look.h"
+#include "widgets/twips.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 using namespace velk;
-using velk::test::MsgBoxSpy;
+using velk::test::MessageSpy;
 
 namespace {
 
@@ -49,7 +49,7 @@ protected:
 
     QStringList started;
     bool launcherWorks = true;
-    MsgBoxSpy spy;
+    MessageSpy spy;
 };
 
 } // namespace

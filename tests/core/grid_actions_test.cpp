@@ -2,8 +2,9 @@
 // activated, open its neighbours) and the activation date box.
 #include "core/planner_fixture.h"
 #include "neighbours/frmneighbours.h"
+#include "support/message_spy.h"
 #include "support/modal.h"
-#include "support/msgbox_spy.h"
+#include "widgets/listgridmodel.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -42,7 +43,7 @@ protected:
 
     void DoubleClick(int row, int col, Qt::MouseButton button = Qt::LeftButton)
     {
-        FlexGrid *grid = form->MSFLEXGrid1;
+        ListGrid *grid = form->MSFLEXGrid1;
         const QRect cell = grid->visualRect(grid->gridModel()->index(row, col));
         ASSERT_TRUE(cell.isValid());
         // As a real double-click: the first release comes before the
@@ -87,24 +88,23 @@ TEST_F(GridActionsTest, TitleDoubleClickSortsUpAfterLeftButtonAndDownOtherwise)
         EXPECT_EQ(Row(0).at(1), "Reference");
         EXPECT_EQ(Column(1), c.references) << c.col << " " << c.button;
         EXPECT_EQ(Column(0), c.positions) << c.col << " " << c.button;
-        EXPECT_EQ(form->MSFLEXGrid1->FixedRows(), 0);
     }
 }
 
 TEST_F(GridActionsTest, FlaggingWithOkRecordsOneActivationPerReferenceAndDate)
 {
     LoadAndRun({ActivationRow("G/SP-002", "2022-06-10")});
-    MsgBoxSpy spy(MsgResult::Ok);
+    MessageSpy spy(MessageAnswer::Ok);
     DoubleClick(1, 0);
     DoubleClick(1, 0);
     ASSERT_EQ(spy.messages.size(), 2);
     EXPECT_EQ(spy.messages[0], "Do you want to flag G/SP-002  Beta as activated on 10-Jun-2023");
     EXPECT_EQ(spy.titles[0], "Update Activations");
     EXPECT_EQ(Activations(), QStringList({"G/SP-002 2022-06-10", "G/SP-002 2023-06-10"}));
-    EXPECT_EQ(form->MSFLEXGrid1->Col(), 1);
+    EXPECT_EQ(form->MSFLEXGrid1->currentColumn(), 1);
 
     // The grid is not refreshed; the next run leaves the summit out.
-    EXPECT_EQ(form->MSFLEXGrid1->TextMatrix(1, 1), "G/SP-002");
+    EXPECT_EQ(form->MSFLEXGrid1->cell(1, 1), "G/SP-002");
     form->Command3_Click();
     EXPECT_FALSE(Column(1).contains("G/SP-002"));
 }
@@ -112,19 +112,19 @@ TEST_F(GridActionsTest, FlaggingWithOkRecordsOneActivationPerReferenceAndDate)
 TEST_F(GridActionsTest, FlaggingWithCancelWritesNothing)
 {
     LoadAndRun();
-    MsgBoxSpy spy(MsgResult::Cancel);
+    MessageSpy spy(MessageAnswer::Cancel);
     DoubleClick(2, 0);
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(spy.messages[0], "Do you want to flag G/SP-001  Alpha as activated on 10-Jun-2023");
     EXPECT_TRUE(Activations().isEmpty());
-    EXPECT_EQ(form->MSFLEXGrid1->Col(), 2);
+    EXPECT_EQ(form->MSFLEXGrid1->currentColumn(), 2);
 }
 
 TEST_F(GridActionsTest, FlaggingInAReadOnlyDatabaseSaysSoAndChangesNothing)
 {
     LoadAndRun({ActivationRow("G/SP-002", "2023-06-10")}, true);
     form->dbSummits->Execute("PRAGMA query_only = 1");
-    MsgBoxSpy spy(MsgResult::Ok);
+    MessageSpy spy(MessageAnswer::Ok);
     DoubleClick(1, 0);
     ASSERT_EQ(spy.messages.size(), 2);
     EXPECT_TRUE(spy.messages[1].startsWith("The activation of G/SP-002 could not be saved."))
@@ -147,14 +147,14 @@ TEST_F(GridActionsTest, DoubleClickOnASummitOpensItsNeighbours)
         if (!window)
             return;
         caption = window->windowTitle();
-        rows = window->MSFlexGrid1->Rows();
+        rows = window->MSFlexGrid1->rowCount();
         window->mnuExit_Click();
     });
     DoubleClick(2, 2);  // Alpha's name
     EXPECT_TRUE(isNeighbours);
     EXPECT_EQ(caption, "Local to G/SP-001 Alpha");
     EXPECT_EQ(rows, 4);  // titles and the three others
-    EXPECT_EQ(form->MSFLEXGrid1->Col(), 1);
+    EXPECT_EQ(form->MSFLEXGrid1->currentColumn(), 1);
     EXPECT_FALSE(form->neighboursWindow()->isVisible());
 }
 
@@ -162,7 +162,7 @@ TEST_F(GridActionsTest, SummitWhoseRowIsGoneIsReportedAndNoWindowOpens)
 {
     LoadAndRun();
     form->dbSummits->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
-    MsgBoxSpy spy;
+    MessageSpy spy;
     bool opened = false;
     WhenModalShows([&](QWidget *modal) {
         opened = true;
@@ -178,27 +178,27 @@ TEST_F(GridActionsTest, SummitWhoseRowIsGoneIsReportedAndNoWindowOpens)
 TEST_F(GridActionsTest, DateBoxAcceptsADateAndRefusesAnythingElse)
 {
     LoadAndRun();
-    MsgBoxSpy spy;
+    MessageSpy spy;
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
     // Accepted: the date is in force and the box shows it in its own form.
     form->txtDate->setFocus();
-    form->txtDate->setText("05-mar-2004");
+    form->txtDate->setTypedText("05-mar-2004");
     form->Command3->setFocus();
     EXPECT_TRUE(spy.messages.isEmpty());
     EXPECT_EQ(form->dtActivation.date(), QDate(2004, 3, 5));
-    EXPECT_EQ(form->txtDate->Text(), "05-Mar-2004");
+    EXPECT_EQ(form->txtDate->typedText(), "05-Mar-2004");
 
     // Refused: a message quoting the text, the previous date stays, and the
     // box has the focus again.
     form->txtDate->setFocus();
-    form->txtDate->setText("31-Feb-2004");
+    form->txtDate->setTypedText("31-Feb-2004");
     form->Command3->setFocus();
     EXPECT_EQ(spy.messages, QStringList({"Cannot convert date '31-Feb-2004'"}));
     EXPECT_EQ(spy.titles, QStringList({"VELK_Planner"}));
     EXPECT_EQ(form->dtActivation.date(), QDate(2004, 3, 5));
-    EXPECT_EQ(form->txtDate->Text(), "31-Feb-2004");
+    EXPECT_EQ(form->txtDate->typedText(), "31-Feb-2004");
     EXPECT_EQ(QApplication::focusWidget(), form->txtDate);
 }
 
@@ -244,12 +244,12 @@ TEST_F(GridActionsTest, DateBoxIsCheckedOnlyWhenTheFocusMovesToAnotherControl)
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << c.what;
         form->txtDate->setFocus();
-        form->txtDate->setText("xx");
-        MsgBoxSpy spy;
+        form->txtDate->setTypedText("xx");
+        MessageSpy spy;
         c.leave();
         QCoreApplication::processEvents();
         EXPECT_EQ(spy.messages.size(), c.checked ? 1 : 0) << c.what;
-        form->txtDate->setText(FormatDmy(QDate(2023, 6, 10)));
+        form->txtDate->setTypedText(FormatDmy(QDate(2023, 6, 10)));
         other.hide();
     }
 }
@@ -257,9 +257,9 @@ TEST_F(GridActionsTest, DateBoxIsCheckedOnlyWhenTheFocusMovesToAnotherControl)
 TEST_F(GridActionsTest, NeighboursWithALimitThatIsNoNumberSayHowAndDoNotOpen)
 {
     LoadAndRun();
-    MsgBoxSpy spy;
+    MessageSpy spy;
     form->chkDist->setChecked(true);
-    form->MaskEdBox1->setText("far");
+    form->MaskEdBox1->setTypedText("far");
     bool opened = false;
     WhenModalShows([&](QWidget *modal) {
         opened = true;

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "geo/locale_guard.h"
-#include "planner/flexgrid.h"
 #include "planner/form1.h"
-#include "planner/maskedit.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
-#include "support/msgbox_spy.h"
+#include "support/message_spy.h"
 #include "support/temp_workdir.h"
+#include "widgets/formattedlineedit.h"
+#include "widgets/listgrid.h"
 
 #include <QFile>
 #include <QStringList>
@@ -75,7 +75,7 @@ protected:
         // Hidden first, while it still exists: hiding takes the focus from
         // the date box, whose check may answer with a message.
         if (form) {
-            MsgBoxSpy quiet;
+            MessageSpy quiet;
             form->hide();
         }
         form.reset();
@@ -96,22 +96,22 @@ protected:
     void SetActivationDate(const QDate &date)
     {
         form->dtActivation = QDateTime(date, QTime(0, 0));
-        form->txtDate->setText(FormatDmy(date));
+        form->txtDate->setTypedText(FormatDmy(date));
     }
 
     QStringList Row(int row) const
     {
         QStringList cells;
-        for (int c = 0; c < form->MSFLEXGrid1->Cols(); ++c)
-            cells << form->MSFLEXGrid1->TextMatrix(row, c);
+        for (int c = 0; c < form->MSFLEXGrid1->columnCount(); ++c)
+            cells << form->MSFLEXGrid1->cell(row, c);
         return cells;
     }
 
     QStringList Column(int col) const
     {
         QStringList cells;
-        for (int r = 1; r < form->MSFLEXGrid1->Rows(); ++r)
-            cells << form->MSFLEXGrid1->TextMatrix(r, col);
+        for (int r = 1; r < form->MSFLEXGrid1->rowCount(); ++r)
+            cells << form->MSFLEXGrid1->cell(r, col);
         return cells;
     }
 

@@ -3,12 +3,13 @@
 // empty tables, summits that cannot be measured, and long lists.
 #include "core/planner_fixture.h"
 #include "planner/runquery.h"
-#include "support/msgbox_spy.h"
+#include "support/grid_cells.h"
+#include "support/message_spy.h"
+#include "widgets/progressdisplay.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -53,15 +54,14 @@ TEST_F(RunQueryTest, RanksByPointsPerDistanceWithTheirTexts)
     EXPECT_FALSE(form->mnuPrint->isEnabled());
     form->Command3_Click();
 
-    ASSERT_EQ(form->MSFLEXGrid1->Rows(), 5);
+    ASSERT_EQ(form->MSFLEXGrid1->rowCount(), 5);
     EXPECT_EQ(Row(0), QStringList({"Position", "Reference", "Name", "Distance (km)", "Points",
                                    "Points/Distance"}));
     EXPECT_EQ(Row(1), QStringList({"1", "G/SP-002", "Beta", "2.000", "10", "5.0000000"}));
     EXPECT_EQ(Row(2), QStringList({"2", "G/SP-001", "Alpha", "1.000", "4", "4.0000000"}));
     EXPECT_EQ(Row(3), QStringList({"3", "GW/NW-001", "Delta", "10.000", "9", "0.9000000"}));
     EXPECT_EQ(Row(4), QStringList({"4", "G/SP-003", "Gamma", "5.000", "1", "0.2000000"}));
-    EXPECT_EQ(form->MSFLEXGrid1->FixedRows(), 0);
-    EXPECT_TRUE(form->MSFLEXGrid1->Redraw());
+    EXPECT_TRUE(form->MSFLEXGrid1->isRedrawEnabled());
 
     EXPECT_TRUE(form->mnuPrint->isEnabled());
     EXPECT_EQ(form->ProgressBar1->maximum(), 4);
@@ -72,7 +72,7 @@ TEST_F(RunQueryTest, RanksByPointsPerDistanceWithTheirTexts)
 
     // A second run replaces the list rather than adding to it.
     form->Command3_Click();
-    EXPECT_EQ(form->MSFLEXGrid1->Rows(), 5);
+    EXPECT_EQ(form->MSFLEXGrid1->rowCount(), 5);
 }
 
 TEST_F(RunQueryTest, SeasonalBonusRaisesPointsAndRatio)
@@ -95,8 +95,8 @@ TEST_F(RunQueryTest, SeasonalBonusRaisesPointsAndRatio)
         form->Command3_Click();
         const int row = RowOf("GW/NW-001");
         ASSERT_GT(row, 0);
-        EXPECT_EQ(form->MSFLEXGrid1->TextMatrix(row, 4), c.points) << c.date.toString();
-        EXPECT_EQ(form->MSFLEXGrid1->TextMatrix(row, 5), c.ratio) << c.date.toString();
+        EXPECT_EQ(form->MSFLEXGrid1->cell(row, 4), c.points) << c.date.toString();
+        EXPECT_EQ(form->MSFLEXGrid1->cell(row, 5), c.ratio) << c.date.toString();
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(RunQueryTest, BonusNeedsTheHeightAndDatesThatHold)
         for (int i = 0; i < 5; ++i) {
             const int row = RowOf(refs[i]);
             ASSERT_GT(row, 0) << refs[i];
-            EXPECT_EQ(form->MSFLEXGrid1->TextMatrix(row, 4), c.points[i])
+            EXPECT_EQ(form->MSFLEXGrid1->cell(row, 4), c.points[i])
                 << refs[i] << " " << c.date.toString();
         }
     }
@@ -218,7 +218,7 @@ TEST_F(RunQueryTest, DistanceLimitKeepsASummitExactlyAtTheLimit)
     form->chkDist->setChecked(true);
     for (const Case &c : cases) {
         (c.miles ? form->mnuMiles : form->mnukilo)->trigger();
-        form->MaskEdBox1->setText(c.limit);
+        form->MaskEdBox1->setTypedText(c.limit);
         form->Command3_Click();
         EXPECT_EQ(RowOf("G/SP-003") > 0, c.gammaListed) << c.limit;
         EXPECT_GT(RowOf("G/SP-002"), 0) << c.limit;
@@ -230,15 +230,15 @@ TEST_F(RunQueryTest, MilesChangeTitleDistancesAndRatios)
     Load(kRanking, QDate(2023, 12, 10));
     form->mnuMiles->trigger();
     form->Command3_Click();
-    EXPECT_EQ(form->MSFLEXGrid1->TextMatrix(0, 3), "Distance (Miles)");
+    EXPECT_EQ(form->MSFLEXGrid1->cell(0, 3), "Distance (Miles)");
     const int alpha = RowOf("G/SP-001");
     ASSERT_GT(alpha, 0);
-    EXPECT_EQ(form->MSFLEXGrid1->TextMatrix(alpha, 3), "0.621");     // 1 / 1.6093
-    EXPECT_EQ(form->MSFLEXGrid1->TextMatrix(alpha, 5), "6.4372000"); // 4 per 1 / 1.6093
+    EXPECT_EQ(form->MSFLEXGrid1->cell(alpha, 3), "0.621");  // 1 / 1.6093
+    EXPECT_EQ(form->MSFLEXGrid1->cell(alpha, 5), "6.4372000");  // 4 per 1 / 1.6093
 
     form->mnukilo->trigger();
     form->Command3_Click();
-    EXPECT_EQ(form->MSFLEXGrid1->TextMatrix(0, 3), "Distance (km)");
+    EXPECT_EQ(form->MSFLEXGrid1->cell(0, 3), "Distance (km)");
 }
 
 TEST_F(RunQueryTest, NothingToListLeavesPrintAndStatusBarAlone)
@@ -255,7 +255,7 @@ TEST_F(RunQueryTest, NothingToListLeavesPrintAndStatusBarAlone)
         TempWorkDir own;
         Load(c.sql);
         form->Command3_Click();
-        EXPECT_EQ(form->MSFLEXGrid1->Rows(), 1) << c.what;
+        EXPECT_EQ(form->MSFLEXGrid1->rowCount(), 1) << c.what;
         EXPECT_EQ(Row(0).at(1), "Reference") << c.what;
         EXPECT_FALSE(form->mnuPrint->isEnabled()) << c.what;
         EXPECT_EQ(form->ProgressBar1->maximum(), 100) << c.what;  // never set up
@@ -269,24 +269,24 @@ TEST_F(RunQueryTest, ListOfAnEarlierRunGoesWhenNothingIsListed)
 {
     Load(kRanking);
     form->Command3_Click();
-    ASSERT_EQ(form->MSFLEXGrid1->Rows(), 5);
+    ASSERT_EQ(form->MSFLEXGrid1->rowCount(), 5);
 
     // Summits that are all beyond the limit: an empty list, but the run found rows.
     form->chkDist->setChecked(true);
-    form->MaskEdBox1->setText("0.5");
+    form->MaskEdBox1->setTypedText("0.5");
     form->Command3_Click();
-    EXPECT_EQ(form->MSFLEXGrid1->Rows(), 1);
+    EXPECT_EQ(form->MSFLEXGrid1->rowCount(), 1);
     EXPECT_TRUE(form->mnuPrint->isEnabled());
-    EXPECT_TRUE(form->MSFLEXGrid1->Redraw());
+    EXPECT_TRUE(form->MSFLEXGrid1->isRedrawEnabled());
     EXPECT_TRUE(form->StatusBar1->isVisibleTo(form.get()));
 
     // No summit rows at all.
     form->chkDist->setChecked(false);
     form->Command3_Click();
-    ASSERT_EQ(form->MSFLEXGrid1->Rows(), 5);
+    ASSERT_EQ(form->MSFLEXGrid1->rowCount(), 5);
     form->dbSummits->Execute("DELETE FROM SUMMITS");
     form->Command3_Click();
-    EXPECT_EQ(form->MSFLEXGrid1->Rows(), 1);
+    EXPECT_EQ(form->MSFLEXGrid1->rowCount(), 1);
 }
 
 TEST_F(RunQueryTest, SummitAtTheQthComesFirstAndUnmeasurableOnesAreCounted)
@@ -306,7 +306,7 @@ TEST_F(RunQueryTest, SummitAtTheQthComesFirstAndUnmeasurableOnesAreCounted)
     });
     form->Command3_Click();
 
-    ASSERT_EQ(form->MSFLEXGrid1->Rows(), 4);
+    ASSERT_EQ(form->MSFLEXGrid1->rowCount(), 4);
     EXPECT_EQ(Row(1), QStringList({"1", "G/SP-010", "Home", "0.000", "2", QString::fromUtf8("∞")}));
     EXPECT_EQ(Row(2), QStringList({"2", "G/SP-015", "", "2.000", "10", "5.0000000"}));
     EXPECT_EQ(Row(3), QStringList({"3", "G/SP-016", "Far", "10.000", "40", "4.0000000"}));
@@ -327,9 +327,9 @@ TEST_F(RunQueryTest, LimitThatIsNoNumberStopsTheRunWithAMessage)
     form->Command3_Click();
     const QStringList before = Column(1);
 
-    MsgBoxSpy spy;
+    MessageSpy spy;
     form->chkDist->setChecked(true);
-    form->MaskEdBox1->setText("ten");
+    form->MaskEdBox1->setTypedText("ten");
     form->dbSummits->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
     form->Command3_Click();
     EXPECT_EQ(spy.messages, QStringList({"The distance limit 'ten' is not a number"}));
@@ -345,13 +345,13 @@ TEST_F(RunQueryTest, ListsMoreThan32767Summits)
           "1 + i % 10, 'G' FROM n"});
     form->Command3_Click();
 
-    ASSERT_EQ(form->MSFLEXGrid1->Rows(), 40001);
+    ASSERT_EQ(form->MSFLEXGrid1->rowCount(), 40001);
     EXPECT_EQ(form->ProgressBar1->maximum(), 40000);
-    EXPECT_EQ(form->MSFLEXGrid1->TextMatrix(40000, 0), "40000");
+    EXPECT_EQ(form->MSFLEXGrid1->cell(40000, 0), "40000");
     double previous = std::numeric_limits<double>::infinity();
     for (int r = 1; r <= 40000; ++r) {
         double ratio = 0;
-        ASSERT_TRUE(FlexGridModel::parseNumber(form->MSFLEXGrid1->TextMatrix(r, 5), &ratio)) << r;
+        ASSERT_TRUE(CellNumber(form->MSFLEXGrid1->cell(r, 5), &ratio)) << r;
         ASSERT_LE(ratio, previous) << r;
         previous = ratio;
     }

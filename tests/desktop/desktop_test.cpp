@@ -4,8 +4,8 @@
 #include "core/planner_fixture.h"
 #include "desktop_support.h"
 #include "neighbours/frmneighbours.h"
-#include "planner/twips.h"
-#include "support/msgbox_spy.h"
+#include "support/message_spy.h"
+#include "widgets/twips.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -59,9 +59,9 @@ TEST_F(DesktopTest, DateBoxIsNotCheckedWhenAnotherWindowTakesTheFocus)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->txtDate->setFocus();
-    form->txtDate->setText("xx");
+    form->txtDate->setTypedText("xx");
 
-    MsgBoxSpy spy;
+    MessageSpy spy;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));

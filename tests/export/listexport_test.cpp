@@ -6,8 +6,8 @@
 #include "geo/locale_guard.h"
 #include "import/textsource.h"
 #include "output/copy.h"
-#include "planner/flexgrid.h"
 #include "support/temp_workdir.h"
+#include "widgets/listgridmodel.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,9 +150,9 @@ TEST_P(TsvTest, EqualsTheCopyOfTheSameCells)
     const ListHeader header = c.neighbours ? NeighboursListHeader(true) : RunQueryListHeader(false);
     const int cols = int(header.columns.size());
 
-    FlexGridModel grid;
-    grid.setCols(cols);
-    grid.setRows(int(c.rows.size()) + 1);
+    ListGridModel grid;
+    grid.setColumnCount(cols);
+    grid.setRowCount(int(c.rows.size()) + 1);
     std::vector<ListedSummit> summits;
     for (int col = 0; col < cols; ++col)
         grid.setCell(0, col, header.columns[size_t(col)].caption);
@@ -163,7 +163,7 @@ TEST_P(TsvTest, EqualsTheCopyOfTheSameCells)
     }
 
     const QByteArray tsv = Written(ListFormat::Tsv, header, summits);
-    EXPECT_EQ(QString::fromUtf8(tsv), GridBlockText(grid, 0, 0, grid.rows() - 1, cols - 1));
+    EXPECT_EQ(QString::fromUtf8(tsv), GridBlockText(grid, 0, 0, grid.rowCount() - 1, cols - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(

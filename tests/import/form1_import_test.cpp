@@ -6,16 +6,16 @@
 #include "import/importer.h"
 #include "planner/form1.h"
 #include "planner/settings.h"
-#include "planner/twips.h"
+#include "support/message_spy.h"
 #include "support/modal.h"
-#include "support/msgbox_spy.h"
+#include "widgets/progressdisplay.h"
+#include "widgets/twips.h"
 
 #include "import_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -95,7 +95,7 @@ protected:
 
     TempWorkDir dir;
     QStringList existing;
-    MsgBoxSpy spy;
+    MessageSpy spy;
     std::unique_ptr<Form1> form;
     ImportProgramEnd previousEnd;
     QList<int> endCodes;

@@ -124,6 +124,7 @@ TEST_P(ActivationDateTest, DateIsSavedOrRefusedInTheUsersTermsAndKeptForCorrecti
     EXPECT_EQ(spy.messages,
               QStringList({"DATE_ACTIVATED: Date must be a real date like 05-Mar-2026"}));
     EXPECT_EQ(spy.titles, QStringList({"VELK_Planner"}));
+    EXPECT_EQ(spy.hourglass, QList<bool>({false}));
     EXPECT_TRUE(Column(saved).isEmpty());
     EXPECT_EQ(grid->currentIndex().row(), 3);
     EXPECT_EQ(grid->model()->index(3, 0).data().toString(), "GW/NW-010");

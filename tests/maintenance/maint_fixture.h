@@ -9,7 +9,7 @@
 #include "maintenance/recordsetmodel.h"
 #include "store/database.h"
 #include "support/fixture_db.h"
-#include "support/msgbox_spy.h"
+#include "support/message_spy.h"
 #include "support/temp_workdir.h"
 
 #include <QApplication>
@@ -40,7 +40,6 @@ protected:
 
     void TearDown() override
     {
-        SetMousePointer(0);
         if (dbSummits)
             dbSummits->Close();
     }
@@ -86,7 +85,7 @@ protected:
     static bool HourglassShown() { return QApplication::overrideCursor() != nullptr; }
 
     TempWorkDir dir;
-    MsgBoxSpy spy;
+    MessageSpy spy;
     std::unique_ptr<Database> dbSummits;
 };
 

@@ -3,8 +3,8 @@
 #include "maint_fixture.h"
 
 #include "planner/form1.h"
-#include "planner/twips.h"
 #include "support/modal.h"
+#include "widgets/twips.h"
 
 #include <QAction>
 #include <QFile>
@@ -339,8 +339,12 @@ TEST_F(MaintTest, DataControlRaisesValidateWithEachActionsCode)
     frmSUMMITS form;
     DataControl *dat = form.datPrimaryRS;
     QList<int> codes;
+    QList<bool> hourglass;  // at each Validate: the control works under the hourglass
     int repositions = 0;
-    QObject::connect(dat, &DataControl::Validate, [&](int action, int *) { codes << action; });
+    QObject::connect(dat, &DataControl::Validate, [&](int action, int *) {
+        codes << action;
+        hourglass << HourglassShown();
+    });
     QObject::connect(dat, &DataControl::Reposition, [&] { ++repositions; });
 
     struct Step {
@@ -361,9 +365,12 @@ TEST_F(MaintTest, DataControlRaisesValidateWithEachActionsCode)
     };
     for (const Step &s : steps) {
         codes.clear();
+        hourglass.clear();
         repositions = 0;
         s.run();
         EXPECT_EQ(codes, QList<int>({s.code}));
+        EXPECT_EQ(hourglass, QList<bool>({true})) << s.code;
+        EXPECT_FALSE(HourglassShown()) << s.code;
         EXPECT_EQ(repositions, s.repositions ? 1 : 0) << s.code;
     }
 }

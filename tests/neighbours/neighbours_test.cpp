@@ -5,7 +5,8 @@
 #include "neighbours/frmneighbours.h"
 #include "neighbours/neighbours.h"
 #include "planner/columns.h"
-#include "planner/twips.h"
+#include "widgets/listgridmodel.h"
+#include "widgets/twips.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,19 +54,19 @@ protected:
 
     QStringList GridRow(int row) const
     {
-        const FlexGrid *grid = form->neighboursWindow()->MSFlexGrid1;
+        const ListGrid *grid = form->neighboursWindow()->MSFlexGrid1;
         QStringList cells;
-        for (int c = 0; c < grid->Cols(); ++c)
-            cells << grid->TextMatrix(row, c);
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->cell(row, c);
         return cells;
     }
 
     QStringList GridColumn(int col) const
     {
-        const FlexGrid *grid = form->neighboursWindow()->MSFlexGrid1;
+        const ListGrid *grid = form->neighboursWindow()->MSFlexGrid1;
         QStringList cells;
-        for (int r = 1; r < grid->Rows(); ++r)
-            cells << grid->TextMatrix(r, col);
+        for (int r = 1; r < grid->rowCount(); ++r)
+            cells << grid->cell(r, col);
         return cells;
     }
 };
@@ -108,7 +109,6 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
         EXPECT_EQ(GridRow(3).mid(0, 5), QStringList({"G/SP-004", "East", "700", "9", "2.000"}));
         EXPECT_EQ(GridColumn(4), QStringList({"1.000", "1.414", "2.000", "4.472", "14.142"}));
         EXPECT_EQ(GridColumn(5), c.bearings);
-        EXPECT_EQ(window->MSFlexGrid1->FixedRows(), 0);
     }
 
     QueryOptions options;
@@ -123,22 +123,22 @@ TEST_F(NeighboursTest, FollowsTheOptionsOfTheMainWindow)
 {
     Load(kArea, QDate(2023, 12, 10));
     frmNeighbours *window = List("G/SP-001");
-    ASSERT_EQ(window->MSFlexGrid1->TextMatrix(0, 4), "Distance (km)");
+    ASSERT_EQ(window->MSFlexGrid1->cell(0, 4), "Distance (km)");
 
     // Miles, also in a window first loaded with kilometres.
     form->mnuMiles->trigger();
     List("G/SP-001");
-    EXPECT_EQ(window->MSFlexGrid1->TextMatrix(0, 4), "Distance (Miles)");
+    EXPECT_EQ(window->MSFlexGrid1->cell(0, 4), "Distance (Miles)");
     EXPECT_EQ(GridRow(1).at(4), "0.621");
 
     // Activated summits, the bonus box and the limit (East lies 1.24278 miles away).
     form->chkWorked->setChecked(true);
     form->chkBonus->setChecked(false);
     form->chkDist->setChecked(true);
-    form->MaskEdBox1->setText("1.2427");
+    form->MaskEdBox1->setTypedText("1.2427");
     List("G/SP-001");
     EXPECT_EQ(GridColumn(0), QStringList({"G/SP-003", "G/SP-008", "G/SP-006"}));
-    form->MaskEdBox1->setText("1.243");
+    form->MaskEdBox1->setTypedText("1.243");
     List("G/SP-001");
     EXPECT_EQ(GridColumn(0), QStringList({"G/SP-003", "G/SP-008", "G/SP-006", "G/SP-004"}));
     EXPECT_EQ(GridRow(4).at(3), "6");
@@ -162,12 +162,12 @@ TEST_F(NeighboursTest, ShowsTheTitleRowAloneWhenNothingIsListed)
     for (const Case &c : cases) {
         form->chkDist->setChecked(false);
         frmNeighbours *window = List("G/SP-001");
-        ASSERT_EQ(window->MSFlexGrid1->Rows(), 6) << c.what;
+        ASSERT_EQ(window->MSFlexGrid1->rowCount(), 6) << c.what;
 
         form->chkDist->setChecked(!c.limit.isEmpty());
-        form->MaskEdBox1->setText(c.limit);
+        form->MaskEdBox1->setTypedText(c.limit);
         List(c.reference);
-        EXPECT_EQ(window->MSFlexGrid1->Rows(), 1) << c.what;
+        EXPECT_EQ(window->MSFlexGrid1->rowCount(), 1) << c.what;
         EXPECT_EQ(GridRow(0).at(0), "Reference") << c.what;
         EXPECT_EQ(window->Label8->text(), c.label8) << c.what;
         EXPECT_EQ(window->Label10->text(), c.label10) << c.what;
@@ -271,17 +271,17 @@ TEST_F(NeighboursTest, WindowSizesItsGridAndColumnsFromItsOuterSize)
         window->resize(TwipsToPixelsX(c.gridWidth + 150) - frameWidth, TwipsToPixelsY(4000));
         QTest::qWait(20);
         ASSERT_DOUBLE_EQ(OuterWidthTwips(window) - 150, c.gridWidth) << "pixel size";
-        EXPECT_DOUBLE_EQ(window->MSFlexGrid1->WidthTwips(), c.gridWidth);
-        EXPECT_DOUBLE_EQ(window->MSFlexGrid1->HeightTwips(), OuterHeightTwips(window) - 1550);
+        EXPECT_DOUBLE_EQ(window->MSFlexGrid1->widthTwips(), c.gridWidth);
+        EXPECT_DOUBLE_EQ(window->MSFlexGrid1->heightTwips(), OuterHeightTwips(window) - 1550);
         for (int col = 0; col < 6; ++col)
-            EXPECT_EQ(window->MSFlexGrid1->ColWidth(col), c.widths[size_t(col)]) << col;
+            EXPECT_EQ(window->MSFlexGrid1->columnWidthTwips(col), c.widths[size_t(col)]) << col;
     }
 
     // Too small for the grid: it shrinks to nothing, never below.
     window->resize(60, 60);
     QTest::qWait(20);
-    EXPECT_GE(window->MSFlexGrid1->WidthTwips(), 0);
-    EXPECT_GE(window->MSFlexGrid1->HeightTwips(), 0);
+    EXPECT_GE(window->MSFlexGrid1->widthTwips(), 0);
+    EXPECT_GE(window->MSFlexGrid1->heightTwips(), 0);
     window->hide();
 }
 
@@ -292,7 +292,7 @@ TEST_F(NeighboursTest, WindowSortsByATitleAndIgnoresDataRows)
     window->resize(1100, 400);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    FlexGrid *grid = window->MSFlexGrid1;
+    ListGrid *grid = window->MSFlexGrid1;
     EXPECT_EQ(grid->toolTip(), "Doble click on column heading to sort");
 
     auto doubleClick = [&](int row, int col, Qt::MouseButton button) {
@@ -317,7 +317,6 @@ TEST_F(NeighboursTest, WindowSortsByATitleAndIgnoresDataRows)
         doubleClick(c.row, c.col, c.button);
         EXPECT_EQ(GridColumn(0), c.references) << c.row << "," << c.col << " " << c.button;
         EXPECT_EQ(GridRow(0).at(0), "Reference");
-        EXPECT_EQ(grid->FixedRows(), 0);
     }
     window->hide();
 }
@@ -335,7 +334,7 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     window->mnuExit_Click();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(form->neighboursWindow(), window);
-    EXPECT_EQ(window->MSFlexGrid1->Rows(), 6);
+    EXPECT_EQ(window->MSFlexGrid1->rowCount(), 6);
     EXPECT_EQ(window->Label8->text(), "G/SP-001 Centre");
 
     // Closed from the title bar: loaded afresh on the next use, with the
@@ -351,8 +350,8 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     form->mnuMiles->trigger();
     frmNeighbours *again = form->neighboursWindow();
     EXPECT_TRUE(again->isLoaded());
-    EXPECT_EQ(again->MSFlexGrid1->Rows(), 1);
-    EXPECT_EQ(again->MSFlexGrid1->TextMatrix(0, 4), "Distance (Miles)");
+    EXPECT_EQ(again->MSFlexGrid1->rowCount(), 1);
+    EXPECT_EQ(again->MSFlexGrid1->cell(0, 4), "Distance (Miles)");
     EXPECT_EQ(again->Label8->text(), "Label8");
     EXPECT_EQ(again->windowTitle(), "");
     again->show();

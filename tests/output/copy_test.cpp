@@ -2,15 +2,15 @@
 // lines on the clipboard, the selection left with its top-left cell
 // current, the progress bar shown only while the copy runs.
 #include "neighbours/frmneighbours.h"
-#include "planner/flexgrid.h"
 #include "planner/form1.h"
-#include "planner/twips.h"
+#include "widgets/listgrid.h"
+#include "widgets/progressdisplay.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
-#include <QProgressBar>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ class CopyFixture {
 public:
     CopyFixture() : neighbours(new frmNeighbours(&form)) { neighbours->Form_Load(); }
 
-    FlexGrid *grid(Window w) const
+    ListGrid *grid(Window w) const
     {
         return w == Window::Main ? form.MSFLEXGrid1 : neighbours->MSFlexGrid1;
     }
@@ -53,21 +53,20 @@ public:
     // Fills the window's grid with rows of three cells.
     void fill(Window w, const std::vector<std::array<const char *, 3>> &rows)
     {
-        FlexGrid *g = grid(w);
-        g->setCols(3);
-        g->setRows(int(rows.size()));
+        ListGrid *g = grid(w);
+        g->setColumnCount(3);
+        g->setRowCount(int(rows.size()));
         for (int r = 0; r < int(rows.size()); ++r)
             for (int c = 0; c < 3; ++c)
-                g->setTextMatrix(r, c, QString::fromUtf8(rows[size_t(r)][size_t(c)]));
+                g->setCell(r, c, QString::fromUtf8(rows[size_t(r)][size_t(c)]));
     }
 
     void select(Window w, int row, int col, int rowSel, int colSel)
     {
-        FlexGrid *g = grid(w);
-        g->setRow(row);
-        g->setCol(col);
-        g->setRowSel(rowSel);
-        g->setColSel(colSel);
+        ListGrid *g = grid(w);
+        g->setCurrentRow(row);
+        g->setCurrentColumn(col);
+        g->setSelectionEnd(rowSel, colSel);
     }
 
     Form1 form;
@@ -116,11 +115,11 @@ TEST_P(CopyBlockTest, PutsTheBlockOnTheClipboardAndKeepsItSelectedFromTopLeft)
     f.copy(w);
 
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(block.text));
-    FlexGrid *g = f.grid(w);
-    EXPECT_EQ(g->Row(), std::min(block.row, block.rowSel));
-    EXPECT_EQ(g->Col(), std::min(block.col, block.colSel));
-    EXPECT_EQ(g->RowSel(), std::max(block.row, block.rowSel));
-    EXPECT_EQ(g->ColSel(), std::max(block.col, block.colSel));
+    ListGrid *g = f.grid(w);
+    EXPECT_EQ(g->currentRow(), std::min(block.row, block.rowSel));
+    EXPECT_EQ(g->currentColumn(), std::min(block.col, block.colSel));
+    EXPECT_EQ(g->selectionEndRow(), std::max(block.row, block.rowSel));
+    EXPECT_EQ(g->selectionEndColumn(), std::max(block.col, block.colSel));
 }
 
 INSTANTIATE_TEST_SUITE_P(

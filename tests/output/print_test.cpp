@@ -3,12 +3,13 @@
 // positions of both windows, copies, and the dialog steps around the print.
 #include "neighbours/frmneighbours.h"
 #include "output/print.h"
-#include "planner/flexgrid.h"
-#include "planner/form1.h"
-#include "support/modal.h"
-#include "support/msgbox_spy.h"
-#include "support/temp_workdir.h"
 #include "pdf_reader.h"
+#include "planner/form1.h"
+#include "support/grid_cells.h"
+#include "support/message_spy.h"
+#include "support/modal.h"
+#include "support/temp_workdir.h"
+#include "widgets/listgrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <functional>
 
 using namespace velk;
+using velk::test::AppendRow;
 using velk::test::PdfPages;
 using velk::test::PdfWords;
 
@@ -39,17 +41,16 @@ QString RowId(int row) { return QStringLiteral("N%1").arg(row, 4, 10, QLatin1Cha
 
 // A results grid: the heading row and `dataRows` rows whose first cell
 // names the row.
-void FillGrid(FlexGridModel &grid, int dataRows)
+void FillGrid(ListGridModel &grid, int dataRows)
 {
-    grid.setCols(6);
-    grid.setRows(1);
+    grid.setColumnCount(6);
+    grid.setRowCount(1);
     for (int c = 0; c < 6; ++c)
         grid.setCell(0, c, kHeadings[c]);
     for (int r = 1; r <= dataRows; ++r) {
-        const QString cells[6] = {RowId(r), QStringLiteral("GW/NW-%1").arg(r % 100),
-                                  QStringLiteral("Snowdon"), QStringLiteral("12.345"),
-                                  QStringLiteral("10"), QStringLiteral("0.8100000")};
-        grid.appendRow(cells, 6);
+        AppendRow(grid,
+                  {RowId(r), QStringLiteral("GW/NW-%1").arg(r % 100), QStringLiteral("Snowdon"),
+                   QStringLiteral("12.345"), QStringLiteral("10"), QStringLiteral("0.8100000")});
     }
 }
 
@@ -101,7 +102,7 @@ protected:
     velk::test::TempWorkDir dir;
     QPrinter printer;
     QString pdf;
-    FlexGridModel grid;
+    ListGridModel grid;
     const QDateTime printedAt{QDate(2005, 1, 5), QTime(9, 7, 3)};
 };
 
@@ -297,7 +298,7 @@ protected:
     {
         return GetParam() == Window::Main ? static_cast<QWidget *>(&form) : neighbours;
     }
-    FlexGrid *grid()
+    ListGrid *grid()
     {
         return GetParam() == Window::Main ? form.MSFLEXGrid1 : neighbours->MSFlexGrid1;
     }
@@ -323,14 +324,13 @@ protected:
 
     void fill(int dataRows)
     {
-        FlexGrid *g = grid();
-        g->setCols(6);
-        g->setRows(1);
+        ListGrid *g = grid();
+        g->setColumnCount(6);
+        g->setRowCount(1);
         for (int c = 0; c < 6; ++c)
-            g->setTextMatrix(0, c, kHeadings[c]);
+            g->setCell(0, c, kHeadings[c]);
         for (int r = 1; r <= dataRows; ++r) {
-            const QString cells[6] = {RowId(r), "GW/NW-001", "Snowdon", "12.345", "10", "0.81"};
-            g->gridModel()->appendRow(cells, 6);
+            AppendRow(*g->gridModel(), {RowId(r), "GW/NW-001", "Snowdon", "12.345", "10", "0.81"});
         }
     }
 
@@ -405,20 +405,19 @@ TEST_P(WindowPrintTest, OrientationChangedInTheDialogPrintsEveryRowOnce)
 TEST_P(WindowPrintTest, CellsTooWideForTheirColumnStayOutOfTheNextOne)
 {
     printer();
-    FlexGrid *g = grid();
-    g->setCols(6);
-    g->setRows(1);
+    ListGrid *g = grid();
+    g->setColumnCount(6);
+    g->setRowCount(1);
     const QStringList headings =
         GetParam() == Window::Main
             ? QStringList{"Position", "Reference", "Name", "Distance (Miles)", "Points",
                           "Points/Distance"}
             : QStringList{"Reference", "Name", "Alt. (m)", "Points", "Distance (Miles)", "Bearing"};
     for (int c = 0; c < 6; ++c)
-        g->setTextMatrix(0, c, headings[c]);
+        g->setCell(0, c, headings[c]);
     const QString longest = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
-    const QString cells[6] = {"VK3/VE-1234", "ZS9X/ZZ-0123", longest, "12345.678", "1000",
-                              "359.9999999"};
-    g->gridModel()->appendRow(cells, 6);
+    AppendRow(*g->gridModel(),
+              {"VK3/VE-1234", "ZS9X/ZZ-0123", longest, "12345.678", "1000", "359.9999999"});
     PrintDialogStub dialog(All());
 
     print();
@@ -450,7 +449,7 @@ TEST_P(WindowPrintTest, CancellingTheDialogPrintsNothing)
     printer();
     fill(3);
     PrintDialogStub dialog(All(), false);
-    velk::test::MsgBoxSpy messages;
+    velk::test::MessageSpy messages;
 
     print();
 
@@ -467,7 +466,7 @@ TEST_P(WindowPrintTest, AJobThatCannotStartIsReported)
     ToPdf(p, unwritable);
     fill(3);
     PrintDialogStub dialog(All());
-    velk::test::MsgBoxSpy messages;
+    velk::test::MessageSpy messages;
 
     print();
 

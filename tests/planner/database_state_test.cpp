@@ -1,9 +1,9 @@
 // The planner's start on a database file in a bad state: what the user is
 // told names the file and says what to do.
 #include "planner/form1.h"
-#include "planner/msgbox.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/message_spy.h"
 #include "support/temp_workdir.h"
 
 #include <QApplication>
@@ -16,26 +16,6 @@ using namespace velk;
 using namespace velk::test;
 
 namespace {
-
-// Records each message and whether the hourglass showed over it.
-class Messages {
-public:
-    Messages()
-    {
-        m_previous = SetMsgBoxHandler([this](const QString &text, MsgButtons, const QString &) {
-            texts << text;
-            waitCursorShown << (QApplication::overrideCursor() != nullptr);
-            return MsgResult::Ok;
-        });
-    }
-    ~Messages() { SetMsgBoxHandler(m_previous); }
-
-    QStringList texts;
-    QList<bool> waitCursorShown;
-
-private:
-    MsgBoxHandler m_previous;
-};
 
 class DatabaseState : public ::testing::Test {
 protected:
@@ -52,13 +32,13 @@ TEST_F(DatabaseState, InUseByAnotherProgramIsToldAtTheStart)
 {
     MakeDatabase(QStringLiteral("velk.mdb"));
     ExclusiveLock other(QStringLiteral("velk.mdb"));
-    Messages messages;
+    MessageSpy messages;
     Form1 form;
     EXPECT_FALSE(form.Form_Load());
-    EXPECT_EQ(messages.texts,
+    EXPECT_EQ(messages.messages,
               QStringList{"velk.mdb is in use by another program. Wait until that program has"
                           " finished with it (or close it), then try again. (database is locked)"});
-    EXPECT_EQ(messages.waitCursorShown, QList<bool>{false});
+    EXPECT_EQ(messages.hourglass, QList<bool>{false});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -66,10 +46,10 @@ TEST_F(DatabaseState, DamagedFileIsToldWithWhatToDo)
 {
     MakeDatabase(QStringLiteral("velk.mdb"));
     DamageTable(QStringLiteral("velk.mdb"), "SUMMITS");
-    Messages messages;
+    MessageSpy messages;
     Form1 form;
     form.Form_Load();  // the file opens; counting its summits meets the damage
-    EXPECT_EQ(messages.texts,
+    EXPECT_EQ(messages.messages,
               QStringList{"velk.mdb is damaged (database disk image is malformed). Replace it"
                           " with a copy saved before the damage."});
 }

@@ -1,12 +1,13 @@
 // The results grid's columns follow the grid's width, and every caption of
 // the main window fits its control at the design size.
 #include "planner/columns.h"
-#include "planner/flexgrid.h"
 #include "planner/form1.h"
 #include "planner/settings.h"
-#include "planner/twips.h"
 #include "support/fixture_db.h"
 #include "support/temp_workdir.h"
+#include "widgets/listgrid.h"
+#include "widgets/listgridmodel.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -61,15 +62,15 @@ TEST(ColumnWidthsTest, MainWindowAppliesThemOnResize)
     const double gridWidth = OuterWidthTwips(&form) - 150;
     const std::vector<int> expected = ComputeColumnWidths(gridWidth, kResults, 6);
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(form.MSFLEXGrid1->ColWidth(c), expected[c]) << c;
-    EXPECT_GT(form.MSFLEXGrid1->ColWidth(2), 2500);
+        EXPECT_EQ(form.MSFLEXGrid1->columnWidthTwips(c), expected[c]) << c;
+    EXPECT_GT(form.MSFLEXGrid1->columnWidthTwips(2), 2500);
     QFile::remove(Settings::FilePath());
 }
 
 namespace {
 
 // The room a cell gives its text: the column less the cell's margins.
-int TextRoom(const FlexGrid *grid, int col)
+int TextRoom(const ListGrid *grid, int col)
 {
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     return grid->columnWidth(col) - 2 * margin;
@@ -117,11 +118,11 @@ TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
             EXPECT_LE(need.width(), w->width()) << text.toStdString();
             EXPECT_LE(need.height(), w->height()) << text.toStdString();
         }
-        const FlexGrid *grid = form.MSFLEXGrid1;
-        const QFontMetrics titles(FlexGrid::TitleFont());
-        for (int c = 0; c < grid->Cols(); ++c)
-            EXPECT_LE(titles.horizontalAdvance(grid->TextMatrix(0, c)), TextRoom(grid, c))
-                << grid->TextMatrix(0, c).toStdString();
+        const ListGrid *grid = form.MSFLEXGrid1;
+        const QFontMetrics titles(ListGridModel::titleFont());
+        for (int c = 0; c < grid->columnCount(); ++c)
+            EXPECT_LE(titles.horizontalAdvance(grid->cell(0, c)), TextRoom(grid, c))
+                << grid->cell(0, c).toStdString();
         EXPECT_LE(titles.height(), grid->rowHeight(0));
     }
 }
@@ -132,9 +133,9 @@ TEST_F(DesignSizeTest, TitleRowsCurrentCellIsNotDrawnSelected)
     ASSERT_TRUE(form.Form_Load());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    FlexGrid *grid = form.MSFLEXGrid1;
-    ASSERT_EQ(grid->Row(), 0);
-    ASSERT_EQ(grid->Col(), 0);
+    ListGrid *grid = form.MSFLEXGrid1;
+    ASSERT_EQ(grid->currentRow(), 0);
+    ASSERT_EQ(grid->currentColumn(), 0);
 
     // A pixel in each title cell's right margin, clear of its text.
     auto margin = [grid](int col) {
@@ -145,7 +146,7 @@ TEST_F(DesignSizeTest, TitleRowsCurrentCellIsNotDrawnSelected)
     EXPECT_EQ(shot.pixelColor(margin(0)), shot.pixelColor(margin(1)));
 
     // A block the user selects across the titles shows as selected.
-    grid->setColSel(2);
+    grid->setSelectionEnd(grid->selectionEndRow(), 2);
     shot = grid->viewport()->grab().toImage();
     EXPECT_NE(shot.pixelColor(margin(0)), shot.pixelColor(margin(4)));
 }

@@ -4,8 +4,8 @@
 #include "planner/frmqth.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/message_spy.h"
 #include "support/modal.h"
-#include "support/msgbox_spy.h"
 #include "support/temp_workdir.h"
 
 #include <QFile>
@@ -45,7 +45,7 @@ TEST(QthDialogTest, ChecksInOrderAndNormalises)
 
 TEST(QthDialogTest, RefusedTextStaysAsTypedAndTheDialogStaysOpen)
 {
-    velk::test::MsgBoxSpy spy;
+    velk::test::MessageSpy spy;
     frmQTH dialog;
     dialog.show();
     dialog.Text1->setText("sk 12i 456");

@@ -1,14 +1,14 @@
 // Start-up of the main window: the database, the settings with their
 // defaults, the QTH dialog, the menus and toggles, the table counts.
-#include "planner/flexgrid.h"
 #include "planner/form1.h"
 #include "planner/frmqth.h"
-#include "planner/maskedit.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/message_spy.h"
 #include "support/modal.h"
-#include "support/msgbox_spy.h"
 #include "support/temp_workdir.h"
+#include "widgets/formattedlineedit.h"
+#include "widgets/listgrid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace velk;
-using velk::test::MsgBoxSpy;
+using velk::test::MessageSpy;
 using velk::test::TempWorkDir;
 
 namespace {
@@ -74,7 +74,7 @@ TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
     EXPECT_FALSE(form.chkWorked->isChecked());
     EXPECT_FALSE(form.chkDist->isChecked());
     EXPECT_TRUE(form.chkOOB->isChecked());
-    EXPECT_EQ(form.MaskEdBox1->Text(), "100");
+    EXPECT_EQ(form.MaskEdBox1->typedText(), "100");
     EXPECT_TRUE(form.mnuDegrees->isChecked());
     EXPECT_FALSE(form.mnu8pt->isChecked());
     EXPECT_FALSE(form.mnu16pt->isChecked());
@@ -83,16 +83,15 @@ TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
     EXPECT_EQ(form.Label3->text(), "km.");
     EXPECT_FALSE(form.mnuPrint->isEnabled());
     EXPECT_EQ(form.Combo2->currentText(), "Most points per mile travel");
-    EXPECT_EQ(form.txtDate->Text(), FormatDmy(QDate::currentDate()));
+    EXPECT_EQ(form.txtDate->typedText(), FormatDmy(QDate::currentDate()));
     EXPECT_EQ(form.dtActivation.date(), QDate::currentDate());
 
-    ASSERT_EQ(form.MSFLEXGrid1->Rows(), 1);
-    ASSERT_EQ(form.MSFLEXGrid1->Cols(), 6);
+    ASSERT_EQ(form.MSFLEXGrid1->rowCount(), 1);
+    ASSERT_EQ(form.MSFLEXGrid1->columnCount(), 6);
     const char *titles[] = {"Position", "Reference", "Name", "Distance (km)", "Points",
                             "Points/Distance"};
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(form.MSFLEXGrid1->TextMatrix(0, c), titles[c]);
-    EXPECT_EQ(form.MSFLEXGrid1->FixedRows(), 0);
+        EXPECT_EQ(form.MSFLEXGrid1->cell(0, c), titles[c]);
     EXPECT_EQ(form.StatusPanel[0]->text(), "Associations: 0");
     EXPECT_EQ(form.StatusPanel[1]->text(), "Regions: 0");
     EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 0");
@@ -132,7 +131,7 @@ TEST_F(StartupTest, CountsTheTables)
 
 TEST_F(StartupTest, MissingDatabaseIsReportedAndNotCreated)
 {
-    MsgBoxSpy spy;
+    MessageSpy spy;
     Form1 form;
     EXPECT_FALSE(form.Form_Load());
     ASSERT_EQ(spy.messages.size(), 1);
@@ -149,7 +148,7 @@ TEST_F(StartupTest, FileThatIsNotADatabaseIsReportedAndLeftAlone)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    MsgBoxSpy spy;
+    MessageSpy spy;
     Form1 form;
     EXPECT_FALSE(form.Form_Load());
     ASSERT_EQ(spy.messages.size(), 1);
@@ -178,7 +177,7 @@ TEST_F(StartupTest, UnitsAreRememberedAcrossRestarts)
         EXPECT_TRUE(form.mnuMiles->isChecked());
         EXPECT_FALSE(form.mnukilo->isChecked());
         EXPECT_EQ(form.Label3->text(), "miles.");
-        EXPECT_EQ(form.MSFLEXGrid1->TextMatrix(0, 3), "Distance (Miles)");
+        EXPECT_EQ(form.MSFLEXGrid1->cell(0, 3), "Distance (Miles)");
         form.mnukilo->trigger();
         EXPECT_FALSE(form.bMiles);
         EXPECT_EQ(form.Label3->text(), "Km");
@@ -229,7 +228,7 @@ TEST_F(StartupTest, OptionsAndLimitAreStoredAsTheUserChangesThem)
     form.Command3->setFocus();
     EXPECT_EQ(StoredSetting("Distl"), "2500");
     EXPECT_EQ(form.MaskEdBox1->text(), "2,500");  // shown through "#,##0"
-    EXPECT_EQ(form.MaskEdBox1->Text(), "2500");
+    EXPECT_EQ(form.MaskEdBox1->typedText(), "2500");
 }
 
 TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
@@ -277,7 +276,7 @@ TEST_F(StartupTest, ClosingWithTheFocusInTheDateBoxDoesNotCallBackIntoTheWindow)
 {
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
     Settings::SaveText("QTH", "SK123456");
-    MsgBoxSpy spy;
+    MessageSpy spy;
     {
         Form1 form;
         ASSERT_TRUE(form.Form_Load());

@@ -1,8 +1,8 @@
 // Test entry point: every test program runs inside a QApplication on the
 // offscreen platform, with a private folder for per-user settings so that
 // tests never read or write the developer's own settings.
-#include "planner/look.h"
 #include "support/modal.h"
+#include "widgets/look.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

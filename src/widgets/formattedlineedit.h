@@ -1,31 +1,33 @@
 // A text box that takes free text and, while it does not have the focus,
-// shows its text through a display format: "#,##0" shows 1000 as 1,000 and
-// "dd-mmm-yyyy" shows a date as 05-Mar-2004. Text() is always the text as
-// typed; text the format cannot read is shown as it is.
+// shows its text through a display format: Thousands shows 1000 as 1,000
+// and DayMonthYear shows a date as 05-Mar-2004. typedText() is always the
+// text as typed; text the format cannot read is shown as it is.
 #pragma once
 
 #include <QLineEdit>
 
 namespace velk {
 
-class MaskEdBox : public QLineEdit {
+class FormattedLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     enum class Format { None, Thousands, DayMonthYear };
 
-    explicit MaskEdBox(QWidget *parent = nullptr);
+    explicit FormattedLineEdit(QWidget *parent = nullptr);
 
     void setDisplayFormat(Format format);
     Format displayFormat() const { return m_format; }
 
-    QString Text() const { return m_text; }
-    void setText(const QString &text);
-    QString FormattedText() const;
+    // The text as typed (at most 64 characters), and what the box shows of
+    // it without the focus.
+    QString typedText() const { return m_text; }
+    void setTypedText(const QString &text);
+    QString formattedText() const;
 
 signals:
     // The box lost the focus, for the reason given (a popup menu of its own
     // aside).
-    void LostFocus(Qt::FocusReason reason);
+    void focusLost(Qt::FocusReason reason);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

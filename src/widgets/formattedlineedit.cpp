@@ -1,4 +1,4 @@
-#include "planner/maskedit.h"
+#include "widgets/formattedlineedit.h"
 
 #include "geo/geo.h"
 
@@ -6,25 +6,25 @@
 
 namespace velk {
 
-MaskEdBox::MaskEdBox(QWidget *parent) : QLineEdit(parent)
+FormattedLineEdit::FormattedLineEdit(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(64);
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { m_text = text; });
 }
 
-void MaskEdBox::setDisplayFormat(Format format)
+void FormattedLineEdit::setDisplayFormat(Format format)
 {
     m_format = format;
     showText();
 }
 
-void MaskEdBox::setText(const QString &text)
+void FormattedLineEdit::setTypedText(const QString &text)
 {
     m_text = text.left(maxLength());
     showText();
 }
 
-QString MaskEdBox::FormattedText() const
+QString FormattedLineEdit::formattedText() const
 {
     switch (m_format) {
     case Format::Thousands: {
@@ -36,32 +36,28 @@ QString MaskEdBox::FormattedText() const
         const QDate date = ParseDmyDate(m_text);
         return date.isValid() ? FormatDmy(date) : m_text;
     }
-    case Format::None:
-        break;
+    case Format::None: break;
     }
     return m_text;
 }
 
-void MaskEdBox::showText()
-{
-    QLineEdit::setText(hasFocus() ? m_text : FormattedText());
-}
+void FormattedLineEdit::showText() { QLineEdit::setText(hasFocus() ? m_text : formattedText()); }
 
-void MaskEdBox::focusInEvent(QFocusEvent *event)
+void FormattedLineEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::setText(m_text);
     QLineEdit::focusInEvent(event);
 }
 
-void MaskEdBox::focusOutEvent(QFocusEvent *event)
+void FormattedLineEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     // Popups (a context menu) take the focus for a moment; the box has not
     // really been left then.
     if (event->reason() == Qt::PopupFocusReason)
         return;
-    QLineEdit::setText(FormattedText());
-    emit LostFocus(event->reason());
+    QLineEdit::setText(formattedText());
+    emit focusLost(event->reason());
 }
 
 } // namespace velk

@@ -1,4 +1,6 @@
-#include "planner/msgbox.h"
+#include "widgets/messagebox.h"
+
+#include "widgets/waitcursor.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -7,33 +9,35 @@
 namespace velk {
 
 namespace {
-MsgBoxHandler &handlerSlot()
+MessageHandler &handlerSlot()
 {
-    static MsgBoxHandler handler;
+    static MessageHandler handler;
     return handler;
 }
 } // namespace
 
-MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler handler)
+MessageHandler SetMessageHandler(MessageHandler handler)
 {
-    MsgBoxHandler old = std::move(handlerSlot());
+    MessageHandler old = std::move(handlerSlot());
     handlerSlot() = std::move(handler);
     return old;
 }
 
-MsgResult MsgBox(const QString &text, MsgButtons buttons, const QString &title, QWidget *parent)
+MessageAnswer ShowMessage(const QString &text, MessageButtons buttons, const QString &title,
+                          QWidget *parent)
 {
+    const WaitCursor::Pause normalPointer;
     if (handlerSlot())
         return handlerSlot()(text, buttons, title);
 
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton,
                     parent ? parent : QApplication::activeWindow());
     QPushButton *ok = box.addButton(QMessageBox::Ok);
-    if (buttons == MsgButtons::OkCancel)
+    if (buttons == MessageButtons::OkCancel)
         box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(ok);
     box.exec();
-    return box.clickedButton() == ok ? MsgResult::Ok : MsgResult::Cancel;
+    return box.clickedButton() == ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }
 
 } // namespace velk

@@ -1,4 +1,4 @@
-#include "planner/look.h"
+#include "widgets/look.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,0 +1,43 @@
+// The progress of a long operation, shown where its window's status bar is
+// and in place of a status bar, which is hidden meanwhile: a plain bar
+// without a text.
+//
+// QProgressBar works its text out ("%p%": three numbers formatted through the
+// locale) on every change of value, to decide whether to repaint, even while
+// the text is hidden. A long list sets the value every 16 records, 12,500
+// times for 200,000 summits; a bar that shows no text has no text to make.
+#pragma once
+
+#include <QPointer>
+#include <QProgressBar>
+#include <QStatusBar>
+
+namespace velk {
+
+class ProgressDisplay : public QProgressBar {
+public:
+    // `parent` is any widget of the window the bar shows in; `statusBar`,
+    // hidden while the bar shows, may be that window's or another one's,
+    // or none. The bar starts hidden.
+    explicit ProgressDisplay(QWidget *parent, QStatusBar *statusBar = nullptr);
+
+    // Shows the bar at 0 of `maximum` (0 when negative) in place of the
+    // status bar, after the window's pending paints (input waits until the
+    // operation is over). The value is then set with setValue().
+    void begin(int maximum);
+    // Hides the bar and shows the status bar again.
+    void end();
+
+    QString text() const override { return isTextVisible() ? QProgressBar::text() : QString(); }
+
+private:
+    // Along the bottom of the window's client area: 50 twips from the left,
+    // W - 200 twips wide with W the window's outer width, its bottom 60 twips
+    // above the client area's bottom edge, so that in the main window it
+    // sits in the middle of the status bar's strip.
+    void placeInStatusStrip();
+
+    QPointer<QStatusBar> m_statusBar;
+};
+
+} // namespace velk
