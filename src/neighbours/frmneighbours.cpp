@@ -1,6 +1,7 @@
 #include "neighbours/frmneighbours.h"
 
 #include "planner/columns.h"
+#include "map/mapwindow.h"
 #include "planner/form1.h"
 #include "widgets/listgrid.h"
 #include "widgets/progressdisplay.h"
@@ -58,6 +59,9 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
     menuBar = new QMenuBar(this);
     layout->setMenuBar(menuBar);
     mnuFile = menuBar->addMenu(QStringLiteral("&File"));
+    mnuExport =
+        mnuFile->addAction(QStringLiteral("&Export..."), this, &frmNeighbours::mnuExport_Click);
+    mnuFile->addSeparator();
     mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."), this, &frmNeighbours::mnuPrint_Click);
     mnuPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuPrintSetup = mnuFile->addAction(QStringLiteral("Print &Setup..."), this,
@@ -68,6 +72,9 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
     mnuEdit = menuBar->addMenu(QStringLiteral("&Edit"));
     mnuCopy = mnuEdit->addAction(QStringLiteral("&Copy"), this, &frmNeighbours::mnuCopy_Click);
     mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuTools = menuBar->addMenu(QStringLiteral("&Tools"));
+    mnuMap = mnuTools->addAction(QStringLiteral("M&ap"), this, &frmNeighbours::mnuMap_Click);
+    mnuMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
 
     // The controls are placed in twips on the area below the menu bar.
     m_client = new QWidget(this);
@@ -205,6 +212,14 @@ void frmNeighbours::Form_Load()
     if (!m_lastGeometry.isEmpty())
         restoreGeometry(m_lastGeometry);
     loadList();
+}
+
+void frmNeighbours::hideEvent(QHideEvent *event)
+{
+    // The map belongs to the list: it goes when the window does.
+    if (m_map)
+        m_map->close();
+    QDialog::hideEvent(event);
 }
 
 void frmNeighbours::keyPressEvent(QKeyEvent *event)
