@@ -107,8 +107,27 @@ void AskAndExportGridList(QWidget *parent, const ListGrid &grid, const ListHeade
         fileName = QStringLiteral("summits");
     const QString suggested = QDir(lastFolder).filePath(fileName + QLatin1Char('.')
                                                         + ListFormatSuffix(ExportFormats().front()));
-    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Export"), suggested,
-                                                      filters.join(QStringLiteral(";;")), &filter);
+    QFileDialog dialog(parent, QStringLiteral("Export"), suggested,
+                       filters.join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without a suffix gets the chosen type's before the
+    // dialog asks whether to replace an existing file, so that it asks
+    // about the file that will be written.
+    const auto suffixFor = [](const QString &chosen) {
+        for (const ListFormat format : ExportFormats())
+            if (ListFormatFilter(format) == chosen)
+                return ListFormatSuffix(format);
+        return QString();
+    };
+    dialog.setDefaultSuffix(suffixFor(filter));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, suffixFor](const QString &chosen) {
+                         dialog.setDefaultSuffix(suffixFor(chosen));
+                     });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    filter = dialog.selectedNameFilter();
+    const QString path = dialog.selectedFiles().first();
     if (path.isEmpty())
         return;
     lastFolder = QFileInfo(path).absolutePath();

@@ -124,7 +124,11 @@ void ShowNeighboursOf(Form1 &form, const QString &reference)
     window->Label2->setText(AssociationPart(reference));
     window->Label5->setText(RegionPart(reference));
     window->Label8->setText(SummitNumberPart(reference));
-    if (form.ListNeighbours() && !open)
+    if (!form.ListNeighbours())
+        return;
+    if (open)
+        window->MSFlexGrid1->scrollToTop();  // the new list from its start
+    else
         window->exec();
 }
 

@@ -157,14 +157,18 @@ void AddPositions(Database &db, std::vector<ListedSummit> &rows)
     references.reserve(rows.size());
     for (const ListedSummit &row : rows)
         references.push_back(row.reference);
-    const std::vector<std::optional<LatLon>> positions = SummitPositions(db, references);
+    std::vector<std::optional<double>> altitudes;
+    const std::vector<std::optional<LatLon>> positions =
+        SummitPositions(db, references, &altitudes);
     for (size_t i = 0; i < rows.size(); ++i) {
         rows[i].wgs84 = positions[i];
-        if (!rows[i].altitude.isEmpty()) {
-            const double metres = CellNumber(rows[i].altitude);
-            if (std::isfinite(metres))
-                rows[i].altitudeMetres = metres;
-        }
+        // The list's own altitude text when it shows one (the neighbours),
+        // else the summit's stored altitude (Run Query's list has none).
+        const double shown = rows[i].altitude.isEmpty() ? NAN : CellNumber(rows[i].altitude);
+        if (std::isfinite(shown))
+            rows[i].altitudeMetres = shown;
+        else if (rows[i].altitude.isEmpty())
+            rows[i].altitudeMetres = altitudes[i];
     }
 }
 

@@ -67,8 +67,9 @@ RankedList RankNeighbours(Database &db, const NeighbourCodes &codes, const Query
 // "/" or the "-" after it.
 bool SplitReference(const QString &reference, NeighbourCodes &codes);
 
-// Gives each row its WGS84 position (SummitPositions) and its altitude as a
-// number when its altitude text is one. Throws DbError.
+// Gives each row its WGS84 position (SummitPositions) and its altitude in
+// metres: the number its altitude text shows, or for a list without that
+// column the summit's stored altitude. Throws DbError.
 void AddPositions(Database &db, std::vector<ListedSummit> &rows);
 
 // The number a cell text shows (the user's decimal separator or "."; "∞"

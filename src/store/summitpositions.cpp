@@ -33,9 +33,12 @@ bool Usable(double latitude, double longitude)
 } // namespace
 
 std::vector<std::optional<LatLon>> SummitPositions(Database &db,
-                                                   const std::vector<QString> &references)
+                                                   const std::vector<QString> &references,
+                                                   std::vector<std::optional<double>> *altitudes)
 {
     std::vector<std::optional<LatLon>> out(references.size());
+    if (altitudes)
+        altitudes->assign(references.size(), std::nullopt);
     if (references.empty())
         return out;
 
@@ -46,8 +49,8 @@ std::vector<std::optional<LatLon>> SummitPositions(Database &db,
         wanted[references[size_t(i)]].push_back(i);
 
     const bool withColumns = HasPositionColumns(db);
-    Statement st(db, withColumns ? "SELECT REFERENCE, LOCATION, LATITUDE, LONGITUDE FROM SUMMITS"
-                                 : "SELECT REFERENCE, LOCATION FROM SUMMITS");
+    Statement st(db, withColumns ? "SELECT REFERENCE, LOCATION, ALT, LATITUDE, LONGITUDE FROM SUMMITS"
+                                 : "SELECT REFERENCE, LOCATION, ALT FROM SUMMITS");
 
     // Grid squares to convert, in one batch at the end.
     std::vector<GridMetres> squares;
@@ -60,9 +63,15 @@ std::vector<std::optional<LatLon>> SummitPositions(Database &db,
                                                               qsizetype(reference->size())));
         if (found == wanted.constEnd())
             continue;
+        if (altitudes) {
+            const std::optional<double> alt = st.number(2);
+            if (alt && std::isfinite(*alt))
+                for (const int i : *found)
+                    (*altitudes)[size_t(i)] = alt;
+        }
         if (withColumns) {
-            const std::optional<double> latitude = st.number(2);
-            const std::optional<double> longitude = st.number(3);
+            const std::optional<double> latitude = st.number(3);
+            const std::optional<double> longitude = st.number(4);
             if (latitude && longitude && Usable(*latitude, *longitude)) {
                 for (const int i : *found)
                     out[size_t(i)] = LatLon{*latitude, *longitude};

@@ -22,9 +22,11 @@ class Database;
 // out[i] is the position of references[i]; none when the reference is not
 // in SUMMITS or its row has neither a usable position nor an 8-character
 // LOCATION. References are matched exactly, as the lists show them. One pass
-// over the summit table, whatever the number of references. Throws DbError
-// when the database fails.
-std::vector<std::optional<LatLon>> SummitPositions(Database &db,
-                                                   const std::vector<QString> &references);
+// over the summit table, whatever the number of references. When
+// `altitudes` is given, (*altitudes)[i] is the summit's ALT in metres, when
+// it has one. Throws DbError when the database fails.
+std::vector<std::optional<LatLon>> SummitPositions(
+    Database &db, const std::vector<QString> &references,
+    std::vector<std::optional<double>> *altitudes = nullptr);
 
 } // namespace velk
