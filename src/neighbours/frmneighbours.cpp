@@ -1,7 +1,7 @@
 #include "neighbours/frmneighbours.h"
 
-#include "planner/columns.h"
 #include "map/mapwindow.h"
+#include "planner/columns.h"
 #include "planner/form1.h"
 #include "widgets/listgrid.h"
 #include "widgets/progressdisplay.h"
@@ -116,6 +116,9 @@ void frmNeighbours::loadList()
                                QStringLiteral("Bearing")};
     for (int c = 0; c < 6; ++c)
         MSFlexGrid1->setCell(0, c, titles[c]);
+    // An empty list still exports and maps with its columns.
+    listHeader = NeighboursListHeader(m_owner && m_owner->bMiles);
+    chosenReference.clear();
     m_loaded = true;
     Form_Resize();
 }
