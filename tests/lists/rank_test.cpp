@@ -92,6 +92,28 @@ TEST_F(ListsTest, OptionsOverrideTheStoredSettings)
               "2\tG/SP-002\tBeta\t2.562\t10\t3.9031258\t\r\n");
 }
 
+// Gamma was activated this year: left out unless asked for, or unless the
+// date is in another year.
+TEST_F(ListsTest, ActivatedSummitsFollowTheOptionAndTheDatesYear)
+{
+    const int year = QDate::currentDate().year();
+    Load(kListSummits + QStringList{ActivationRow("G/SP-003", QStringLiteral("%1-01-01").arg(year))});
+    const auto references = [](const QStringList &args) {
+        const ToolRun run = Velkdb(QStringList{"rank", "--format", "csv"} + args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        QStringList column;
+        const QStringList lines = QString::fromUtf8(run.out).split("\r\n", Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            column << lines[i].section(',', 1, 1);
+        return column;
+    };
+    EXPECT_EQ(references({}), QStringList({"G/SP-002", "G/SP-001", "G/SP-004"}));
+    EXPECT_EQ(references({"--include-activated"}),
+              QStringList({"G/SP-002", "G/SP-001", "G/SP-004", "G/SP-003"}));
+    EXPECT_EQ(references({"--date", QStringLiteral("01-Jul-%1").arg(year - 1)}),
+              QStringList({"G/SP-002", "G/SP-001", "G/SP-004", "G/SP-003"}));
+}
+
 struct WrongCase {
     QStringList args;
     int exitCode;
