@@ -2,9 +2,9 @@
 // box and the neighbours window.
 #include "planner/form1.h"
 
+#include "geo/home.h"
 #include "neighbours/frmneighbours.h"
 #include "neighbours/neighbours.h"
-#include "geo/home.h"
 #include "planner/columns.h"
 #include "planner/ranking.h"
 #include "planner/runquery.h"
