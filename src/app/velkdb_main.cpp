@@ -3,12 +3,16 @@
 //   velkdb create FILE             writes a new, empty database
 //   velkdb import [--names FILE] [--skip-existing]
 //                                  imports a summit list
+//   velkdb rank [OPTIONS]          prints Run Query's ranking or a summit's
+//                                  neighbours
 //
 // Exit status: 0 done, 1 the command failed, 2 the command line was wrong.
 #include "import/importcommand.h"
+#include "planner/rankcommand.h"
 #include "store/database.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <QTextStream>
 
@@ -52,12 +56,33 @@ int runImport(const QStringList &args, Io &io)
     return velk::RunImportCommand(args, terminal);
 }
 
+int runRank(const QStringList &args, Io &io)
+{
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly)) {
+        io.err << "velkdb: cannot write to standard output" << Qt::endl;
+        return Failed;
+    }
+    // Messages after the list, each side flushed in turn.
+    io.out.flush();
+    return velk::RunRankCommand(args, out, io.err);
+}
+
 const Command commands[] = {
     {"create", "FILE", "write a new, empty summit database to FILE (never overwrites)", runCreate},
     {"import", "[--names FILE] [--skip-existing]",
      "import VELKDATA.TXT into velk.mdb, both in the working folder;\n"
      "      --skip-existing leaves out lines whose reference is in the database already",
      runImport},
+    {"rank",
+     "[--home QTH] [--date dd-mmm-yyyy] [--bonus|--no-bonus] [--include-activated]\n"
+     "       [--limit N] [--miles] [--bearing degrees|8|16] [--near REF]\n"
+     "       [--format text|csv|tsv|gpx|kml] [--top N]",
+     "print Run Query's ranking of velk.mdb in the working folder, best first, or\n"
+     "      with --near REF the summits around REF, nearest first; options not given\n"
+     "      come from the planner's stored settings, the date is today; the count of\n"
+     "      summits not listed goes to standard error",
+     runRank},
 };
 
 void printUsage(QTextStream &to)

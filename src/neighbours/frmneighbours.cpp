@@ -1,5 +1,6 @@
 #include "neighbours/frmneighbours.h"
 
+#include "map/mapwindow.h"
 #include "planner/columns.h"
 #include "planner/form1.h"
 #include "widgets/listgrid.h"
@@ -58,6 +59,9 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
     menuBar = new QMenuBar(this);
     layout->setMenuBar(menuBar);
     mnuFile = menuBar->addMenu(QStringLiteral("&File"));
+    mnuExport =
+        mnuFile->addAction(QStringLiteral("&Export..."), this, &frmNeighbours::mnuExport_Click);
+    mnuFile->addSeparator();
     mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."), this, &frmNeighbours::mnuPrint_Click);
     mnuPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuPrintSetup = mnuFile->addAction(QStringLiteral("Print &Setup..."), this,
@@ -68,6 +72,9 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
     mnuEdit = menuBar->addMenu(QStringLiteral("&Edit"));
     mnuCopy = mnuEdit->addAction(QStringLiteral("&Copy"), this, &frmNeighbours::mnuCopy_Click);
     mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuTools = menuBar->addMenu(QStringLiteral("&Tools"));
+    mnuMap = mnuTools->addAction(QStringLiteral("M&ap"), this, &frmNeighbours::mnuMap_Click);
+    mnuMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
 
     // The controls are placed in twips on the area below the menu bar.
     m_client = new QWidget(this);
@@ -109,6 +116,9 @@ void frmNeighbours::loadList()
                                QStringLiteral("Bearing")};
     for (int c = 0; c < 6; ++c)
         MSFlexGrid1->setCell(0, c, titles[c]);
+    // An empty list still exports and maps with its columns.
+    listHeader = NeighboursListHeader(m_owner && m_owner->bMiles);
+    chosenReference.clear();
     m_loaded = true;
     Form_Resize();
 }
@@ -205,6 +215,14 @@ void frmNeighbours::Form_Load()
     if (!m_lastGeometry.isEmpty())
         restoreGeometry(m_lastGeometry);
     loadList();
+}
+
+void frmNeighbours::hideEvent(QHideEvent *event)
+{
+    // The map belongs to the list: it goes when the window does.
+    if (m_map)
+        m_map->close();
+    QDialog::hideEvent(event);
 }
 
 void frmNeighbours::keyPressEvent(QKeyEvent *event)

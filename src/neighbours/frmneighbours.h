@@ -10,7 +10,11 @@
 #pragma once
 
 #include <QByteArray>
+#include "map/listmaplink.h"
+#include "output/listexport.h"
+
 #include <QDialog>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -25,6 +29,7 @@ namespace velk {
 class ListGrid;
 class Form1;
 class ProgressDisplay;
+class MapWindow;
 
 class frmNeighbours : public QDialog {
     Q_OBJECT
@@ -55,9 +60,15 @@ public:
 
     // --- menus ---
     QMenuBar *menuBar = nullptr;
-    QMenu *mnuFile = nullptr, *mnuEdit = nullptr;
-    QAction *mnuPrint = nullptr, *mnuPrintSetup = nullptr, *mnuExit = nullptr;
+    QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuTools = nullptr;
+    QAction *mnuExport = nullptr, *mnuPrint = nullptr, *mnuPrintSetup = nullptr, *mnuExit = nullptr;
     QAction *mnuCopy = nullptr;
+    QAction *mnuMap = nullptr;
+
+    // The list's columns and title, and the summit it is measured from, as
+    // the main window last filled it.
+    ListHeader listHeader;
+    QString chosenReference;
 
     // Button of the last mouse release over the grid; none until the first.
     Qt::MouseButton intMouseButton = Qt::NoButton;
@@ -78,12 +89,20 @@ public:
     void mnuPrint_Click();
     void mnuPrintSetup_Click();
     void mnuCopy_Click();
+    // Writes the list (or its selected rows) to a file.
+    void mnuExport_Click();
+    // Opens the map of the list (src/map/neighbours_map.cpp); refreshMap
+    // shows a new list on a map that is open.
+    void mnuMap_Click();
+    void refreshMap();
+    MapWindow *mapWindow() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -95,6 +114,8 @@ private:
     bool m_loaded = false;
     QSize m_frameSize;        // what the outer size adds to the inner one
     QByteArray m_lastGeometry;  // place and size when last closed from the title bar
+    QPointer<MapWindow> m_map;
+    QPointer<ListMapLink> m_mapLink;
 };
 
 } // namespace velk

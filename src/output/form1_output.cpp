@@ -1,5 +1,6 @@
 // Printing and copying the results grid.
 #include "output/copy.h"
+#include "output/listfileexport.h"
 #include "output/print.h"
 #include "planner/form1.h"
 
@@ -23,6 +24,15 @@ void Form1::mnuCopy_Click()
     LongOperation running(*this);
     if (running.held())
         CopyGridSelection(MSFLEXGrid1, *ProgressBar1);
+}
+
+// The last Run Query's list, the file named after the query.
+void Form1::mnuExport_Click()
+{
+    LongOperation running(*this);
+    if (running.held() && mnuExport->isEnabled())
+        AskAndExportGridList(this, *MSFLEXGrid1, m_queryHeader, dbSummits.get(),
+                             m_queryHeader.title);
 }
 
 } // namespace velk

@@ -1,6 +1,7 @@
 // Printing and copying the neighbours list.
 #include "neighbours/frmneighbours.h"
 #include "output/copy.h"
+#include "output/listfileexport.h"
 #include "output/print.h"
 #include "planner/form1.h"
 
@@ -26,6 +27,17 @@ void frmNeighbours::mnuCopy_Click()
     Form1::LongOperation running(*m_owner);
     if (running.held())
         CopyGridSelection(MSFlexGrid1, *ProgressBar1);
+}
+
+// The file is named after the chosen summit.
+void frmNeighbours::mnuExport_Click()
+{
+    if (!m_owner)
+        return;
+    Form1::LongOperation running(*m_owner);
+    if (running.held())
+        AskAndExportGridList(this, *MSFlexGrid1, listHeader, m_owner->dbSummits.get(),
+                             chosenReference);
 }
 
 } // namespace velk

@@ -2,6 +2,7 @@
 
 #include "planner/columns.h"
 #include "planner/frmqth.h"
+#include "planner/ranking.h"
 #include "planner/settings.h"
 #include "store/counts.h"
 #include "widgets/formattedlineedit.h"
@@ -27,7 +28,7 @@ namespace velk {
 
 namespace {
 
-const QString kQueryName = QStringLiteral("Most points per mile travel");
+const QString kQueryName = RunQueryName();
 const QString kGridTip = QStringLiteral(
     "Double-click on data to display local summits, or on header to sort, or on position "
     "number to flag summit as activated");
@@ -157,6 +158,7 @@ void Form1::buildMenus()
     mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuImport = mnuFile->addAction(QStringLiteral("Import"), this, &Form1::mnuImport_Click);
     mnuImport->setEnabled(false);
+    mnuExport = mnuFile->addAction(QStringLiteral("&Export..."), this, &Form1::mnuExport_Click);
     mnuFile->addSeparator();
     mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."), this, &Form1::mnuPrint_Click);
     mnuPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -192,6 +194,8 @@ void Form1::buildMenus()
 
     mnuLocal = mnuTools->addAction(QStringLiteral("&Neighbours"), this, &Form1::mnuLocal_Click);
     mnuLocal->setEnabled(false);
+    mnuMap = mnuTools->addAction(QStringLiteral("M&ap"), this, &Form1::mnuMap_Click);
+    mnuMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     mnuTools->addSeparator();
 
     mnuMaint = mnuTools->addMenu(QStringLiteral("&Maintenance"));
@@ -224,6 +228,8 @@ bool Form1::Form_Load()
 
     // 2.-4. Menus, query list and grid.
     mnuPrint->setEnabled(false);
+    mnuExport->setEnabled(false);
+    mnuMap->setEnabled(false);
     Combo2->clear();
     Combo2->addItem(kQueryName);
     Combo2->setCurrentIndex(0);

@@ -5,10 +5,13 @@
 #pragma once
 
 #include "geo/geo.h"
+#include "map/listmaplink.h"
+#include "output/listexport.h"
 #include "store/database.h"
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -28,6 +31,7 @@ class FormattedLineEdit;
 class ProgressDisplay;
 class frmQTH;
 class frmNeighbours;
+class MapWindow;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -74,8 +78,9 @@ public:
     // --- menus ---
     QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuTools = nullptr, *mnuHelp = nullptr;
     QMenu *mneBearing = nullptr, *mnuInite = nullptr, *mnuMaint = nullptr;
-    QAction *mnuImport = nullptr, *mnuPrint = nullptr, *mnuPrintSetup = nullptr, *mnuExit = nullptr;
+    QAction *mnuImport = nullptr, *mnuExport = nullptr, *mnuPrint = nullptr, *mnuPrintSetup = nullptr, *mnuExit = nullptr;
     QAction *mnuCopy = nullptr;
+    QAction *mnuMap = nullptr;
     QAction *mnuSetQTH = nullptr, *mnuDegrees = nullptr, *mnu8pt = nullptr, *mnu16pt = nullptr;
     QAction *mnukilo = nullptr, *mnuMiles = nullptr, *mnuLocal = nullptr;
     QAction *mnuAct = nullptr, *mnuAssoc = nullptr, *mnuRegion = nullptr, *mnuSummit = nullptr;
@@ -131,6 +136,17 @@ public:
     // message), the database failed, or another list is being built.
     bool ListNeighbours();
     void mnuImport_Click();
+    // Writes the last Run Query's list (or its selected rows) to a file
+    // (src/output/form1_output.cpp).
+    void mnuExport_Click();
+    // Opens the map of the last Run Query's list, or brings it to the front
+    // (src/map/form1_map.cpp).
+    void mnuMap_Click();
+    // The neighbours window for the summit `reference`, filled and shown;
+    // when it is open already, it shows that summit's neighbours instead.
+    void ShowNeighbours(const QString &reference);
+    // The open map of the list, if any.
+    MapWindow *mapWindow() const;
     void mnuPrint_Click();
     void mnuPrintSetup_Click();
     void mnuCopy_Click();
@@ -155,7 +171,16 @@ private:
     void chooseBearing(QAction *chosen);
     void setUnits(bool miles);
 
+    // The open map shows the new list of a Run Query.
+    void refreshMap();
+
     frmQTH *m_qth = nullptr;
+    QPointer<MapWindow> m_map;
+    QPointer<ListMapLink> m_mapLink;
+    // The last Run Query's columns and units, and what its map shows beside
+    // the rows: as they were when the list was made.
+    ListHeader m_queryHeader;
+    ListMapFrame m_queryFrame;
     frmNeighbours *m_neighbours = nullptr;
     bool m_longOperationRunning = false;
     QSize m_frameSize;  // border, title bar: what the outer size adds to the inner one

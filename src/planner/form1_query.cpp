@@ -2,9 +2,11 @@
 // box and the neighbours window.
 #include "planner/form1.h"
 
+#include "geo/home.h"
 #include "neighbours/frmneighbours.h"
 #include "neighbours/neighbours.h"
 #include "planner/columns.h"
+#include "planner/ranking.h"
 #include "planner/runquery.h"
 #include "widgets/formattedlineedit.h"
 #include "widgets/listgrid.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -63,8 +66,7 @@ void ShowNotListed(Form1 &form, int count)
         form.StatusNotListed->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         form.StatusBar1->addWidget(form.StatusNotListed, 1);
     }
-    const QString text =
-        QStringLiteral("Not listed: %1 without a grid reference or points").arg(count);
+    const QString text = NotListedText(count);
     form.StatusNotListed->setText(text);
     form.StatusNotListed->setToolTip(text);
     form.StatusNotListed->setVisible(count > 0);
@@ -117,11 +119,16 @@ void ShowNeighboursOf(Form1 &form, const QString &reference)
     if (!ReadQueryOptions(form, options))
         return;
     frmNeighbours *window = form.neighboursWindow();
-    window->hide();
+    // Open already (its map asked): the same window shows the new summit.
+    const bool open = window->isVisible();
     window->Label2->setText(AssociationPart(reference));
     window->Label5->setText(RegionPart(reference));
     window->Label8->setText(SummitNumberPart(reference));
-    if (form.ListNeighbours())
+    if (!form.ListNeighbours())
+        return;
+    if (open)
+        window->MSFlexGrid1->scrollToTop();  // the new list from its start
+    else
         window->exec();
 }
 
@@ -166,6 +173,13 @@ void SortBelowTitle(ListGrid *grid, int column, SortKind kind, Qt::SortOrder ord
     grid->sort(column, kind, order);
 }
 
+// A fresh list in the order its computation's lists are always shown in
+// (the database tool's too).
+void SortBelowTitle(ListGrid *grid, const ListOrder &listOrder)
+{
+    SortBelowTitle(grid, listOrder.column, listOrder.kind, listOrder.order);
+}
+
 } // namespace
 
 void Form1::Command3_Click()
@@ -202,7 +216,7 @@ void Form1::Command3_Click()
     }
 
     // Best first; rows of equal ratio text keep the order they were found in.
-    SortBelowTitle(grid, 5, SortKind::Numeric, Qt::DescendingOrder);
+    SortBelowTitle(grid, kRunQueryOrder);
     for (int i = 1; i < model->rowCount(); ++i) {
         char position[16];
         const auto end = std::to_chars(position, position + sizeof position, i).ptr;
@@ -213,7 +227,22 @@ void Form1::Command3_Click()
     fill.endProgress();
     grid->setFocus();
     mnuPrint->setEnabled(true);
+
+    // What the list's export and map need to know of it.
+    m_queryHeader = RunQueryListHeader(options.miles);
+    m_queryHeader.title = Combo2->currentText();
+    m_queryFrame = ListMapFrame{};
+    m_queryFrame.title = Combo2->currentText();
+    m_queryFrame.home = ParseHome(options.homeNgr).home;
+    m_queryFrame.miles = options.miles;
+    if (options.limitOn)
+        m_queryFrame.limitKm = options.miles ? options.limit * kKmPerMile : options.limit;
+    mnuExport->setEnabled(true);
+    mnuMap->setEnabled(true);
+    refreshMap();
 }
+
+void Form1::ShowNeighbours(const QString &reference) { ShowNeighboursOf(*this, reference); }
 
 void Form1::MSFLEXGrid1_dblClick()
 {
@@ -314,6 +343,10 @@ bool Form1::ListNeighbours()
     grid->setCell(0, 4, DistanceCaption(bMiles));
     GridFill fill(*this, grid->gridModel());
 
+    window->listHeader = NeighboursListHeader(options.miles);
+    window->chosenReference = codes.association + QLatin1Char('/') + codes.region
+                              + QLatin1Char('-') + codes.number;
+
     NeighboursResult result;
     bool failed = false;
     try {
@@ -334,11 +367,14 @@ bool Form1::ListNeighbours()
     window->Label10->setText(result.location);
     window->Label12->setText(result.points);
     window->setWindowTitle(result.caption);
+    window->listHeader.title = result.caption;
 
     // Nearest first.
-    SortBelowTitle(grid, 4, SortKind::Numeric, Qt::AscendingOrder);
+    SortBelowTitle(grid, kNeighboursOrder);
     grid->setRedrawEnabled(true);
     fill.endProgress();
+
+    window->refreshMap();
 
     if (!result.found && !failed) {
         ShowMessage(QStringLiteral("Summit ") + codes.association + QLatin1Char('/') + codes.region

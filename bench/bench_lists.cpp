@@ -1,0 +1,135 @@
+// The list windows' map and export, and the ranking the database tool
+// prints, on the synthetic database of 200,000 summits (home SK123456, the
+// seasonal bonus on, no limit):
+//   ListMapOpen    Tools > Map on Run Query's list: the grid's rows read
+//                  back, every summit's position looked up and converted,
+//                  the map window made and shown; closed again each time.
+//   RankCommand    `velkdb rank` without the process: the ranking computed,
+//                  sorted and numbered, written as aligned text.
+//   RankPositions  the positions of the whole ranking (what GPX, KML and
+//                  CSV add to it).
+// Counters: median_ms (of the iterations), peak_mb (the process's VmHWM).
+#include "synthetic.h"
+
+#include "bench_memory.h"
+#include "map/mapwindow.h"
+#include "planner/form1.h"
+#include "planner/ranking.h"
+#include "planner/settings.h"
+#include "store/database.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+template <typename Body>
+void TimeEach(benchmark::State &state, Body body)
+{
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now()
+                                                               - start)
+                         .count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    state.counters["peak_mb"] = double(velk::bench::StatusKb("VmHWM")) / 1024.0;
+}
+
+struct ListsSetup {
+    QTemporaryDir dir;
+    velk::bench::SyntheticDatabase info;
+    velk::Form1 *form = nullptr;  // never deleted (see bench_query.cpp)
+
+    ListsSetup()
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
+        velk::Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("SK123456"));
+        velk::Settings::SaveInt(QStringLiteral("Distf"), 0);
+        info = velk::bench::MakeSyntheticDatabase(dir.filePath("velk.mdb"));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        form = new velk::Form1;
+        const bool loaded = form->Form_Load();
+        QDir::setCurrent(previous);
+        if (!loaded)
+            throw std::runtime_error("cannot load the synthetic database");
+        form->chkDist->setChecked(false);
+        form->Command3_Click();
+    }
+
+    velk::QueryOptions options() const
+    {
+        velk::QueryOptions o;
+        o.homeNgr = QStringLiteral("SK123456");
+        o.activationDate = QDate(info.activationYear, 1, 15);
+        return o;
+    }
+
+    static ListsSetup &get()
+    {
+        static ListsSetup setup;
+        return setup;
+    }
+};
+
+void ListMapOpen(benchmark::State &state)
+{
+    ListsSetup &s = ListsSetup::get();
+    size_t dots = 0;
+    TimeEach(state, [&] {
+        s.form->mnuMap_Click();
+        velk::MapWindow *map = s.form->mapWindow();
+        if (!map)
+            throw std::runtime_error("no map");
+        dots = map->scene().dotCount();
+        QApplication::processEvents();  // shown and drawn once
+        map->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    state.counters["dots"] = double(dots);
+}
+
+void RankCommand(benchmark::State &state)
+{
+    ListsSetup &s = ListsSetup::get();
+    auto db = velk::Database::OpenDatabase(s.dir.filePath("velk.mdb"));
+    size_t rows = 0;
+    TimeEach(state, [&] {
+        const velk::RankedList list = velk::RankSummits(*db, s.options(), velk::RunQueryName());
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        velk::WriteList(out, velk::ListFormat::Text, list.header, list.rows);
+        rows = list.rows.size();
+    });
+    state.counters["rows"] = double(rows);
+}
+
+void RankPositions(benchmark::State &state)
+{
+    ListsSetup &s = ListsSetup::get();
+    auto db = velk::Database::OpenDatabase(s.dir.filePath("velk.mdb"));
+    velk::RankedList list = velk::RankSummits(*db, s.options(), velk::RunQueryName());
+    TimeEach(state, [&] { velk::AddPositions(*db, list.rows); });
+    state.counters["rows"] = double(list.rows.size());
+}
+
+} // namespace
+
+BENCHMARK(ListMapOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(RankCommand)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(RankPositions)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -1,0 +1,50 @@
+// Tools > Map of the main window: the last Run Query's list on a map that
+// stays in step with the results grid.
+#include "map/listmaplink.h"
+#include "map/mapwindow.h"
+#include "planner/form1.h"
+#include "planner/ranking.h"
+#include "widgets/listgrid.h"
+#include "widgets/waitcursor.h"
+
+namespace velk {
+
+MapWindow *Form1::mapWindow() const { return m_map; }
+
+void Form1::mnuMap_Click()
+{
+    if (m_map) {
+        m_map->raise();
+        m_map->activateWindow();
+        return;
+    }
+    LongOperation running(*this);
+    if (!running.held() || !mnuMap->isEnabled())
+        return;
+    std::vector<ListedSummit> rows;
+    MapContent content;
+    {
+        const WaitCursor hourglass;
+        if (!GridSummitsWithPositions(this, *MSFLEXGrid1, m_queryHeader, dbSummits.get(), rows))
+            return;
+        content = ListMapContent(rows, m_queryFrame);
+    }
+    m_map = ShowMap(std::move(content), this);
+    m_mapLink = new ListMapLink(m_map, MSFLEXGrid1, 1, rows);
+    m_mapLink->activated = [this](const QString &reference) { ShowNeighbours(reference); };
+}
+
+void Form1::refreshMap()
+{
+    if (!m_map || !m_mapLink)
+        return;
+    std::vector<ListedSummit> rows;
+    const WaitCursor hourglass;
+    if (!GridSummitsWithPositions(this, *MSFLEXGrid1, m_queryHeader, dbSummits.get(), rows))
+        return;
+    m_map->setContent(ListMapContent(rows, m_queryFrame));
+    m_mapLink->setRows(rows);
+    m_mapLink->showGridSelection();
+}
+
+} // namespace velk

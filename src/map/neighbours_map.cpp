@@ -1,0 +1,82 @@
+// Tools > Map of the neighbours window: its list on a map, the chosen
+// summit marked, in step with its grid.
+#include "map/listmaplink.h"
+#include "map/mapwindow.h"
+#include "neighbours/frmneighbours.h"
+#include "planner/form1.h"
+#include "store/dberror.h"
+#include "store/summitpositions.h"
+#include "widgets/listgrid.h"
+#include "widgets/waitcursor.h"
+
+namespace velk {
+
+namespace {
+
+// The home, the units and the chosen summit of the window's list. Its
+// distance limit is measured from the chosen summit, not from home, so the
+// map draws no limit circle.
+ListMapFrame NeighboursMapFrame(frmNeighbours &window)
+{
+    ListMapFrame frame;
+    frame.title = window.chosenReference;
+    frame.miles = window.listHeader.miles;
+    frame.chosenReference = window.chosenReference;
+    Form1 *owner = window.owner();
+    if (owner)
+        frame.home = ParseHome(owner->strQTH).home;
+    if (owner && owner->dbSummits) {
+        try {
+            frame.chosenPosition = SummitPositions(*owner->dbSummits, {window.chosenReference})[0];
+        } catch (const DbError &) {
+            // The list's own positions are read next and report the failure.
+        }
+    }
+    return frame;
+}
+
+} // namespace
+
+MapWindow *frmNeighbours::mapWindow() const { return m_map; }
+
+void frmNeighbours::mnuMap_Click()
+{
+    if (m_map) {
+        m_map->raise();
+        m_map->activateWindow();
+        return;
+    }
+    if (!m_owner)
+        return;
+    Form1::LongOperation running(*m_owner);
+    if (!running.held())
+        return;
+    std::vector<ListedSummit> rows;
+    MapContent content;
+    {
+        const WaitCursor hourglass;
+        if (!GridSummitsWithPositions(this, *MSFlexGrid1, listHeader, m_owner->dbSummits.get(), rows))
+            return;
+        content = ListMapContent(rows, NeighboursMapFrame(*this));
+    }
+    // Owned by this window, so that it takes input while this one is modal.
+    m_map = ShowMap(std::move(content), this);
+    m_mapLink = new ListMapLink(m_map, MSFlexGrid1, 0, rows);
+    Form1 *owner = m_owner;
+    m_mapLink->activated = [owner](const QString &reference) { owner->ShowNeighbours(reference); };
+}
+
+void frmNeighbours::refreshMap()
+{
+    if (!m_map || !m_mapLink || !m_owner)
+        return;
+    std::vector<ListedSummit> rows;
+    const WaitCursor hourglass;
+    if (!GridSummitsWithPositions(this, *MSFlexGrid1, listHeader, m_owner->dbSummits.get(), rows))
+        return;
+    m_map->setContent(ListMapContent(rows, NeighboursMapFrame(*this)));
+    m_mapLink->setRows(rows);
+    m_mapLink->showGridSelection();
+}
+
+} // namespace velk
