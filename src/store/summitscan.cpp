@@ -5,6 +5,7 @@
 #include "store/statement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,11 @@ const char *const kSummitStatement =
     "SELECT REFERENCE,summits.NAME,LOCATION,POINTS,ALT,BONUS_START,BONUS_END,BONUS_HEIGHT,"
     "out_of_bounds FROM SUMMITS, ASSOCIATIONS WHERE ASSOCIATIONS.ASSOCIATION = "
     "SUMMITS.ASSOCIATION";
+
+const char *const kSummitStatementWithPositions =
+    "SELECT REFERENCE,summits.NAME,LOCATION,POINTS,ALT,BONUS_START,BONUS_END,BONUS_HEIGHT,"
+    "out_of_bounds,summits.LATITUDE,summits.LONGITUDE FROM SUMMITS, ASSOCIATIONS WHERE "
+    "ASSOCIATIONS.ASSOCIATION = SUMMITS.ASSOCIATION";
 
 namespace {
 
@@ -33,16 +39,8 @@ const char *const kActivatedInYear =
 // Column order of kSummitStatement.
 enum SummitColumn {
     kReference, kName, kLocation, kPoints, kAlt, kBonusStart, kBonusEnd, kBonusHeight,
-    kOutOfBounds
+    kOutOfBounds, kLatitude, kLongitude
 };
-
-bool IsAscii(std::string_view text)
-{
-    for (const char c : text)
-        if (uint8_t(c) >= 0x80)
-            return false;
-    return true;
-}
 
 std::string YearStart(int year)
 {
@@ -255,26 +253,31 @@ namespace {
 
 // Reads the summit of the statement's current row into `record` when it can
 // be measured: it needs a reference, points and an 8-character grid
-// reference. False leaves the row out, to be counted.
-bool ReadMeasuredSummit(const Statement &stmt, std::optional<std::string_view> reference,
-                        SummitRecord &record)
+// reference or a position (read only when `withPositions`). False leaves the
+// row out, to be counted.
+bool ReadMeasuredSummit(const Statement &stmt, bool withPositions,
+                        std::optional<std::string_view> reference, SummitRecord &record)
 {
     const auto points = stmt.number(kPoints);
-    const auto location = stmt.text(kLocation);
-    if (!reference || !points || !location)
+    if (!reference || !points)
         return false;
-    if (IsAscii(*location)) {
-        // Read in place: no string is made for the usual 8 letters and digits.
-        if (!NgrToKmLatin1(*location, record.northing, record.easting))
-            return false;
-    } else {
-        const QString ngr = QString::fromUtf8(location->data(), qsizetype(location->size()));
-        if (!NgrToKm(ngr, record.northing, record.easting))
-            return false;
+    const std::string_view location = stmt.text(kLocation).value_or(std::string_view());
+    std::optional<double> latitude, longitude;
+    if (withPositions) {
+        latitude = stmt.number(kLatitude);
+        longitude = stmt.number(kLongitude);
     }
+    if (latitude && longitude) {
+        const LatLon position{*latitude, *longitude};
+        record.place = SummitPlace(location, &position);
+    } else {
+        record.place = SummitPlace(location, nullptr);
+    }
+    if (!record.place.onGrid && !record.place.hasPosition)
+        return false;
     record.reference = *reference;
     record.name = stmt.text(kName).value_or(std::string_view());
-    record.location = *location;
+    record.location = location;
     record.points = *points;
     record.alt = stmt.number(kAlt);
     return true;
@@ -309,6 +312,212 @@ void BeginProgress(Database &db, const ProgressHooks &progress)
 
 } // namespace
 
+// ---------------------------------------------------------------------------
+// Measuring from one origin
+
+namespace {
+
+// The least meridional radius of curvature of WGS84, a(1 - e^2) at the
+// equator, 6335.439 km, taken a little smaller: no path between two
+// latitudes is shorter than this radius times their difference in radians.
+constexpr double kLeastMeridianRadiusKm = 6335.43;
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+
+} // namespace
+
+namespace {
+
+// Geodesics from one origin, kept from one list to the next: the geodesic
+// is a function of the two positions alone, so a summit listed again (the
+// next run with another date, limit or unit) is looked up rather than solved
+// again, which costs some 40 times less. A table of positions, open
+// addressing; forgotten when the origin changes, or when it fills up.
+class GeodesicMemo {
+public:
+    // Keeps what it holds only for the very same origin.
+    void setOrigin(const LatLon &origin)
+    {
+        if (m_count != 0 && !SameBits(origin, m_origin))
+            clear();
+        m_origin = origin;
+    }
+
+    bool find(const LatLon &to, DistanceBearing &out) const
+    {
+        if (m_count == 0)
+            return false;
+        for (size_t i = Hash(to) & m_mask;; i = (i + 1) & m_mask) {
+            const Entry &e = m_entries[i];
+            if (!e.used)
+                return false;
+            if (SameBits(e.to, to)) {
+                out = e.measured;
+                return true;
+            }
+        }
+    }
+
+    void insert(const LatLon &to, const DistanceBearing &measured)
+    {
+        if ((m_count + 1) * 2 > m_entries.size()) {
+            if (m_entries.size() >= kMaxEntries)
+                clear();
+            grow();
+        }
+        size_t i = Hash(to) & m_mask;
+        while (m_entries[i].used)
+            i = (i + 1) & m_mask;
+        m_entries[i] = {to, measured, true};
+        ++m_count;
+    }
+
+private:
+    // Some 40 bytes an entry: at most 64 MB.
+    static constexpr size_t kMaxEntries = size_t(1) << 21;
+
+    struct Entry {
+        LatLon to;
+        DistanceBearing measured;
+        bool used = false;
+    };
+
+    static uint64_t Bits(double v)
+    {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
+
+    static bool SameBits(const LatLon &a, const LatLon &b)
+    {
+        return Bits(a.latitude) == Bits(b.latitude) && Bits(a.longitude) == Bits(b.longitude);
+    }
+
+    static size_t Hash(const LatLon &p)
+    {
+        uint64_t h = Bits(p.latitude) * 0x9E3779B97F4A7C15ULL;
+        h ^= (h >> 29) ^ Bits(p.longitude);
+        h *= 0xFF51AFD7ED558CCDULL;
+        return size_t(h ^ (h >> 32));
+    }
+
+    void clear()
+    {
+        m_entries.clear();
+        m_mask = 0;
+        m_count = 0;
+    }
+
+    void grow()
+    {
+        std::vector<Entry> old;
+        old.swap(m_entries);
+        m_entries.assign(std::max<size_t>(old.size() * 2, 1024), Entry{});
+        m_mask = m_entries.size() - 1;
+        m_count = 0;
+        for (const Entry &e : old)
+            if (e.used)
+                insert(e.to, e.measured);
+    }
+
+    LatLon m_origin;
+    std::vector<Entry> m_entries;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
+
+// Each thread's own: a list is made on one thread.
+GeodesicMemo &MemoOfThisThread()
+{
+    thread_local GeodesicMemo memo;
+    return memo;
+}
+
+} // namespace
+
+SummitMeasurer::SummitMeasurer(const Place &origin, bool miles, Memo memo)
+    : m_origin(origin), m_miles(miles), m_memo(memo == Memo::Kept)
+{
+}
+
+bool SummitMeasurer::originPosition()
+{
+    if (!m_originTried) {
+        m_originTried = true;
+        FillPosition(m_origin);
+        if (m_memo && m_origin.hasPosition)
+            MemoOfThisThread().setOrigin(m_origin.position);
+    }
+    return m_origin.hasPosition;
+}
+
+bool SummitMeasurer::measure(const Place &summit, MeasuredSummit &out)
+{
+    DistanceBearing d;
+    if (!(m_origin.onGrid && summit.onGrid) && !originPosition())
+        return false;
+    if (m_memo && !(m_origin.onGrid && summit.onGrid) && summit.hasPosition) {
+        GeodesicMemo &memo = MemoOfThisThread();
+        if (!memo.find(summit.position, d)) {
+            d = GeodesicInverse(m_origin.position, summit.position);
+            if (std::isnan(d.km))
+                return false;
+            memo.insert(summit.position, d);
+        }
+    } else if (!Measure(m_origin, summit, d)) {
+        return false;
+    }
+    out.place = summit;
+    out.distance = m_miles ? d.km / kKmPerMile : d.km;
+    out.bearing = d.bearing;
+    return true;
+}
+
+bool SummitMeasurer::surelyBeyond(const Place &summit, double limit)
+{
+    if ((m_origin.onGrid && summit.onGrid) || !summit.hasPosition || !originPosition())
+        return false;
+    const double latitudeKm = std::fabs(summit.position.latitude - m_origin.position.latitude)
+                              * kRadiansPerDegree * kLeastMeridianRadiusKm;
+    return limit < (m_miles ? latitudeKm / kKmPerMile : latitudeKm);
+}
+
+Place QueryHomePlace(const QString &qth)
+{
+    const HomeParse parsed = ParseHome(qth);
+    if (parsed.ok) {
+        Place home;
+        if (parsed.home.form == HomeForm::GridReference) {
+            // Converted to WGS84 only when a summit needs it (SummitMeasurer).
+            home.onGrid = true;
+            home.gridEasting = parsed.home.gridEasting;
+            home.gridNorthing = parsed.home.gridNorthing;
+        } else {
+            home = HomePlace(parsed.home);
+        }
+        return home;
+    }
+    Place home;
+    home.onGrid = true;
+    NgrToKm(qth, home.gridNorthing, home.gridEasting);
+    return home;
+}
+
+bool SummitsHavePositions(Database &db)
+{
+    // The table's own columns, whatever their case ("Latitude" from a
+    // hand-made table counts too).
+    Statement columns(db, "SELECT name FROM pragma_table_info('SUMMITS')");
+    bool latitude = false, longitude = false;
+    while (columns.step()) {
+        const QString name = columns.value(0).toString();
+        latitude = latitude || name.compare(QLatin1String("LATITUDE"), Qt::CaseInsensitive) == 0;
+        longitude =
+            longitude || name.compare(QLatin1String("LONGITUDE"), Qt::CaseInsensitive) == 0;
+    }
+    return latitude && longitude;
+}
+
 ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
                         const std::function<void(const SummitRecord &)> &visit)
 {
@@ -318,7 +527,8 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
     if (sqlite3 *handle = db.handle())
         sqlite3_exec(handle, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 
-    Statement stmt(db, kSummitStatement);
+    const bool withPositions = SummitsHavePositions(db);
+    Statement stmt(db, withPositions ? kSummitStatementWithPositions : kSummitStatement);
     if (!stmt.step())
         return summary;
     summary.statementHadRows = true;
@@ -345,7 +555,7 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
         const auto reference = stmt.text(kReference);
         if (dropActivated && reference && activated.contains(*reference))
             continue;
-        if (!ReadMeasuredSummit(stmt, reference, record)) {
+        if (!ReadMeasuredSummit(stmt, withPositions, reference, record)) {
             ++summary.notMeasured;
             continue;
         }

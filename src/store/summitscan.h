@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geo/datetext.h"
+#include "geo/home.h"
 
 #include <QDate>
 #include <QString>
@@ -51,7 +52,7 @@ bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRu
 // Options and the summit scan
 
 struct QueryOptions {
-    QString homeNgr;            // Run Query only: the QTH
+    QString homeNgr;            // Run Query only: the QTH as stored (see ParseHome)
     bool miles = false;         // distances in miles, else km
     QDate activationDate;       // its year for the activated test, day/month for the bonus
     bool includeOutOfBounds = true;
@@ -77,8 +78,11 @@ using Utf8Row = std::array<std::string_view, 6>;
 struct SummitRecord {
     std::string_view reference;
     std::string_view name;      // empty for a missing name
-    std::string_view location;  // 8 characters
-    double easting = 0, northing = 0;  // km, from location
+    std::string_view location;  // as stored; empty when missing
+    // Where the summit is: on the grid when its LOCATION is 8 characters,
+    // with a WGS84 position when its row holds LATITUDE and LONGITUDE (in
+    // range). At least one of the two.
+    Place place;
     double points = 0;
     std::optional<double> alt;
     // The seasonal bonus applies: the option is on and the test is True for
@@ -89,19 +93,85 @@ struct SummitRecord {
 struct ScanSummary {
     bool statementHadRows = false;
     int records = 0;       // rows of the summit statement
-    int notMeasured = 0;   // left out: no reference, no points, or no usable grid reference
+    // Left out: no reference, no points, or neither an 8-character grid
+    // reference nor a position.
+    int notMeasured = 0;
 };
 
 // Runs the summit statement once (SUMMITS joined with ASSOCIATIONS) and
 // visits, in the order the database returns them, the rows that pass the
 // filters. Rows the options exclude are skipped silently; rows that would be
-// listed but cannot be measured (reference or points missing, a location
-// that is not exactly 8 characters) are skipped and counted.
+// listed but cannot be measured (reference or points missing; neither a
+// location of exactly 8 characters nor a latitude and longitude) are skipped
+// and counted. The positions are read when SUMMITS has the LATITUDE and
+// LONGITUDE columns (an older database has neither; checked once per scan).
 // Throws DbError when the database fails.
 ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
                         const std::function<void(const SummitRecord &)> &visit);
 
-// The main statement of Run Query and the neighbours list.
+// ---------------------------------------------------------------------------
+// Measuring from one origin
+
+// What a computation knows of one listed summit beyond its cells: where it
+// is and how far, for a map or an exporter.
+struct MeasuredSummit {
+    // The summit as read: on the grid and/or with its WGS84 position. A
+    // summit measured by the grid rule may have no position (its row has
+    // none); GridReferenceToWgs84 of its location gives one.
+    Place place;
+    double distance = 0;  // in the list's unit (km, or miles), as listed
+    // Degrees from the origin, [0, 360): from grid north for the grid rule,
+    // from true north for the geodesic.
+    double bearing = 0;
+};
+
+// Measures summits from one origin (the home, or the chosen summit of the
+// neighbours) by the distance rule of Measure: both on the grid, the grid
+// distance and bearing, identical to the grid functions' doubles; otherwise
+// the geodesic on WGS84. A grid origin is converted to WGS84 once, when the
+// first summit needs the geodesic.
+class SummitMeasurer {
+public:
+    // Kept: the geodesics to summit positions are kept after the list is
+    // made (on this thread, for this origin, until another origin uses the
+    // memo), so that the next list from the same origin looks them up. For
+    // Run Query, whose home rarely changes between runs.
+    enum class Memo { None, Kept };
+
+    SummitMeasurer(const Place &origin, bool miles, Memo memo = Memo::None);
+
+    // Distance in the list's unit and bearing into `out` (place included).
+    // False when the two cannot be measured (a conversion fails).
+    bool measure(const Place &summit, MeasuredSummit &out);
+
+    // True when the summit lies surely farther than `limit` (in the list's
+    // unit) and need not be measured for a list limited to it; a quick bound
+    // that never drops a summit within the limit. False when it cannot tell.
+    bool surelyBeyond(const Place &summit, double limit);
+
+private:
+    bool originPosition();
+
+    Place m_origin;
+    bool m_miles;
+    bool m_memo;
+    bool m_originTried = false;
+};
+
+// The home of Run Query from the stored QTH in any of its forms
+// (ParseHome). A text that is no home is read as the planner always read
+// it: NgrToKm of the text, the grid origin (0, 0) when it is not 8
+// characters.
+Place QueryHomePlace(const QString &qth);
+
+// True when SUMMITS has both LATITUDE and LONGITUDE (letter case ignored).
+// Throws DbError when the database fails.
+bool SummitsHavePositions(Database &db);
+
+// The main statement of Run Query and the neighbours list, and the same with
+// the summit's position (LATITUDE, LONGITUDE) as two more columns, for a
+// database that has them.
 extern const char *const kSummitStatement;
+extern const char *const kSummitStatementWithPositions;
 
 } // namespace velk
