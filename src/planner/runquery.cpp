@@ -37,7 +37,7 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
     const ScanSummary summary = ScanSummits(db, options, progress, [&](const SummitRecord &s) {
         if (options.limitOn && measurer.surelyBeyond(s.place, options.limit))
             return;
-        if (!measurer.measure(s.place, measured)) {
+        if (!measurer.measure(s.place, measured, s.row)) {
             ++notMeasured;
             return;
         }

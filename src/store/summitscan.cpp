@@ -330,100 +330,60 @@ namespace {
 // Geodesics from one origin, kept from one list to the next: the geodesic
 // is a function of the two positions alone, so a summit listed again (the
 // next run with another date, limit or unit) is looked up rather than solved
-// again, which costs some 40 times less. A table of positions, open
-// addressing; forgotten when the origin changes, or when it fills up.
+// again. Entries are kept by the summit's row number in the summit
+// statement, which returns the rows in the same order from one run to the
+// next while the table is unchanged; each entry holds the position it was
+// measured to, so a row that has changed or moved is measured afresh. Read
+// front to back, the table costs a few nanoseconds a summit against about a
+// microsecond for the geodesic. Forgotten when the origin changes.
 class GeodesicMemo {
 public:
     // Keeps what it holds only for the very same origin.
     void setOrigin(const LatLon &origin)
     {
-        if (m_count != 0 && !SameBits(origin, m_origin))
-            clear();
+        if (!SameBits(origin, m_origin))
+            m_entries.clear();
         m_origin = origin;
     }
 
-    bool find(const LatLon &to, DistanceBearing &out) const
+    bool find(int row, const LatLon &to, DistanceBearing &out) const
     {
-        if (m_count == 0)
+        if (row < 0 || size_t(row) >= m_entries.size())
             return false;
-        for (size_t i = Hash(to) & m_mask;; i = (i + 1) & m_mask) {
-            const Entry &e = m_entries[i];
-            if (!e.used)
-                return false;
-            if (SameBits(e.to, to)) {
-                out = e.measured;
-                return true;
-            }
-        }
+        const Entry &e = m_entries[size_t(row)];
+        if (!SameBits(e.to, to))
+            return false;
+        out = e.measured;
+        return true;
     }
 
-    void insert(const LatLon &to, const DistanceBearing &measured)
+    void insert(int row, const LatLon &to, const DistanceBearing &measured)
     {
-        if ((m_count + 1) * 2 > m_entries.size()) {
-            if (m_entries.size() >= kMaxEntries)
-                clear();
-            grow();
-        }
-        size_t i = Hash(to) & m_mask;
-        while (m_entries[i].used)
-            i = (i + 1) & m_mask;
-        m_entries[i] = {to, measured, true};
-        ++m_count;
+        if (row < 0 || row >= kMaxRows)
+            return;
+        if (size_t(row) >= m_entries.size())
+            m_entries.resize(std::max(size_t(row) + 1, m_entries.size() * 2), Entry{});
+        m_entries[size_t(row)] = {to, measured};
     }
 
 private:
-    // Some 40 bytes an entry: at most 64 MB.
-    static constexpr size_t kMaxEntries = size_t(1) << 21;
+    // 32 bytes an entry: at most 128 MB.
+    static constexpr int kMaxRows = 1 << 22;
+    static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
     struct Entry {
-        LatLon to;
+        LatLon to{kNaN, kNaN};  // never the same bits as a position read
         DistanceBearing measured;
-        bool used = false;
     };
-
-    static uint64_t Bits(double v)
-    {
-        uint64_t b;
-        std::memcpy(&b, &v, sizeof b);
-        return b;
-    }
 
     static bool SameBits(const LatLon &a, const LatLon &b)
     {
-        return Bits(a.latitude) == Bits(b.latitude) && Bits(a.longitude) == Bits(b.longitude);
+        return std::memcmp(&a.latitude, &b.latitude, sizeof(double)) == 0
+               && std::memcmp(&a.longitude, &b.longitude, sizeof(double)) == 0;
     }
 
-    static size_t Hash(const LatLon &p)
-    {
-        uint64_t h = Bits(p.latitude) * 0x9E3779B97F4A7C15ULL;
-        h ^= (h >> 29) ^ Bits(p.longitude);
-        h *= 0xFF51AFD7ED558CCDULL;
-        return size_t(h ^ (h >> 32));
-    }
-
-    void clear()
-    {
-        m_entries.clear();
-        m_mask = 0;
-        m_count = 0;
-    }
-
-    void grow()
-    {
-        std::vector<Entry> old;
-        old.swap(m_entries);
-        m_entries.assign(std::max<size_t>(old.size() * 2, 1024), Entry{});
-        m_mask = m_entries.size() - 1;
-        m_count = 0;
-        for (const Entry &e : old)
-            if (e.used)
-                insert(e.to, e.measured);
-    }
-
-    LatLon m_origin;
+    LatLon m_origin{kNaN, kNaN};
     std::vector<Entry> m_entries;
-    size_t m_mask = 0;
-    size_t m_count = 0;
 };
 
 // Each thread's own: a list is made on one thread.
@@ -451,18 +411,18 @@ bool SummitMeasurer::originPosition()
     return m_origin.hasPosition;
 }
 
-bool SummitMeasurer::measure(const Place &summit, MeasuredSummit &out)
+bool SummitMeasurer::measure(const Place &summit, MeasuredSummit &out, int row)
 {
     DistanceBearing d;
     if (!(m_origin.onGrid && summit.onGrid) && !originPosition())
         return false;
     if (m_memo && !(m_origin.onGrid && summit.onGrid) && summit.hasPosition) {
         GeodesicMemo &memo = MemoOfThisThread();
-        if (!memo.find(summit.position, d)) {
+        if (!memo.find(row, summit.position, d)) {
             d = GeodesicInverse(m_origin.position, summit.position);
             if (std::isnan(d.km))
                 return false;
-            memo.insert(summit.position, d);
+            memo.insert(row, summit.position, d);
         }
     } else if (!Measure(m_origin, summit, d)) {
         return false;
@@ -543,6 +503,7 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
     const int month = options.activationDate.month();
     SummitRecord record;
     do {
+        record.row = summary.records;
         ++summary.records;
         if (summary.records % 16 == 0 && progress.step)
             progress.step(summary.records);

@@ -76,6 +76,7 @@ using Utf8Row = std::array<std::string_view, 6>;
 // One summit row that passed the out-of-bounds and activated filters and can
 // be measured. The texts are UTF-8 and valid during the visit only.
 struct SummitRecord {
+    int row = 0;  // its place among the statement's rows, from 0
     std::string_view reference;
     std::string_view name;      // empty for a missing name
     std::string_view location;  // as stored; empty when missing
@@ -134,15 +135,17 @@ class SummitMeasurer {
 public:
     // Kept: the geodesics to summit positions are kept after the list is
     // made (on this thread, for this origin, until another origin uses the
-    // memo), so that the next list from the same origin looks them up. For
-    // Run Query, whose home rarely changes between runs.
+    // memo), by the summit's row, so that the next list from the same origin
+    // looks them up. For Run Query, whose home rarely changes between runs.
     enum class Memo { None, Kept };
 
     SummitMeasurer(const Place &origin, bool miles, Memo memo = Memo::None);
 
     // Distance in the list's unit and bearing into `out` (place included).
-    // False when the two cannot be measured (a conversion fails).
-    bool measure(const Place &summit, MeasuredSummit &out);
+    // `row`: the summit's SummitRecord::row, under which the memo keeps it
+    // (-1: not kept). False when the two cannot be measured (a conversion
+    // fails).
+    bool measure(const Place &summit, MeasuredSummit &out, int row = -1);
 
     // True when the summit lies surely farther than `limit` (in the list's
     // unit) and need not be measured for a list limited to it; a quick bound
