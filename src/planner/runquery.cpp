@@ -22,6 +22,7 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
 
     SummitMeasurer measurer(QueryHomePlace(options.homeNgr), options.miles,
                             SummitMeasurer::Memo::Kept);
+    measurer.prefetchFrom(db);
     MeasuredSummit measured;
     int notMeasured = 0;
     const std::string point = DecimalPointUtf8();

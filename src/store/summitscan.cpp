@@ -5,12 +5,15 @@
 #include "store/statement.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace velk {
@@ -346,6 +349,12 @@ public:
         m_origin = origin;
     }
 
+    // True when the memo holds a list measured from `origin`.
+    bool holds(const LatLon &origin) const
+    {
+        return SameBits(origin, m_origin) && !m_entries.empty();
+    }
+
     bool find(int row, const LatLon &to, DistanceBearing &out) const
     {
         if (row < 0 || size_t(row) >= m_entries.size())
@@ -395,9 +404,175 @@ GeodesicMemo &MemoOfThisThread()
 
 } // namespace
 
+// Geodesics worked out ahead of the scan on a second thread, for a list
+// whose geodesics are not in the memo (the first run from a home). The
+// thread reads the summit statement on a connection of its own, which
+// returns the rows in the order the scan sees them, and works on blocks of
+// rows the scan has not reached yet; the scan measures the blocks the thread
+// has not taken. A block belongs to whichever claims it first, so each
+// geodesic is solved once, and either way it is the same function of the
+// same two positions: the list does not depend on who measured what.
+class GeodesicPrefetch {
+public:
+    static constexpr int kBlockRows = 256;
+
+    GeodesicPrefetch(const std::string &file, const LatLon &origin, const Place &originPlace,
+                     int rows)
+        : m_origin(origin), m_originOnGrid(originPlace.onGrid),
+          m_blocks(size_t(rows / kBlockRows + 1)), m_results(size_t(rows))
+    {
+        for (auto &b : m_blocks)
+            b.store(kFree, std::memory_order_relaxed);
+        m_thread = std::thread([this, file] { work(file); });
+    }
+
+    ~GeodesicPrefetch()
+    {
+        m_stop.store(true, std::memory_order_relaxed);
+        m_thread.join();
+    }
+
+    // The geodesic of `row` to `to` when the thread measured it; false
+    // when the scan is to measure it itself. Waits for a block the thread
+    // is working on.
+    bool take(int row, const LatLon &to, DistanceBearing &out)
+    {
+        if (row < 0 || size_t(row) >= m_results.size())
+            return false;
+        std::atomic<int> &block = m_blocks[size_t(row / kBlockRows)];
+        int state = block.load(std::memory_order_acquire);
+        if (state == kFree) {
+            int expected = kFree;
+            if (block.compare_exchange_strong(expected, kScan, std::memory_order_acq_rel))
+                return false;
+            state = expected;
+        }
+        if (state == kScan)
+            return false;
+        while (state == kThread) {
+            std::this_thread::yield();
+            state = block.load(std::memory_order_acquire);
+        }
+        const Result &r = m_results[size_t(row)];
+        if (!r.measured || std::memcmp(&r.to, &to, sizeof to) != 0)
+            return false;  // not a row the thread could measure, or not the same position
+        out = r.d;
+        return true;
+    }
+
+private:
+    enum : int { kFree, kScan, kThread, kDone };
+
+    struct Result {
+        LatLon to;
+        DistanceBearing d;
+        bool measured = false;
+    };
+
+    void work(const std::string &file)
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr)
+                == SQLITE_OK
+            && sqlite3_prepare_v2(db, kSummitStatementWithPositions, -1, &stmt, nullptr)
+                   == SQLITE_OK) {
+            sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+            measureAhead(stmt);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        // Blocks the thread had taken but not finished (it stopped early)
+        // are handed back measured as far as they go.
+        for (auto &b : m_blocks) {
+            int expected = kThread;
+            b.compare_exchange_strong(expected, kDone, std::memory_order_acq_rel);
+        }
+    }
+
+    void measureAhead(sqlite3_stmt *stmt)
+    {
+        int row = 0;
+        int owned = -1;  // the block being measured, -1 none
+        while (!m_stop.load(std::memory_order_relaxed) && size_t(row) < m_results.size()
+               && sqlite3_step(stmt) == SQLITE_ROW) {
+            const int blockIndex = row / kBlockRows;
+            std::atomic<int> &block = m_blocks[size_t(blockIndex)];
+            if (row % kBlockRows == 0) {
+                if (owned >= 0)
+                    m_blocks[size_t(owned)].store(kDone, std::memory_order_release);
+                int expected = kFree;
+                owned = block.compare_exchange_strong(expected, kThread,
+                                                      std::memory_order_acq_rel)
+                            ? blockIndex
+                            : -1;
+            }
+            if (owned == blockIndex)
+                measureRow(stmt, m_results[size_t(row)]);
+            ++row;
+        }
+        if (owned >= 0)
+            m_blocks[size_t(owned)].store(kDone, std::memory_order_release);
+    }
+
+    void measureRow(sqlite3_stmt *stmt, Result &result)
+    {
+        if (sqlite3_column_type(stmt, kLatitude) != SQLITE_FLOAT
+            && sqlite3_column_type(stmt, kLatitude) != SQLITE_INTEGER)
+            return;
+        if (sqlite3_column_type(stmt, kLongitude) != SQLITE_FLOAT
+            && sqlite3_column_type(stmt, kLongitude) != SQLITE_INTEGER)
+            return;
+        const LatLon to{sqlite3_column_double(stmt, kLatitude),
+                        sqlite3_column_double(stmt, kLongitude)};
+        // Grid to grid is the scan's, and cheap: only a summit off the grid
+        // or an origin off it needs the geodesic.
+        if (m_originOnGrid && sqlite3_column_bytes(stmt, kLocation) == 8)
+            return;
+        const DistanceBearing d = GeodesicInverse(m_origin, to);
+        if (std::isnan(d.km))
+            return;
+        result.to = to;
+        result.d = d;
+        result.measured = true;
+    }
+
+    const LatLon m_origin;
+    const bool m_originOnGrid;
+    std::vector<std::atomic<int>> m_blocks;
+    std::vector<Result> m_results;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 SummitMeasurer::SummitMeasurer(const Place &origin, bool miles, Memo memo)
     : m_origin(origin), m_miles(miles), m_memo(memo == Memo::Kept)
 {
+}
+
+SummitMeasurer::~SummitMeasurer() = default;
+
+void SummitMeasurer::prefetchFrom(Database &db)
+{
+    // Not when the memo holds this origin's list already (a run after the
+    // first), and only for a long list.
+    if (!m_memo || !db.handle() || !SummitsHavePositions(db) || !originPosition()
+        || MemoOfThisThread().holds(m_origin.position))
+        return;
+    Statement count(db, "SELECT COUNT(*) FROM SUMMITS");
+    const sqlite3_int64 rows = count.step() ? count.int64(0) : 0;
+    if (rows < 4 * GeodesicPrefetch::kBlockRows || rows > (sqlite3_int64(1) << 24))
+        return;
+    const char *file = sqlite3_db_filename(db.handle(), "main");
+    if (!file || !*file)
+        return;
+    try {
+        m_prefetch = std::make_unique<GeodesicPrefetch>(file, m_origin.position, m_origin,
+                                                        int(rows));
+    } catch (const std::system_error &) {
+        // No second thread: the scan measures everything itself.
+    }
 }
 
 bool SummitMeasurer::originPosition()
@@ -419,9 +594,11 @@ bool SummitMeasurer::measure(const Place &summit, MeasuredSummit &out, int row)
     if (m_memo && !(m_origin.onGrid && summit.onGrid) && summit.hasPosition) {
         GeodesicMemo &memo = MemoOfThisThread();
         if (!memo.find(row, summit.position, d)) {
-            d = GeodesicInverse(m_origin.position, summit.position);
-            if (std::isnan(d.km))
-                return false;
+            if (!m_prefetch || !m_prefetch->take(row, summit.position, d)) {
+                d = GeodesicInverse(m_origin.position, summit.position);
+                if (std::isnan(d.km))
+                    return false;
+            }
             memo.insert(row, summit.position, d);
         }
     } else if (!Measure(m_origin, summit, d)) {

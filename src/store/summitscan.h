@@ -11,12 +11,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace velk {
 
 class Database;
+class GeodesicPrefetch;
 
 // ---------------------------------------------------------------------------
 // Seasonal bonus
@@ -140,6 +142,17 @@ public:
     enum class Memo { None, Kept };
 
     SummitMeasurer(const Place &origin, bool miles, Memo memo = Memo::None);
+    ~SummitMeasurer();
+    SummitMeasurer(const SummitMeasurer &) = delete;
+    SummitMeasurer &operator=(const SummitMeasurer &) = delete;
+
+    // With the memo kept and a database whose summits have positions: when
+    // the memo does not hold this origin's list yet (a first run), starts a
+    // second thread that solves geodesics ahead of the scan on a connection
+    // of its own, so that the two processor cores share the work. The rows
+    // and their order are the same either way. Call before the scan; the
+    // thread ends with this object. Throws DbError when the database fails.
+    void prefetchFrom(Database &db);
 
     // Distance in the list's unit and bearing into `out` (place included).
     // `row`: the summit's SummitRecord::row, under which the memo keeps it
@@ -159,6 +172,7 @@ private:
     bool m_miles;
     bool m_memo;
     bool m_originTried = false;
+    std::unique_ptr<GeodesicPrefetch> m_prefetch;
 };
 
 // The home of Run Query from the stored QTH in any of its forms

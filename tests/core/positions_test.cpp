@@ -366,3 +366,45 @@ TEST_F(PositionsTest, NeighboursOfAGridSummitMeasureOffGridOnesByTheGeodesic)
     EXPECT_TRUE(rows.at(1).startsWith("G/SP-003 0.67")) << rows.at(1);
     EXPECT_TRUE(rows.at(1).endsWith(" 90.0")) << rows.at(1);
 }
+
+TEST_F(PositionsTest, AFirstRunSharedBetweenTwoThreadsListsWhatOneThreadWould)
+{
+    // Long enough for the first run from a new home to solve geodesics on a
+    // second thread: every distance must still be the geodesic of its own
+    // row, whichever thread solved it, and the second run (from the memo)
+    // must list the same rows in the same order. Some rows have no position
+    // or only a grid reference, so that a row out of step would show.
+    Load(QStringList{AssociationRow("W", "World")} + kPositionColumns
+         + QStringList{QStringLiteral(
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) "
+             "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, ASSOCIATION, "
+             "LATITUDE, LONGITUDE) SELECT 'W/AA-' || i, 'Summit ' || i, 100, "
+             "CASE WHEN i % 97 = 0 THEN 'SK100400' END, 1 + i % 10, 'W', "
+             "CASE WHEN i % 89 <> 0 THEN -60 + (i * 7919 % 12000) / 100.0 END, "
+             "CASE WHEN i % 89 <> 0 THEN -180 + (i * 104729 % 36000) / 100.0 END FROM n")});
+    const QString home = QStringLiteral("-12.5, 130.25");
+    const LatLon homePosition{-12.5, 130.25};
+    LatLon gridSquare;
+    ASSERT_TRUE(GridReferenceToWgs84(QStringLiteral("SK100400"), gridSquare));
+
+    QueryResult first, second;
+    const std::vector<ListedRow> firstRows = Run(Options(home), &first);
+    const std::vector<ListedRow> secondRows = Run(Options(home), &second);
+    // Rows without a position or a grid reference: i = 89, 178, ... but not
+    // the multiples of 97 (i = 0 is on the grid).
+    EXPECT_EQ(first.notMeasured, 67);
+    EXPECT_EQ(second.notMeasured, first.notMeasured);
+    ASSERT_EQ(firstRows.size(), 6000u - 67u);
+    ASSERT_EQ(secondRows.size(), firstRows.size());
+    int wrong = 0;
+    for (size_t i = 0; i < firstRows.size(); ++i) {
+        const ListedRow &row = firstRows[i];
+        EXPECT_EQ(row.cells, secondRows[i].cells);
+        const LatLon to = row.measured.place.hasPosition ? row.measured.place.position : gridSquare;
+        const QString expected = FormatFixed(GeodesicInverse(homePosition, to).km, 3);
+        if (row.cells.at(3) != expected && ++wrong <= 5)
+            ADD_FAILURE() << row.cells.at(1).toStdString() << ": " << row.cells.at(3).toStdString()
+                          << " where the geodesic is " << expected.toStdString();
+    }
+    EXPECT_EQ(wrong, 0);
+}
