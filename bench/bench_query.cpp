@@ -9,6 +9,12 @@
 // own connection; its list is checked once against Run Query's. Its counter
 // runquery_over_sqlite is Run Query's median time over its own.
 //
+// RunQueryGeodesic: Run Query the same way on a second synthetic database
+// of 200,000 summits known only by their latitude and longitude, spread
+// over the world, from a home given as a locator: every distance is a
+// geodesic on WGS84. Its counter first_ms is the first run's time (a home
+// never measured before).
+//
 // Counters: median_ms (of the iterations), peak_mb (the process's VmHWM).
 #include "synthetic.h"
 
@@ -54,7 +60,8 @@ double Median(std::vector<double> v)
 
 // Times each iteration itself (wall clock) and reports the median.
 template <typename Body>
-void TimeIterations(benchmark::State &state, Body body, double *medianMs = nullptr)
+void TimeIterations(benchmark::State &state, Body body, double *medianMs = nullptr,
+                    double *firstMs = nullptr)
 {
     std::vector<double> ms;
     for (auto _ : state) {
@@ -65,6 +72,8 @@ void TimeIterations(benchmark::State &state, Body body, double *medianMs = nullp
                          .count());
     }
     const double median = Median(ms);
+    if (firstMs && !ms.empty())
+        *firstMs = ms.front();
     state.counters["median_ms"] = median;
     state.counters["peak_mb"] = double(velk::bench::StatusKb("VmHWM")) / 1024.0;
     if (medianMs)
@@ -80,17 +89,18 @@ struct Planner {
     velk::Form1 *form = nullptr;
     QDate activation;
 
-    Planner()
+    Planner(velk::bench::SummitPlaces places, const QString &qth)
     {
         // Settings go to the temporary folder, never to the user's own.
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
-        velk::Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("SK123456"));
+        velk::Settings::SaveText(QStringLiteral("QTH"), qth);
         velk::Settings::SaveInt(QStringLiteral("Worked"), 0);
         velk::Settings::SaveInt(QStringLiteral("Bonus"), 1);
         velk::Settings::SaveInt(QStringLiteral("Distf"), 0);
         velk::Settings::SaveText(QStringLiteral("Distance"), QStringLiteral("False"));
 
-        info = velk::bench::MakeSyntheticDatabase(dir.filePath("velk.mdb"));
+        info = velk::bench::MakeSyntheticDatabase(dir.filePath("velk.mdb"), 200000, 40, 8, 50000,
+                                                  20240601, places);
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
         form = new velk::Form1;
@@ -108,9 +118,18 @@ struct Planner {
         form->chkDist->setChecked(false);
     }
 
+    // The national grid list, home SK123456.
     static Planner &get()
     {
-        static Planner planner;
+        static Planner planner(velk::bench::SummitPlaces::GridOnly, QStringLiteral("SK123456"));
+        return planner;
+    }
+
+    // The world list, home the locator of Paris.
+    static Planner &world()
+    {
+        static Planner planner(velk::bench::SummitPlaces::WorldPositions,
+                               QStringLiteral("JN18eu"));
         return planner;
     }
 };
@@ -121,6 +140,15 @@ void RunQuery(benchmark::State &state)
 {
     Planner &p = Planner::get();
     TimeIterations(state, [&] { p.form->Command3_Click(); }, &g_runQueryMedianMs);
+    state.counters["rows"] = p.form->MSFLEXGrid1->rowCount() - 1;
+}
+
+void RunQueryGeodesic(benchmark::State &state)
+{
+    Planner &p = Planner::world();
+    double firstMs = 0;
+    TimeIterations(state, [&] { p.form->Command3_Click(); }, nullptr, &firstMs);
+    state.counters["first_ms"] = firstMs;
     state.counters["rows"] = p.form->MSFLEXGrid1->rowCount() - 1;
 }
 
@@ -312,5 +340,6 @@ void SqliteAlone(benchmark::State &state)
 } // namespace
 
 BENCHMARK(RunQuery)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(RunQueryGeodesic)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(Neighbours)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(SqliteAlone)->Unit(benchmark::kMillisecond)->Iterations(kIterations);

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -44,6 +45,7 @@ public:
     }
     void integer(int i, long long v) { sqlite3_bind_int64(m_stmt, i, v); }
     void null(int i) { sqlite3_bind_null(m_stmt, i); }
+    void real(int i, double v) { sqlite3_bind_double(m_stmt, i, v); }
     void run()
     {
         if (sqlite3_step(m_stmt) != SQLITE_DONE)
@@ -77,7 +79,8 @@ std::string IsoDate(const QDate &d) { return d.toString(Qt::ISODate).toStdString
 } // namespace
 
 SyntheticDatabase MakeSyntheticDatabase(const QString &path, int summits, int associations,
-                                        int regionsEach, int activations, unsigned seed)
+                                        int regionsEach, int activations, unsigned seed,
+                                        SummitPlaces places)
 {
     Database::CreateDatabase(path);
     auto db = Database::OpenDatabase(path);
@@ -120,8 +123,17 @@ SyntheticDatabase MakeSyntheticDatabase(const QString &path, int summits, int as
             }
         }
 
-        Stmt summit(h, "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, "
-                       "OUT_OF_BOUNDS, ASSOCIATION) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        const bool world = places == SummitPlaces::WorldPositions;
+        if (world) {
+            db->Execute(QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL"));
+            db->Execute(QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL"));
+        }
+        Stmt summit(h, world ? "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, "
+                               "OUT_OF_BOUNDS, ASSOCIATION, LATITUDE, LONGITUDE) VALUES (?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?)"
+                             : "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, "
+                               "OUT_OF_BOUNDS, ASSOCIATION) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        std::uniform_real_distribution<double> spread(-3.0, 3.0);
         std::vector<std::string> references;
         references.reserve(size_t(summits));
         // In reference order, as a summit list file comes and the import
@@ -144,7 +156,16 @@ SyntheticDatabase MakeSyntheticDatabase(const QString &path, int summits, int as
             summit.text(2, std::string(kFirst[uniform(0, 13)]) + " " + kSecond[uniform(0, 13)]
                                + Format(" %d", number));
             summit.integer(3, alt);
-            summit.text(4, location);
+            if (world) {
+                // Positions with five decimals, as the list gives them.
+                const double latitude = -45.0 + (a * 37) % 110 + spread(rng);
+                const double longitude = -175.0 + (a * 83) % 350 + spread(rng);
+                summit.null(4);
+                summit.real(8, std::round(latitude * 1e5) / 1e5);
+                summit.real(9, std::round(longitude * 1e5) / 1e5);
+            } else {
+                summit.text(4, location);
+            }
             summit.integer(5, 1 + alt / 150);
             if (uniform(0, 99) == 0)
                 summit.text(6, "Y");

@@ -15,9 +15,22 @@ struct SyntheticDatabase {
     int activationYear = 0;   // the latest year with activations (the current year)
 };
 
+// Where the summits are.
+enum class SummitPlaces {
+    // An older database: no LATITUDE and LONGITUDE columns; every summit on
+    // the national grid.
+    GridOnly,
+    // The columns, and every summit off the grid with only a position, each
+    // association's summits within a few degrees of a centre of its own,
+    // the centres spread over the world's inhabited latitudes, as in the
+    // public summit list outside Great Britain.
+    WorldPositions,
+};
+
 // Writes a new database file at `path` (which must not exist).
 SyntheticDatabase MakeSyntheticDatabase(const QString &path, int summits = 200000,
                                         int associations = 40, int regionsEach = 8,
-                                        int activations = 50000, unsigned seed = 20240601);
+                                        int activations = 50000, unsigned seed = 20240601,
+                                        SummitPlaces places = SummitPlaces::GridOnly);
 
 } // namespace velk::bench

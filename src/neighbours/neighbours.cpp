@@ -61,13 +61,28 @@ void ReadSummit(Database &db, const NeighbourCodes &codes, const QueryOptions &o
 {
     const QString reference =
         codes.association + QLatin1Char('/') + codes.region + QLatin1Char('-') + codes.number;
-    Statement st(db, "SELECT reference,name,location, points, alt from summitS where reference = ?");
+    const bool withPositions = SummitsHavePositions(db);
+    Statement st(db, withPositions ? "SELECT reference,name,location, points, alt, latitude, "
+                                     "longitude from summitS where reference = ?"
+                                   : "SELECT reference,name,location, points, alt from summitS "
+                                     "where reference = ?");
     st.bind(1, reference);
     if (!st.step())
         return;
     result.found = true;
     result.summitText = st.value(0).toString() + QLatin1Char(' ') + st.value(1).toString();
     result.location = st.value(2).toString();
+    const std::string location = result.location.toStdString();
+    const std::optional<double> latitude = withPositions ? st.number(5) : std::nullopt;
+    const std::optional<double> longitude = withPositions ? st.number(6) : std::nullopt;
+    if (latitude && longitude) {
+        const LatLon position{*latitude, *longitude};
+        result.centre = SummitPlace(location, &position);
+    } else {
+        result.centre = SummitPlace(location, nullptr);
+    }
+    if (!result.centre.onGrid && result.centre.hasPosition)
+        result.location = FormatLatLon(result.centre.position);
     const std::optional<double> points = NumberOf(st.value(3));
     const std::optional<double> alt = NumberOf(st.value(4));
     if (points) {
@@ -82,17 +97,29 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
                                    const QueryOptions &options, const BearingMode &bearing,
                                    const ProgressHooks &progress, const NeighbourRowSink &sink)
 {
+    return ComputeNeighbours(db, codes, options, bearing, progress,
+                             [&sink](const Utf8Row &row, const MeasuredSummit &) { sink(row); });
+}
+
+NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
+                                   const QueryOptions &options, const BearingMode &bearing,
+                                   const ProgressHooks &progress,
+                                   const MeasuredNeighbourSink &sink)
+{
     NeighboursResult result;
     const BonusRule rule = ReadAssociation(db, codes, result);
     ReadRegion(db, codes, result);
     ReadSummit(db, codes, options, rule, result);
     result.caption = QStringLiteral("Local to ") + result.summitText;
 
-    // The centre; a summit without a usable grid reference lists nothing
-    // rather than measuring from the grid's origin.
-    double centreNorthing = 0, centreEasting = 0;
-    if (!result.found || !NgrToKm(result.location, centreNorthing, centreEasting))
+    // The centre; a summit with neither a usable grid reference nor a
+    // position lists nothing rather than measuring from the grid's origin.
+    const Place centre = result.centre;
+    if (!result.found || (!centre.onGrid && !centre.hasPosition))
         return result;
+    SummitMeasurer measurer(centre, options.miles);
+    MeasuredSummit measured;
+    int notMeasured = 0;
 
     const std::string centreText = result.location.toStdString();
     const std::string point = DecimalPointUtf8();
@@ -106,16 +133,24 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
     Utf8Row row;
 
     const ScanSummary summary = ScanSummits(db, options, progress, [&](const SummitRecord &s) {
-        // Every summit at the chosen summit's grid reference text, the
-        // chosen summit included, is left out.
-        if (s.location == centreText)
+        // Every summit at the chosen summit's place, the chosen summit
+        // included, is left out: the same grid reference text, or for a
+        // summit off the grid the same latitude and longitude.
+        if (centre.onGrid ? s.location == centreText
+                          : (s.place.hasPosition
+                             && s.place.position.latitude == centre.position.latitude
+                             && s.place.position.longitude == centre.position.longitude))
             return;
-        const double distance =
-            GridDistance(centreEasting, centreNorthing, s.easting, s.northing, options.miles);
+        if (options.limitOn && measurer.surelyBeyond(s.place, options.limit))
+            return;
+        if (!measurer.measure(s.place, measured)) {
+            ++notMeasured;
+            return;
+        }
+        const double distance = measured.distance;
         if (options.limitOn && options.limit < distance)
             return;
-        const double bearingDegrees =
-            BearingDegrees(centreEasting, centreNorthing, s.easting, s.northing);
+        const double bearingDegrees = measured.bearing;
 
         row[0] = s.reference;
         row[1] = s.name;
@@ -124,9 +159,9 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
         row[4] = std::string_view(distanceText, FormatFixedTo(distanceText, distance, 3, point));
         row[5] = std::string_view(bearingText,
                                   FormatBearingTo(bearingText, bearingDegrees, bearing, point));
-        sink(row);
+        sink(row, measured);
     });
-    result.notMeasured = summary.notMeasured;
+    result.notMeasured = summary.notMeasured + notMeasured;
     return result;
 }
 

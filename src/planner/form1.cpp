@@ -1,5 +1,7 @@
 #include "planner/form1.h"
 
+#include "geo/home.h"
+
 #include "planner/columns.h"
 #include "planner/frmqth.h"
 #include "planner/ranking.h"
@@ -235,10 +237,13 @@ bool Form1::Form_Load()
     Combo2->setCurrentIndex(0);
     MSFLEXGrid1->clearCells();
 
-    // 5. The home grid reference, asked for before the window shows when
+    // 5. The home location, asked for before the window shows when
     //    none is stored.
+    //    A stored text that is no home in any form (edited by hand, or
+    //    damaged) is shown in the dialog to be put right; Cancel keeps it,
+    //    and Run Query then measures as it always did (see QueryHomePlace).
     strQTH = Settings::GetText(QStringLiteral("QTH"), QString());
-    if (strQTH.isEmpty())
+    if (strQTH.isEmpty() || !ParseHome(strQTH).ok)
         AskForQTH();
 
     // 6.-10. Options, limit, bearing mode and units as stored.

@@ -1,6 +1,7 @@
 #include "planner/frmqth.h"
 
 #include "geo/geo.h"
+#include "geo/home.h"
 #include "widgets/messagebox.h"
 #include "widgets/twips.h"
 
@@ -10,22 +11,31 @@
 
 namespace velk {
 
+const char *const frmQTH::kAcceptedForms =
+    "Grid reference (SO123456), locator (IO81ed) or latitude, longitude (51.4778, -0.0015)";
+
 frmQTH::frmQTH(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("NGR of QTH"));
     setModal(true);
-    setFixedSize(TwipsToPixelsX(3735), TwipsToPixelsY(1740));
+    // The buttons sit 600 twips lower than they did for a grid reference
+    // alone, to make room for the line that names the forms.
+    setFixedSize(TwipsToPixelsX(3735), TwipsToPixelsY(2340));
 
     Label1 = new QLabel(QStringLiteral("NGR"), this);
     PlaceInTwips(Label1, 120, 360, 1095, 255);
     Text1 = new QLineEdit(this);
     PlaceInTwips(Text1, 1560, 360, 1935, 285);
+    lblAcceptedForms = new QLabel(QString::fromLatin1(kAcceptedForms), this);
+    lblAcceptedForms->setWordWrap(true);
+    lblAcceptedForms->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PlaceInTwips(lblAcceptedForms, 120, 720, 3495, 780);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    PlaceInTwips(cmdOK, 240, 1080, 1335, 495);
+    PlaceInTwips(cmdOK, 240, 1680, 1335, 495);
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
     Command1 = new QPushButton(QStringLiteral("Cancel"), this);
-    PlaceInTwips(Command1, 2160, 1080, 1335, 495);
+    PlaceInTwips(Command1, 2160, 1680, 1335, 495);
     Command1->setAutoDefault(false);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmQTH::cmdOK_Click);
@@ -37,23 +47,23 @@ QString frmQTH::CheckNgr(const QString &typed, QString *normalised)
     const QString p = RemoveSpaces(typed).toUpper();
     if (normalised)
         *normalised = p;
-    if (p.size() != 8)
-        return QStringLiteral("NGR must be 8 characters");
-    if (p.contains(QLatin1Char('I')))
-        return QStringLiteral("NGR cannot contain the letter 'I'");
-    for (int i = 0; i < 2; ++i)
-        if (p[i] < QLatin1Char('A') || p[i] > QLatin1Char('Z'))
-            return QStringLiteral("First 2 characters of NGR must be alphabetic");
-    for (int i = 2; i < 8; ++i)
-        if (p[i] < QLatin1Char('0') || p[i] > QLatin1Char('9'))
-            return QStringLiteral("Last 6 characters of NGR must be numeric");
+    return GridReferenceError(p);
+}
+
+QString frmQTH::CheckHome(const QString &typed, QString *normalised)
+{
+    const HomeParse parsed = ParseHome(typed);
+    if (!parsed.ok)
+        return parsed.error;
+    if (normalised)
+        *normalised = parsed.home.text;
     return QString();
 }
 
 void frmQTH::cmdOK_Click()
 {
     QString p;
-    const QString message = CheckNgr(Text1->text(), &p);
+    const QString message = CheckHome(Text1->text(), &p);
     if (!message.isEmpty()) {
         ShowMessage(message, MessageButtons::Ok, kAppTitle, this);
         return;  // the dialog stays open with the text as typed

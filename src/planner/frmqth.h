@@ -1,7 +1,9 @@
-// The QTH dialog: asks for the home grid reference. OK accepts two letters
-// other than I followed by six digits (blanks removed, upper-cased) and hands
-// the normalised text back in Text1; Cancel, Esc or the close box hand back
-// an empty Text1.
+// The QTH dialog: asks for the home location. OK accepts a grid reference
+// (two letters other than I followed by six digits, blanks removed,
+// upper-cased), a Maidenhead locator of 4 to 10 characters or a latitude and
+// longitude in decimal degrees (ParseHome), and hands the normalised text
+// back in Text1; Cancel, Esc or the close box hand back an empty Text1. A
+// line under the box names the three forms.
 #pragma once
 
 #include <QDialog>
@@ -17,12 +19,22 @@ class frmQTH : public QDialog {
 public:
     explicit frmQTH(QWidget *parent = nullptr);
 
-    // The message for a reference that fails the checks, or empty when it
-    // passes; `normalised` receives the text without blanks, upper-cased.
+    // The message for a grid reference that fails the checks, or empty when
+    // it passes; `normalised` receives the text without blanks, upper-cased.
     static QString CheckNgr(const QString &typed, QString *normalised);
+
+    // The message for a text that is no home in any of the three forms
+    // (ParseHome's, the grid reference's own for a text that looks like
+    // one), or empty when it is one; `normalised` then receives the text to
+    // store.
+    static QString CheckHome(const QString &typed, QString *normalised);
+
+    // The line under the box.
+    static const char *const kAcceptedForms;
 
     QLabel *Label1;
     QLineEdit *Text1;
+    QLabel *lblAcceptedForms;
     QPushButton *cmdOK;
     QPushButton *Command1;
 

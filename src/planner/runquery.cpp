@@ -11,10 +11,20 @@ namespace velk {
 QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
                      const ResultRowSink &sink)
 {
+    return RunQuery(db, options, progress,
+                    [&sink](const Utf8Row &row, const MeasuredSummit &) { sink(row); });
+}
+
+QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+                     const MeasuredRowSink &sink)
+{
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-    double homeNorthing = 0, homeEasting = 0;
-    NgrToKm(options.homeNgr, homeNorthing, homeEasting);
+    SummitMeasurer measurer(QueryHomePlace(options.homeNgr), options.miles,
+                            SummitMeasurer::Memo::Kept);
+    measurer.prefetchFrom(db);
+    MeasuredSummit measured;
+    int notMeasured = 0;
     const std::string point = DecimalPointUtf8();
 
     // Each row's texts are made in these buffers and handed on as UTF-8.
@@ -26,8 +36,13 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
     row[0] = " ";
 
     const ScanSummary summary = ScanSummits(db, options, progress, [&](const SummitRecord &s) {
-        const double distance =
-            GridDistance(s.easting, s.northing, homeEasting, homeNorthing, options.miles);
+        if (options.limitOn && measurer.surelyBeyond(s.place, options.limit))
+            return;
+        if (!measurer.measure(s.place, measured, s.row)) {
+            ++notMeasured;
+            return;
+        }
+        const double distance = measured.distance;
         if (options.limitOn && options.limit < distance)
             return;
         // Whole points, halves to the even neighbour.
@@ -43,12 +58,12 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
         row[3] = std::string_view(distanceText, FormatFixedTo(distanceText, distance, 3, point));
         row[4] = PlainNumberUtf8(points, pointsText, spare);
         row[5] = std::string_view(ratioText, FormatFixedTo(ratioText, ratio, 7, point));
-        sink(row);
+        sink(row, measured);
     });
 
     QueryResult result;
     result.statementHadRows = summary.statementHadRows;
-    result.notMeasured = summary.notMeasured;
+    result.notMeasured = summary.notMeasured + notMeasured;
     return result;
 }
 

@@ -1,8 +1,9 @@
 // Run Query without the window: reads every summit with its association's
 // bonus rules (ScanSummits), drops what the options exclude, measures each
-// remaining summit from the home grid reference and gives the cell texts of
-// the results grid (in the order the database returns the summits; the
-// window sorts them).
+// remaining summit from the home (a grid reference, a locator or a latitude
+// and longitude: SummitMeasurer's rule) and gives the cell texts of the
+// results grid (in the order the database returns the summits; the window
+// sorts them).
 #pragma once
 
 #include "store/summitscan.h"
@@ -15,7 +16,9 @@ class Database;
 
 struct QueryResult {
     bool statementHadRows = false;  // false: nothing to list, the window changes nothing more
-    int notMeasured = 0;            // see ScanSummary
+    // See ScanSummary; also the summits whose position could not be
+    // converted for the geodesic.
+    int notMeasured = 0;
 };
 
 // Takes each row as it is made, as UTF-8 (a window copies the bytes
@@ -32,5 +35,11 @@ using ResultRowSink = std::function<void(const Utf8Row &)>;
 // the database fails.
 QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
                      const ResultRowSink &sink);
+
+// The same, handing on with each row where its summit is and how far
+// (for a map or an exporter). The cells are those of the overload above.
+using MeasuredRowSink = std::function<void(const Utf8Row &, const MeasuredSummit &)>;
+QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+                     const MeasuredRowSink &sink);
 
 } // namespace velk

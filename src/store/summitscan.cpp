@@ -5,11 +5,15 @@
 #include "store/statement.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace velk {
@@ -18,6 +22,11 @@ const char *const kSummitStatement =
     "SELECT REFERENCE,summits.NAME,LOCATION,POINTS,ALT,BONUS_START,BONUS_END,BONUS_HEIGHT,"
     "out_of_bounds FROM SUMMITS, ASSOCIATIONS WHERE ASSOCIATIONS.ASSOCIATION = "
     "SUMMITS.ASSOCIATION";
+
+const char *const kSummitStatementWithPositions =
+    "SELECT REFERENCE,summits.NAME,LOCATION,POINTS,ALT,BONUS_START,BONUS_END,BONUS_HEIGHT,"
+    "out_of_bounds,summits.LATITUDE,summits.LONGITUDE FROM SUMMITS, ASSOCIATIONS WHERE "
+    "ASSOCIATIONS.ASSOCIATION = SUMMITS.ASSOCIATION";
 
 namespace {
 
@@ -33,16 +42,8 @@ const char *const kActivatedInYear =
 // Column order of kSummitStatement.
 enum SummitColumn {
     kReference, kName, kLocation, kPoints, kAlt, kBonusStart, kBonusEnd, kBonusHeight,
-    kOutOfBounds
+    kOutOfBounds, kLatitude, kLongitude
 };
-
-bool IsAscii(std::string_view text)
-{
-    for (const char c : text)
-        if (uint8_t(c) >= 0x80)
-            return false;
-    return true;
-}
 
 std::string YearStart(int year)
 {
@@ -255,26 +256,31 @@ namespace {
 
 // Reads the summit of the statement's current row into `record` when it can
 // be measured: it needs a reference, points and an 8-character grid
-// reference. False leaves the row out, to be counted.
-bool ReadMeasuredSummit(const Statement &stmt, std::optional<std::string_view> reference,
-                        SummitRecord &record)
+// reference or a position (read only when `withPositions`). False leaves the
+// row out, to be counted.
+bool ReadMeasuredSummit(const Statement &stmt, bool withPositions,
+                        std::optional<std::string_view> reference, SummitRecord &record)
 {
     const auto points = stmt.number(kPoints);
-    const auto location = stmt.text(kLocation);
-    if (!reference || !points || !location)
+    if (!reference || !points)
         return false;
-    if (IsAscii(*location)) {
-        // Read in place: no string is made for the usual 8 letters and digits.
-        if (!NgrToKmLatin1(*location, record.northing, record.easting))
-            return false;
-    } else {
-        const QString ngr = QString::fromUtf8(location->data(), qsizetype(location->size()));
-        if (!NgrToKm(ngr, record.northing, record.easting))
-            return false;
+    const std::string_view location = stmt.text(kLocation).value_or(std::string_view());
+    std::optional<double> latitude, longitude;
+    if (withPositions) {
+        latitude = stmt.number(kLatitude);
+        longitude = stmt.number(kLongitude);
     }
+    if (latitude && longitude) {
+        const LatLon position{*latitude, *longitude};
+        record.place = SummitPlace(location, &position);
+    } else {
+        record.place = SummitPlace(location, nullptr);
+    }
+    if (!record.place.onGrid && !record.place.hasPosition)
+        return false;
     record.reference = *reference;
     record.name = stmt.text(kName).value_or(std::string_view());
-    record.location = *location;
+    record.location = location;
     record.points = *points;
     record.alt = stmt.number(kAlt);
     return true;
@@ -309,6 +315,346 @@ void BeginProgress(Database &db, const ProgressHooks &progress)
 
 } // namespace
 
+// ---------------------------------------------------------------------------
+// Measuring from one origin
+
+namespace {
+
+// The least meridional radius of curvature of WGS84, a(1 - e^2) at the
+// equator, 6335.439 km, taken a little smaller: no path between two
+// latitudes is shorter than this radius times their difference in radians.
+constexpr double kLeastMeridianRadiusKm = 6335.43;
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+
+} // namespace
+
+namespace {
+
+// Geodesics from one origin, kept from one list to the next: the geodesic
+// is a function of the two positions alone, so a summit listed again (the
+// next run with another date, limit or unit) is looked up rather than solved
+// again. Entries are kept by the summit's row number in the summit
+// statement, which returns the rows in the same order from one run to the
+// next while the table is unchanged; each entry holds the position it was
+// measured to, so a row that has changed or moved is measured afresh. Read
+// front to back, the table costs a few nanoseconds a summit against about a
+// microsecond for the geodesic. Forgotten when the origin changes.
+class GeodesicMemo {
+public:
+    // Keeps what it holds only for the very same origin.
+    void setOrigin(const LatLon &origin)
+    {
+        if (!SameBits(origin, m_origin))
+            m_entries.clear();
+        m_origin = origin;
+    }
+
+    // True when the memo holds a list measured from `origin`.
+    bool holds(const LatLon &origin) const
+    {
+        return SameBits(origin, m_origin) && !m_entries.empty();
+    }
+
+    bool find(int row, const LatLon &to, DistanceBearing &out) const
+    {
+        if (row < 0 || size_t(row) >= m_entries.size())
+            return false;
+        const Entry &e = m_entries[size_t(row)];
+        if (!SameBits(e.to, to))
+            return false;
+        out = e.measured;
+        return true;
+    }
+
+    void insert(int row, const LatLon &to, const DistanceBearing &measured)
+    {
+        if (row < 0 || row >= kMaxRows)
+            return;
+        if (size_t(row) >= m_entries.size())
+            m_entries.resize(std::max(size_t(row) + 1, m_entries.size() * 2), Entry{});
+        m_entries[size_t(row)] = {to, measured};
+    }
+
+private:
+    // 32 bytes an entry: at most 128 MB.
+    static constexpr int kMaxRows = 1 << 22;
+    static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+    struct Entry {
+        LatLon to{kNaN, kNaN};  // never the same bits as a position read
+        DistanceBearing measured;
+    };
+
+    static bool SameBits(const LatLon &a, const LatLon &b)
+    {
+        return std::memcmp(&a.latitude, &b.latitude, sizeof(double)) == 0
+               && std::memcmp(&a.longitude, &b.longitude, sizeof(double)) == 0;
+    }
+
+    LatLon m_origin{kNaN, kNaN};
+    std::vector<Entry> m_entries;
+};
+
+// Each thread's own: a list is made on one thread.
+GeodesicMemo &MemoOfThisThread()
+{
+    thread_local GeodesicMemo memo;
+    return memo;
+}
+
+} // namespace
+
+// Geodesics worked out ahead of the scan on a second thread, for a list
+// whose geodesics are not in the memo (the first run from a home). The
+// thread reads the summit statement on a connection of its own, which
+// returns the rows in the order the scan sees them, and works on blocks of
+// rows the scan has not reached yet; the scan measures the blocks the thread
+// has not taken. A block belongs to whichever claims it first, so each
+// geodesic is solved once, and either way it is the same function of the
+// same two positions: the list does not depend on who measured what.
+class GeodesicPrefetch {
+public:
+    static constexpr int kBlockRows = 256;
+
+    GeodesicPrefetch(const std::string &file, const LatLon &origin, const Place &originPlace,
+                     int rows)
+        : m_origin(origin), m_originOnGrid(originPlace.onGrid),
+          m_blocks(size_t(rows / kBlockRows + 1)), m_results(size_t(rows))
+    {
+        for (auto &b : m_blocks)
+            b.store(kFree, std::memory_order_relaxed);
+        m_thread = std::thread([this, file] { work(file); });
+    }
+
+    ~GeodesicPrefetch()
+    {
+        m_stop.store(true, std::memory_order_relaxed);
+        m_thread.join();
+    }
+
+    // The geodesic of `row` to `to` when the thread measured it; false
+    // when the scan is to measure it itself. Waits for a block the thread
+    // is working on.
+    bool take(int row, const LatLon &to, DistanceBearing &out)
+    {
+        if (row < 0 || size_t(row) >= m_results.size())
+            return false;
+        std::atomic<int> &block = m_blocks[size_t(row / kBlockRows)];
+        int state = block.load(std::memory_order_acquire);
+        if (state == kFree) {
+            int expected = kFree;
+            if (block.compare_exchange_strong(expected, kScan, std::memory_order_acq_rel))
+                return false;
+            state = expected;
+        }
+        if (state == kScan)
+            return false;
+        while (state == kThread) {
+            std::this_thread::yield();
+            state = block.load(std::memory_order_acquire);
+        }
+        const Result &r = m_results[size_t(row)];
+        if (!r.measured || std::memcmp(&r.to, &to, sizeof to) != 0)
+            return false;  // not a row the thread could measure, or not the same position
+        out = r.d;
+        return true;
+    }
+
+private:
+    enum : int { kFree, kScan, kThread, kDone };
+
+    struct Result {
+        LatLon to;
+        DistanceBearing d;
+        bool measured = false;
+    };
+
+    void work(const std::string &file)
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr)
+                == SQLITE_OK
+            && sqlite3_prepare_v2(db, kSummitStatementWithPositions, -1, &stmt, nullptr)
+                   == SQLITE_OK) {
+            sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+            measureAhead(stmt);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        // Blocks the thread had taken but not finished (it stopped early)
+        // are handed back measured as far as they go.
+        for (auto &b : m_blocks) {
+            int expected = kThread;
+            b.compare_exchange_strong(expected, kDone, std::memory_order_acq_rel);
+        }
+    }
+
+    void measureAhead(sqlite3_stmt *stmt)
+    {
+        int row = 0;
+        int owned = -1;  // the block being measured, -1 none
+        while (!m_stop.load(std::memory_order_relaxed) && size_t(row) < m_results.size()
+               && sqlite3_step(stmt) == SQLITE_ROW) {
+            const int blockIndex = row / kBlockRows;
+            std::atomic<int> &block = m_blocks[size_t(blockIndex)];
+            if (row % kBlockRows == 0) {
+                if (owned >= 0)
+                    m_blocks[size_t(owned)].store(kDone, std::memory_order_release);
+                int expected = kFree;
+                owned = block.compare_exchange_strong(expected, kThread,
+                                                      std::memory_order_acq_rel)
+                            ? blockIndex
+                            : -1;
+            }
+            if (owned == blockIndex)
+                measureRow(stmt, m_results[size_t(row)]);
+            ++row;
+        }
+        if (owned >= 0)
+            m_blocks[size_t(owned)].store(kDone, std::memory_order_release);
+    }
+
+    void measureRow(sqlite3_stmt *stmt, Result &result)
+    {
+        if (sqlite3_column_type(stmt, kLatitude) != SQLITE_FLOAT
+            && sqlite3_column_type(stmt, kLatitude) != SQLITE_INTEGER)
+            return;
+        if (sqlite3_column_type(stmt, kLongitude) != SQLITE_FLOAT
+            && sqlite3_column_type(stmt, kLongitude) != SQLITE_INTEGER)
+            return;
+        const LatLon to{sqlite3_column_double(stmt, kLatitude),
+                        sqlite3_column_double(stmt, kLongitude)};
+        // Grid to grid is the scan's, and cheap: only a summit off the grid
+        // or an origin off it needs the geodesic.
+        if (m_originOnGrid && sqlite3_column_bytes(stmt, kLocation) == 8)
+            return;
+        const DistanceBearing d = GeodesicInverse(m_origin, to);
+        if (std::isnan(d.km))
+            return;
+        result.to = to;
+        result.d = d;
+        result.measured = true;
+    }
+
+    const LatLon m_origin;
+    const bool m_originOnGrid;
+    std::vector<std::atomic<int>> m_blocks;
+    std::vector<Result> m_results;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+SummitMeasurer::SummitMeasurer(const Place &origin, bool miles, Memo memo)
+    : m_origin(origin), m_miles(miles), m_memo(memo == Memo::Kept)
+{
+}
+
+SummitMeasurer::~SummitMeasurer() = default;
+
+void SummitMeasurer::prefetchFrom(Database &db)
+{
+    // Not when the memo holds this origin's list already (a run after the
+    // first), and only for a long list.
+    if (!m_memo || !db.handle() || !SummitsHavePositions(db) || !originPosition()
+        || MemoOfThisThread().holds(m_origin.position))
+        return;
+    Statement count(db, "SELECT COUNT(*) FROM SUMMITS");
+    const sqlite3_int64 rows = count.step() ? count.int64(0) : 0;
+    if (rows < 4 * GeodesicPrefetch::kBlockRows || rows > (sqlite3_int64(1) << 24))
+        return;
+    const char *file = sqlite3_db_filename(db.handle(), "main");
+    if (!file || !*file)
+        return;
+    try {
+        m_prefetch = std::make_unique<GeodesicPrefetch>(file, m_origin.position, m_origin,
+                                                        int(rows));
+    } catch (const std::system_error &) {
+        // No second thread: the scan measures everything itself.
+    }
+}
+
+bool SummitMeasurer::originPosition()
+{
+    if (!m_originTried) {
+        m_originTried = true;
+        FillPosition(m_origin);
+        if (m_memo && m_origin.hasPosition)
+            MemoOfThisThread().setOrigin(m_origin.position);
+    }
+    return m_origin.hasPosition;
+}
+
+bool SummitMeasurer::measure(const Place &summit, MeasuredSummit &out, int row)
+{
+    DistanceBearing d;
+    if (!(m_origin.onGrid && summit.onGrid) && !originPosition())
+        return false;
+    if (m_memo && !(m_origin.onGrid && summit.onGrid) && summit.hasPosition) {
+        GeodesicMemo &memo = MemoOfThisThread();
+        if (!memo.find(row, summit.position, d)) {
+            if (!m_prefetch || !m_prefetch->take(row, summit.position, d)) {
+                d = GeodesicInverse(m_origin.position, summit.position);
+                if (std::isnan(d.km))
+                    return false;
+            }
+            memo.insert(row, summit.position, d);
+        }
+    } else if (!Measure(m_origin, summit, d)) {
+        return false;
+    }
+    out.place = summit;
+    out.distance = m_miles ? d.km / kKmPerMile : d.km;
+    out.bearing = d.bearing;
+    return true;
+}
+
+bool SummitMeasurer::surelyBeyond(const Place &summit, double limit)
+{
+    if ((m_origin.onGrid && summit.onGrid) || !summit.hasPosition || !originPosition())
+        return false;
+    const double latitudeKm = std::fabs(summit.position.latitude - m_origin.position.latitude)
+                              * kRadiansPerDegree * kLeastMeridianRadiusKm;
+    return limit < (m_miles ? latitudeKm / kKmPerMile : latitudeKm);
+}
+
+Place QueryHomePlace(const QString &qth)
+{
+    const HomeParse parsed = ParseHome(qth);
+    if (parsed.ok) {
+        Place home;
+        if (parsed.home.form == HomeForm::GridReference) {
+            // Converted to WGS84 only when a summit needs it (SummitMeasurer).
+            home.onGrid = true;
+            home.gridEasting = parsed.home.gridEasting;
+            home.gridNorthing = parsed.home.gridNorthing;
+        } else {
+            home = HomePlace(parsed.home);
+        }
+        return home;
+    }
+    Place home;
+    home.onGrid = true;
+    NgrToKm(qth, home.gridNorthing, home.gridEasting);
+    return home;
+}
+
+bool SummitsHavePositions(Database &db)
+{
+    // The table's own columns, whatever their case ("Latitude" from a
+    // hand-made table counts too).
+    Statement columns(db, "SELECT name FROM pragma_table_info('SUMMITS')");
+    bool latitude = false, longitude = false;
+    while (columns.step()) {
+        const QString name = columns.value(0).toString();
+        latitude = latitude || name.compare(QLatin1String("LATITUDE"), Qt::CaseInsensitive) == 0;
+        longitude =
+            longitude || name.compare(QLatin1String("LONGITUDE"), Qt::CaseInsensitive) == 0;
+    }
+    return latitude && longitude;
+}
+
 ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
                         const std::function<void(const SummitRecord &)> &visit)
 {
@@ -318,7 +664,8 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
     if (sqlite3 *handle = db.handle())
         sqlite3_exec(handle, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 
-    Statement stmt(db, kSummitStatement);
+    const bool withPositions = SummitsHavePositions(db);
+    Statement stmt(db, withPositions ? kSummitStatementWithPositions : kSummitStatement);
     if (!stmt.step())
         return summary;
     summary.statementHadRows = true;
@@ -333,6 +680,7 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
     const int month = options.activationDate.month();
     SummitRecord record;
     do {
+        record.row = summary.records;
         ++summary.records;
         if (summary.records % 16 == 0 && progress.step)
             progress.step(summary.records);
@@ -345,7 +693,7 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
         const auto reference = stmt.text(kReference);
         if (dropActivated && reference && activated.contains(*reference))
             continue;
-        if (!ReadMeasuredSummit(stmt, reference, record)) {
+        if (!ReadMeasuredSummit(stmt, withPositions, reference, record)) {
             ++summary.notMeasured;
             continue;
         }

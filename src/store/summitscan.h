@@ -4,18 +4,21 @@
 #pragma once
 
 #include "geo/datetext.h"
+#include "geo/home.h"
 
 #include <QDate>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace velk {
 
 class Database;
+class GeodesicPrefetch;
 
 // ---------------------------------------------------------------------------
 // Seasonal bonus
@@ -51,7 +54,7 @@ bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRu
 // Options and the summit scan
 
 struct QueryOptions {
-    QString homeNgr;            // Run Query only: the QTH
+    QString homeNgr;            // Run Query only: the QTH as stored (see ParseHome)
     bool miles = false;         // distances in miles, else km
     QDate activationDate;       // its year for the activated test, day/month for the bonus
     bool includeOutOfBounds = true;
@@ -75,10 +78,14 @@ using Utf8Row = std::array<std::string_view, 6>;
 // One summit row that passed the out-of-bounds and activated filters and can
 // be measured. The texts are UTF-8 and valid during the visit only.
 struct SummitRecord {
+    int row = 0;  // its place among the statement's rows, from 0
     std::string_view reference;
     std::string_view name;      // empty for a missing name
-    std::string_view location;  // 8 characters
-    double easting = 0, northing = 0;  // km, from location
+    std::string_view location;  // as stored; empty when missing
+    // Where the summit is: on the grid when its LOCATION is 8 characters,
+    // with a WGS84 position when its row holds LATITUDE and LONGITUDE (in
+    // range). At least one of the two.
+    Place place;
     double points = 0;
     std::optional<double> alt;
     // The seasonal bonus applies: the option is on and the test is True for
@@ -89,19 +96,99 @@ struct SummitRecord {
 struct ScanSummary {
     bool statementHadRows = false;
     int records = 0;       // rows of the summit statement
-    int notMeasured = 0;   // left out: no reference, no points, or no usable grid reference
+    // Left out: no reference, no points, or neither an 8-character grid
+    // reference nor a position.
+    int notMeasured = 0;
 };
 
 // Runs the summit statement once (SUMMITS joined with ASSOCIATIONS) and
 // visits, in the order the database returns them, the rows that pass the
 // filters. Rows the options exclude are skipped silently; rows that would be
-// listed but cannot be measured (reference or points missing, a location
-// that is not exactly 8 characters) are skipped and counted.
+// listed but cannot be measured (reference or points missing; neither a
+// location of exactly 8 characters nor a latitude and longitude) are skipped
+// and counted. The positions are read when SUMMITS has the LATITUDE and
+// LONGITUDE columns (an older database has neither; checked once per scan).
 // Throws DbError when the database fails.
 ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
                         const std::function<void(const SummitRecord &)> &visit);
 
-// The main statement of Run Query and the neighbours list.
+// ---------------------------------------------------------------------------
+// Measuring from one origin
+
+// What a computation knows of one listed summit beyond its cells: where it
+// is and how far, for a map or an exporter.
+struct MeasuredSummit {
+    // The summit as read: on the grid and/or with its WGS84 position. A
+    // summit measured by the grid rule may have no position (its row has
+    // none); GridReferenceToWgs84 of its location gives one.
+    Place place;
+    double distance = 0;  // in the list's unit (km, or miles), as listed
+    // Degrees from the origin, [0, 360): from grid north for the grid rule,
+    // from true north for the geodesic.
+    double bearing = 0;
+};
+
+// Measures summits from one origin (the home, or the chosen summit of the
+// neighbours) by the distance rule of Measure: both on the grid, the grid
+// distance and bearing, identical to the grid functions' doubles; otherwise
+// the geodesic on WGS84. A grid origin is converted to WGS84 once, when the
+// first summit needs the geodesic.
+class SummitMeasurer {
+public:
+    // Kept: the geodesics to summit positions are kept after the list is
+    // made (on this thread, for this origin, until another origin uses the
+    // memo), by the summit's row, so that the next list from the same origin
+    // looks them up. For Run Query, whose home rarely changes between runs.
+    enum class Memo { None, Kept };
+
+    SummitMeasurer(const Place &origin, bool miles, Memo memo = Memo::None);
+    ~SummitMeasurer();
+    SummitMeasurer(const SummitMeasurer &) = delete;
+    SummitMeasurer &operator=(const SummitMeasurer &) = delete;
+
+    // With the memo kept and a database whose summits have positions: when
+    // the memo does not hold this origin's list yet (a first run), starts a
+    // second thread that solves geodesics ahead of the scan on a connection
+    // of its own, so that the two processor cores share the work. The rows
+    // and their order are the same either way. Call before the scan; the
+    // thread ends with this object. Throws DbError when the database fails.
+    void prefetchFrom(Database &db);
+
+    // Distance in the list's unit and bearing into `out` (place included).
+    // `row`: the summit's SummitRecord::row, under which the memo keeps it
+    // (-1: not kept). False when the two cannot be measured (a conversion
+    // fails).
+    bool measure(const Place &summit, MeasuredSummit &out, int row = -1);
+
+    // True when the summit lies surely farther than `limit` (in the list's
+    // unit) and need not be measured for a list limited to it; a quick bound
+    // that never drops a summit within the limit. False when it cannot tell.
+    bool surelyBeyond(const Place &summit, double limit);
+
+private:
+    bool originPosition();
+
+    Place m_origin;
+    bool m_miles;
+    bool m_memo;
+    bool m_originTried = false;
+    std::unique_ptr<GeodesicPrefetch> m_prefetch;
+};
+
+// The home of Run Query from the stored QTH in any of its forms
+// (ParseHome). A text that is no home is read as the planner always read
+// it: NgrToKm of the text, the grid origin (0, 0) when it is not 8
+// characters.
+Place QueryHomePlace(const QString &qth);
+
+// True when SUMMITS has both LATITUDE and LONGITUDE (letter case ignored).
+// Throws DbError when the database fails.
+bool SummitsHavePositions(Database &db);
+
+// The main statement of Run Query and the neighbours list, and the same with
+// the summit's position (LATITUDE, LONGITUDE) as two more columns, for a
+// database that has them.
 extern const char *const kSummitStatement;
+extern const char *const kSummitStatementWithPositions;
 
 } // namespace velk

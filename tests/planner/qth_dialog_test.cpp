@@ -7,8 +7,10 @@
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
+#include "widgets/listgrid.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -105,5 +107,110 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
     form.mnuSetQTH->trigger();
     EXPECT_EQ(form.strQTH, "TQ300800");
     EXPECT_EQ(Settings::GetText("QTH", ""), "TQ300800");
+    QFile::remove(Settings::FilePath());
+}
+
+TEST(QthDialogTest, AcceptsLocatorsAndLatitudeLongitudeInTheirNormalForms)
+{
+    struct Case {
+        const char *typed;
+        const char *normalised;  // empty: refused
+    };
+    const Case cases[] = {
+        {"io81ed", "IO81ed"},
+        {" JN18EU ", "JN18eu"},
+        {"io81", "IO81"},
+        {"jn18eu45ab", "JN18eu45ab"},
+        {"51.4778, -0.0015", "51.4778, -0.0015"},
+        {"51.4778 -0.0015", "51.4778, -0.0015"},
+        {"-33.9,18.4", "-33.9, 18.4"},
+        {"sk 123 456", "SK123456"},
+        {"91, 0", ""},
+        {"51.4778", ""},
+        {"IO81e", ""},
+        {"ZZ99aa", ""},
+    };
+    for (const Case &c : cases) {
+        QString normalised;
+        const QString message = frmQTH::CheckHome(c.typed, &normalised);
+        if (*c.normalised) {
+            EXPECT_TRUE(message.isEmpty()) << c.typed << ": " << message.toStdString();
+            EXPECT_EQ(normalised, c.normalised) << c.typed;
+        } else {
+            EXPECT_FALSE(message.isEmpty()) << c.typed;
+        }
+    }
+    // Texts that look like grid references keep the grid reference's
+    // messages, word for word.
+    const char *gridCases[][2] = {
+        {"", "NGR must be 8 characters"},
+        {"SK12I456", "NGR cannot contain the letter 'I'"},
+        {"1K123456", "First 2 characters of NGR must be alphabetic"},
+        {"SK12.456", "Last 6 characters of NGR must be numeric"},
+        {"SK1234567", "NGR must be 8 characters"},
+    };
+    for (const auto &c : gridCases)
+        EXPECT_EQ(frmQTH::CheckHome(c[0], nullptr), c[1]) << c[0];
+}
+
+TEST(QthDialogTest, NamesTheFormsOnALineBetweenTheBoxAndTheButtons)
+{
+    velk::test::MessageSpy spy;
+    frmQTH dialog;
+    dialog.show();
+    QLabel *line = dialog.lblAcceptedForms;
+    EXPECT_EQ(line->text(), "Grid reference (SO123456), locator (IO81ed) or latitude, "
+                            "longitude (51.4778, -0.0015)");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_GE(line->geometry().top(), dialog.Text1->geometry().bottom());
+    EXPECT_LE(line->geometry().bottom(), dialog.cmdOK->geometry().top());
+    // The whole text fits in the room it has.
+    EXPECT_LE(line->heightForWidth(line->width()), line->height());
+    EXPECT_LE(dialog.cmdOK->geometry().bottom(), dialog.height());
+
+    dialog.Text1->setText("51.4778, -0.0015");
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(spy.messages.isEmpty());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.Text1->text(), "51.4778, -0.0015");
+}
+
+TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
+{
+    velk::test::TempWorkDir dir;
+    QFile::remove(Settings::FilePath());
+    velk::test::MakeDatabase("velk.mdb",
+                             {"INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES ('G', 'England')",
+                              "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, "
+                              "ASSOCIATION) VALUES ('G/SP-001', 'A', 100, 'SK100400', 2, 'G')"});
+    for (const char *stored : {"nowhere", "IO81ed45x", "95, 0"}) {
+        Settings::SaveText("QTH", stored);
+        QString shown;
+        velk::test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<frmQTH *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->Text1->text();
+            QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        });
+        Form1 form;
+        ASSERT_TRUE(form.Form_Load());
+        EXPECT_EQ(shown, stored);
+        // Cancelled: kept as it was, and a run still lists the summit.
+        EXPECT_EQ(form.strQTH, stored);
+        form.Command3_Click();
+        EXPECT_EQ(form.MSFLEXGrid1->rowCount(), 2) << stored;
+    }
+
+    // A stored locator is a home: no question at start-up.
+    Settings::SaveText("QTH", "IO81ed");
+    bool asked = false;
+    velk::test::WhenModalShows([&](QWidget *modal) {
+        asked = true;
+        modal->close();
+    }, 300);
+    Form1 form;
+    ASSERT_TRUE(form.Form_Load());
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(form.strQTH, "IO81ed");
     QFile::remove(Settings::FilePath());
 }
