@@ -154,10 +154,6 @@ int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err)
         if (!parsed.ok)
             return Fail(err, QStringLiteral("the home '%1' is refused: %2")
                                  .arg(options.homeNgr, parsed.error));
-        if (parsed.home.form != HomeForm::GridReference)
-            return Fail(err, QStringLiteral("the home '%1' is not a grid reference: the ranking "
-                                            "measures from an 8-character grid reference")
-                                 .arg(options.homeNgr));
         options.homeNgr = parsed.home.text;
     }
 

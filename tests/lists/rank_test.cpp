@@ -70,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         // bearings.
         StoredCase{"Stored",
                    {{"Distance", "True"}, {"Distf", "1"}, {"Distl", "6"}, {"Bonus", "0"},
-                    {"BD", "False"}, {"B16", "True"}}}),
+                    {"BD", "False"}, {"B16", "True"}}},
+        // A home off the grid: every distance is a geodesic.
+        StoredCase{"LocatorHome", {{"QTH", "IO92ex"}}},
+        StoredCase{"LatLonHome", {{"QTH", "52.96, -1.85"}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Options on the command line win over the stored settings.
