@@ -3,6 +3,7 @@
 //   velkdb create FILE             writes a new, empty database
 //   velkdb import [--names FILE] [--skip-existing]
 //                                  imports a summit list
+//   velkdb --help | --version
 //
 // Exit status: 0 done, 1 the command failed, 2 the command line was wrong.
 #include "import/importcommand.h"
@@ -60,11 +61,29 @@ const Command commands[] = {
      runImport},
 };
 
+// Indented by four, so that no example reads as a command's line above.
+const char kUsageEnd[] =
+    "\nOptions:\n"
+    "  --help, -h, help\n"
+    "      print this text and exit\n"
+    "  --version\n"
+    "      print the version and exit\n"
+    "\nExit status:\n"
+    "  0  the command did its work\n"
+    "  1  the command failed; standard error says why\n"
+    "  2  the command line was wrong; the usage goes to standard error\n"
+    "\nExamples:\n"
+    "    velkdb create velk.mdb\n"
+    "    velkdb import\n"
+    "    velkdb import --names names.csv --skip-existing\n"
+    "    velkdb --version\n";
+
 void printUsage(QTextStream &to)
 {
     to << "Usage: velkdb COMMAND [ARGUMENTS]\n\nCommands:\n";
     for (const Command &c : commands)
         to << "  " << c.name << ' ' << c.arguments << "\n      " << c.summary << '\n';
+    to << kUsageEnd;
     to.flush();
 }
 
@@ -74,6 +93,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velkdb"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                                .arg(VELK_VERSION_MAJOR)
+                                                .arg(VELK_VERSION_MINOR)
+                                                .arg(VELK_VERSION_PATCH));
     Io io;
 
     QStringList args = QCoreApplication::arguments().mid(1);
@@ -85,6 +108,14 @@ int main(int argc, char **argv)
     if (name == QLatin1String("--help") || name == QLatin1String("-h")
         || name == QLatin1String("help")) {
         printUsage(io.out);
+        return Done;
+    }
+    if (name == QLatin1String("--version")) {
+        if (!args.isEmpty()) {
+            printUsage(io.err);
+            return UsageError;
+        }
+        io.out << "velkdb " << QCoreApplication::applicationVersion() << Qt::endl;
         return Done;
     }
     for (const Command &c : commands) {

@@ -1,6 +1,7 @@
 #include "planner/form1.h"
 
 #include "planner/columns.h"
+#include "planner/databasefile.h"
 #include "planner/frmqth.h"
 #include "planner/settings.h"
 #include "store/counts.h"
@@ -205,6 +206,8 @@ void Form1::buildMenus()
 
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setSeparatorsCollapsible(false);
+    mnuContents = mnuHelp->addAction(QStringLiteral("&Contents"), this, &Form1::mnuContents_Click);
+    mnuContents->setShortcut(QKeySequence::HelpContents);
     mnuHelp->addSeparator();
     mnuAbout = mnuHelp->addAction(QStringLiteral("&About"), this, &Form1::mnuAbout_Click);
 }
@@ -213,7 +216,10 @@ bool Form1::Form_Load()
 {
     // 1. Open the database; without it there is nothing to plan with.
     // The hourglass shows while the open waits for another program's lock.
-    strDatabase = QStringLiteral("velk.mdb");
+    // The file is velk.mdb in the working directory unless the caller chose
+    // another.
+    if (strDatabase.isEmpty())
+        strDatabase = kDatabaseFileName;
     try {
         const WaitCursor hourglass;  // gone before the catch shows its message
         OpenSummitDatabase();
@@ -221,6 +227,7 @@ bool Form1::Form_Load()
         ShowMessage(e.message());
         return false;
     }
+    setWindowTitle(WindowTitleFor(strDatabase));
 
     // 2.-4. Menus, query list and grid.
     mnuPrint->setEnabled(false);
