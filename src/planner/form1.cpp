@@ -216,10 +216,6 @@ bool Form1::Form_Load()
 {
     // 1. Open the database; without it there is nothing to plan with.
     // The hourglass shows while the open waits for another program's lock.
-    // The file is velk.mdb in the working directory unless the caller chose
-    // another.
-    if (strDatabase.isEmpty())
-        strDatabase = kDatabaseFileName;
     try {
         const WaitCursor hourglass;  // gone before the catch shows its message
         OpenSummitDatabase();

@@ -35,8 +35,8 @@ public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
-    // Start-up, in order: open the database (strDatabase when the caller
-    // set it, else velk.mdb in the working directory) and name it in the
+    // Start-up, in order: open the database strDatabase (velk.mdb in the
+    // working directory unless the caller set another) and name it in the
     // title bar, prepare the controls, read the settings (asking for the
     // QTH when none is stored), show the counts, set today's activation
     // date and the grid's title row. Returns false
@@ -45,7 +45,7 @@ public:
     bool Form_Load();
 
     // --- shared state ---
-    QString strDatabase;
+    QString strDatabase = QStringLiteral("velk.mdb");  // set another before Form_Load
     QString strQTH;
     std::unique_ptr<Database> dbSummits;
     QDateTime dtActivation;
