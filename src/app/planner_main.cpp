@@ -1,25 +1,88 @@
-// velk-planner: the summit planner. It takes no arguments and works on
-// "velk.mdb" in the working directory.
+// velk-planner: the summit planner. It works on velk.mdb in the working
+// directory, on the file named by --database, or on the per-user database,
+// which it offers to create on the first start.
+#include "planner/commandline.h"
+#include "planner/databasefile.h"
 #include "planner/form1.h"
 #include "widgets/look.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// The names that place the per-user files: settings under "VELK_Planner"
+// (settings.cpp), data in ~/.local/share/VELK_Planner (no organisation, so
+// no second folder level), and the desktop entry velk-planner.desktop.
+void SetIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("VELK_Planner"));
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                                .arg(VELK_VERSION_MAJOR)
+                                                .arg(VELK_VERSION_MINOR)
+                                                .arg(VELK_VERSION_PATCH));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velk-planner"));
+}
+
+// Prints what the command line asks for and gives the exit code, or -1 to
+// go on and start the window.
+int Answer(const velk::PlannerCommandLine &commandLine)
+{
+    using Action = velk::PlannerCommandLine::Action;
+    switch (commandLine.action) {
+    case Action::ShowHelp:
+    case Action::ShowVersion:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stdout);
+        return velk::kExitDone;
+    case Action::Wrong:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stderr);
+        return velk::kExitUsage;
+    case Action::Run:
+        break;
+    }
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    // --help and --version are answered from a terminal without a display.
+    if (velk::AsksForHelpOrVersion(argc, argv)) {
+        QCoreApplication terminal(argc, argv);
+        SetIdentity();
+        const int code = Answer(velk::ParsePlannerCommandLine(QCoreApplication::arguments()));
+        if (code >= 0)
+            return code;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VELK_Planner"));
-    QApplication::setOrganizationName(QStringLiteral("VELK_Planner"));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(VELK_VERSION_MAJOR)
-                                            .arg(VELK_VERSION_MINOR)
-                                            .arg(VELK_VERSION_PATCH));
+    SetIdentity();
+    const velk::PlannerCommandLine commandLine =
+        velk::ParsePlannerCommandLine(QCoreApplication::arguments());
+    if (const int code = Answer(commandLine); code >= 0)
+        return code;
 
     velk::ApplyPlannerLook();
 
+    const velk::DatabaseChoice database = velk::ChooseDatabaseFile(commandLine.databaseFile);
+    bool created = false;
+    if (database.perUser && !QFileInfo::exists(database.file)) {
+        if (!velk::OfferNewDatabase(database.file))
+            return velk::kExitNoDatabase;
+        created = true;
+    }
+
     velk::Form1 window;
+    window.strDatabase = database.file;
     if (!window.Form_Load())
-        return 1;
+        return velk::kExitNoDatabase;
     window.show();
+    if (created)
+        QTimer::singleShot(0, &window, [&window] { velk::OfferSummitListImport(&window); });
     return app.exec();
 }

@@ -5,6 +5,7 @@
 //                                  imports a summit list
 //   velkdb rank [OPTIONS]          prints Run Query's ranking or a summit's
 //                                  neighbours
+//   velkdb --help | --version
 //
 // Exit status: 0 done, 1 the command failed, 2 the command line was wrong.
 #include "import/importcommand.h"
@@ -85,11 +86,31 @@ const Command commands[] = {
      runRank},
 };
 
+// Indented by four, so that no example reads as a command's line above.
+const char kUsageEnd[] =
+    "\nOptions:\n"
+    "  --help, -h, help\n"
+    "      print this text and exit\n"
+    "  --version\n"
+    "      print the version and exit\n"
+    "\nExit status:\n"
+    "  0  the command did its work\n"
+    "  1  the command failed; standard error says why\n"
+    "  2  the command line was wrong; the usage goes to standard error\n"
+    "\nExamples:\n"
+    "    velkdb create velk.mdb\n"
+    "    velkdb import\n"
+    "    velkdb import --names names.csv --skip-existing\n"
+    "    velkdb rank --home IO81ed --limit 30 --top 10\n"
+    "    velkdb rank --near G/SP-004 --format gpx > around.gpx\n"
+    "    velkdb --version\n";
+
 void printUsage(QTextStream &to)
 {
     to << "Usage: velkdb COMMAND [ARGUMENTS]\n\nCommands:\n";
     for (const Command &c : commands)
         to << "  " << c.name << ' ' << c.arguments << "\n      " << c.summary << '\n';
+    to << kUsageEnd;
     to.flush();
 }
 
@@ -99,6 +120,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velkdb"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                                .arg(VELK_VERSION_MAJOR)
+                                                .arg(VELK_VERSION_MINOR)
+                                                .arg(VELK_VERSION_PATCH));
     Io io;
 
     QStringList args = QCoreApplication::arguments().mid(1);
@@ -110,6 +135,14 @@ int main(int argc, char **argv)
     if (name == QLatin1String("--help") || name == QLatin1String("-h")
         || name == QLatin1String("help")) {
         printUsage(io.out);
+        return Done;
+    }
+    if (name == QLatin1String("--version")) {
+        if (!args.isEmpty()) {
+            printUsage(io.err);
+            return UsageError;
+        }
+        io.out << "velkdb " << QCoreApplication::applicationVersion() << Qt::endl;
         return Done;
     }
     for (const Command &c : commands) {

@@ -92,6 +92,24 @@ void DataControl::setRecordSource(const QString &sql, const QVariantList &values
     m_values = values;
 }
 
+namespace {
+QString &defaultDatabaseName()
+{
+    static QString name = QStringLiteral("velk.mdb");
+    return name;
+}
+} // namespace
+
+QString DataControl::DefaultDatabaseName() { return defaultDatabaseName(); }
+
+DataControl::DefaultDatabaseScope::DefaultDatabaseScope(const QString &fileName)
+    : m_previous(defaultDatabaseName())
+{
+    defaultDatabaseName() = fileName;
+}
+
+DataControl::DefaultDatabaseScope::~DefaultDatabaseScope() { defaultDatabaseName() = m_previous; }
+
 void DataControl::setNewRowDefaults(std::function<QVariantMap()> defaults)
 {
     m_model->setNewRowDefaults(std::move(defaults));

@@ -51,6 +51,20 @@ public:
     // The database file, relative to the working directory ("velk.mdb").
     QString DatabaseName() const { return m_databaseName; }
     void setDatabaseName(const QString &fileName) { m_databaseName = fileName; }
+    // The file a new control opens: velk.mdb unless a scope names another
+    // (the main window names its own database while a form is open, so that
+    // the forms work on the file the planner has open).
+    static QString DefaultDatabaseName();
+    class DefaultDatabaseScope {
+    public:
+        explicit DefaultDatabaseScope(const QString &fileName);
+        ~DefaultDatabaseScope();
+        DefaultDatabaseScope(const DefaultDatabaseScope &) = delete;
+        DefaultDatabaseScope &operator=(const DefaultDatabaseScope &) = delete;
+
+    private:
+        QString m_previous;
+    };
     // The record source: a SELECT over one table; values go to its ?
     // placeholders. Takes effect at the next Refresh.
     QString RecordSource() const { return m_recordSource; }
@@ -147,7 +161,7 @@ private:
     void reportModelError();
     void navigate(int action);
 
-    QString m_databaseName = QStringLiteral("velk.mdb");
+    QString m_databaseName = DefaultDatabaseName();
     QString m_recordSource;
     QVariantList m_values;
     std::unique_ptr<Database> m_database;

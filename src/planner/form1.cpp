@@ -3,6 +3,7 @@
 #include "geo/home.h"
 
 #include "planner/columns.h"
+#include "planner/databasefile.h"
 #include "planner/frmqth.h"
 #include "planner/ranking.h"
 #include "planner/settings.h"
@@ -211,6 +212,8 @@ void Form1::buildMenus()
 
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setSeparatorsCollapsible(false);
+    mnuContents = mnuHelp->addAction(QStringLiteral("&Contents"), this, &Form1::mnuContents_Click);
+    mnuContents->setShortcut(QKeySequence::HelpContents);
     mnuHelp->addSeparator();
     mnuAbout = mnuHelp->addAction(QStringLiteral("&About"), this, &Form1::mnuAbout_Click);
 }
@@ -219,7 +222,6 @@ bool Form1::Form_Load()
 {
     // 1. Open the database; without it there is nothing to plan with.
     // The hourglass shows while the open waits for another program's lock.
-    strDatabase = QStringLiteral("velk.mdb");
     try {
         const WaitCursor hourglass;  // gone before the catch shows its message
         OpenSummitDatabase();
@@ -227,6 +229,7 @@ bool Form1::Form_Load()
         ShowMessage(e.message());
         return false;
     }
+    setWindowTitle(WindowTitleFor(strDatabase));
 
     // 2.-4. Menus, query list and grid.
     mnuPrint->setEnabled(false);

@@ -39,15 +39,17 @@ public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
-    // Start-up, in order: open the database, prepare the controls, read the
-    // settings (asking for the QTH when none is stored), show the counts,
-    // set today's activation date and the grid's title row. Returns false
+    // Start-up, in order: open the database strDatabase (velk.mdb in the
+    // working directory unless the caller set another) and name it in the
+    // title bar, prepare the controls, read the settings (asking for the
+    // QTH when none is stored), show the counts, set today's activation
+    // date and the grid's title row. Returns false
     // when the database cannot be opened; the message has been shown then
     // and the window must not be shown.
     bool Form_Load();
 
     // --- shared state ---
-    QString strDatabase;
+    QString strDatabase = QStringLiteral("velk.mdb");  // set another before Form_Load
     QString strQTH;
     std::unique_ptr<Database> dbSummits;
     QDateTime dtActivation;
@@ -84,7 +86,7 @@ public:
     QAction *mnuSetQTH = nullptr, *mnuDegrees = nullptr, *mnu8pt = nullptr, *mnu16pt = nullptr;
     QAction *mnukilo = nullptr, *mnuMiles = nullptr, *mnuLocal = nullptr;
     QAction *mnuAct = nullptr, *mnuAssoc = nullptr, *mnuRegion = nullptr, *mnuSummit = nullptr;
-    QAction *mnuAbout = nullptr;
+    QAction *mnuContents = nullptr, *mnuAbout = nullptr;
 
     frmQTH *qthDialog() const { return m_qth; }
     frmNeighbours *neighboursWindow();  // loaded on first use
@@ -155,6 +157,7 @@ public:
     void mnuAssoc_Click();
     void mnuRegion_Click();
     void mnuSummit_Click();
+    void mnuContents_Click();  // the user guide
     void mnuAbout_Click();
     void mnuExit_Click();
 

@@ -32,9 +32,12 @@ MessageAnswer ShowMessage(const QString &text, MessageButtons buttons, const QSt
 
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton,
                     parent ? parent : QApplication::activeWindow());
-    QPushButton *ok = box.addButton(QMessageBox::Ok);
+    const bool yesNo = buttons == MessageButtons::YesNo;
+    QPushButton *ok = box.addButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
     if (buttons == MessageButtons::OkCancel)
         box.addButton(QMessageBox::Cancel);
+    if (yesNo)
+        box.setEscapeButton(box.addButton(QMessageBox::No));
     box.setDefaultButton(ok);
     box.exec();
     return box.clickedButton() == ok ? MessageAnswer::Ok : MessageAnswer::Cancel;

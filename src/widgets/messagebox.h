@@ -1,5 +1,5 @@
-// The program's message box: OK only (or OK and Cancel), no icon, titled
-// "VELK_Planner" unless a title is given, and the normal pointer over it
+// The program's message box: OK only (or OK and Cancel, or Yes and No), no
+// icon, titled "VELK_Planner" unless a title is given, and the normal pointer over it
 // even while an operation shows the hourglass. Tests install a handler in
 // place of the modal dialog to see the messages and choose the answer.
 #pragma once
@@ -13,7 +13,8 @@ namespace velk {
 
 inline const QString kAppTitle = QStringLiteral("VELK_Planner");
 
-enum class MessageButtons { Ok, OkCancel };
+// With Yes and No, Yes answers Ok and No (or closing the box) Cancel.
+enum class MessageButtons { Ok, OkCancel, YesNo };
 enum class MessageAnswer { Ok, Cancel };
 
 // Shows `text` and waits for the user. Without a parent the box belongs to

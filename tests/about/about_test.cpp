@@ -1,6 +1,7 @@
-// The about box: its texts, closing by Enter and Esc, and the search for a
-// system information viewer.
+// The Help menu: the about box (its texts, closing by Enter and Esc, and
+// the search for a system information viewer) and the user guide.
 #include "about/frmabout.h"
+#include "about/userguide.h"
 #include "planner/form1.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
@@ -8,6 +9,8 @@
 #include "widgets/look.h"
 #include "widgets/twips.h"
 
+#include <QAction>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -151,3 +155,58 @@ TEST_F(AboutTest, PlatformViewerOnThePathIsStarted)
     qputenv("PATH", oldPath);
     EXPECT_EQ(spy.messages, QStringList({"System Information Is Unavailable At This Time"}));
 }
+
+namespace {
+
+// Takes the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+} // namespace
+
+TEST(UserGuide, HelpContentsOpensTheGuideBesideTheProgram)
+{
+    // The build tree holds the guide where the installed program looks:
+    // share/velk-planner beside the programs' folder.
+    const QString guide =
+        QDir::cleanPath(QStringLiteral(VELK_BINARY_DIR "/share/velk-planner/user-guide.html"));
+    ASSERT_EQ(ThisProgramsUserGuide(), guide);
+    QFile file(guide);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    for (const char *topic : {"QTH", "Import Summit List", "Run Query", "neighbours",
+                              "Recording an activation", "Print", "Export",
+                              "~/.local/share/VELK_Planner/velk.mdb",
+                              "~/.config/VELK_Planner/VELK_Planner.ini"})
+        EXPECT_TRUE(html.contains(QString::fromLatin1(topic))) << topic;
+
+    MessageSpy spy;
+    UrlCatcher desktop;
+    velk::test::TempWorkDir dir;
+    Form1 main;
+    EXPECT_EQ(main.mnuContents->text(), "&Contents");
+    EXPECT_EQ(main.mnuContents->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    main.mnuContents->trigger();
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(guide)});
+    EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join('|').toStdString();
+}
+
+TEST(UserGuide, AMissingGuideIsSaidAndNothingOpened)
+{
+    MessageSpy spy;
+    UrlCatcher desktop;
+    OpenUserGuide(UserGuidePath(QStringLiteral("/nowhere/bin")), nullptr);
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_EQ(spy.messages,
+              QStringList{"Cannot find the user guide '/nowhere/share/velk-planner/user-guide.html'"});
+}
+
+#include "about_test.moc"

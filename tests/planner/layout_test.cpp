@@ -5,11 +5,13 @@
 #include "planner/settings.h"
 #include "support/fixture_db.h"
 #include "support/temp_workdir.h"
+#include "widgets/formattedlineedit.h"
 #include "widgets/listgrid.h"
 #include "widgets/listgridmodel.h"
 #include "widgets/twips.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -149,4 +151,30 @@ TEST_F(DesignSizeTest, TitleRowsCurrentCellIsNotDrawnSelected)
     grid->setSelectionEnd(grid->selectionEndRow(), 2);
     shot = grid->viewport()->grab().toImage();
     EXPECT_NE(shot.pixelColor(margin(0)), shot.pixelColor(margin(4)));
+}
+
+TEST_F(DesignSizeTest, ControlsCarryTheirTooltipsAndNoOthers)
+{
+    Form1 form;
+    ASSERT_TRUE(form.Form_Load());
+    const struct {
+        const QWidget *control;
+        const char *tip;
+    } cases[] = {
+        {form.chkOOB,
+         "Some summits are private property with no rights of way and are flagged as 'out of "
+         "bounds'"},
+        {form.chkWorked, "Include summits arlready activated this calendar year"},
+        {form.MSFLEXGrid1,
+         "Double-click on data to display local summits, or on header to sort, or on position "
+         "number to flag summit as activated"},
+        {form.chkBonus, ""},
+        {form.chkDist, ""},
+        {form.MaskEdBox1, ""},
+        {form.txtDate, ""},
+        {form.Combo2, ""},
+        {form.Command3, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.control->toolTip().toStdString(), c.tip);
 }

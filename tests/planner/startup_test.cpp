@@ -260,6 +260,7 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
         {form.mnuAssoc, "&Associations", "", false},
         {form.mnuRegion, "&Regions", "", false},
         {form.mnuSummit, "&Summits", "", false},
+        {form.mnuContents, "&Contents", "F1", true},
         {form.mnuAbout, "&About", "", true},
     };
     for (const Entry &e : entries) {
@@ -267,9 +268,12 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
         EXPECT_EQ(e.action->shortcut().toString(), e.shortcut) << e.caption;
         EXPECT_EQ(e.action->isEnabled(), e.enabled) << e.caption;
     }
-    // The Help menu starts with its separator.
-    ASSERT_FALSE(form.mnuHelp->actions().isEmpty());
-    EXPECT_TRUE(form.mnuHelp->actions().first()->isSeparator());
+    // The Help menu: the guide, a separator, the about box.
+    const QList<QAction *> help = form.mnuHelp->actions();
+    ASSERT_EQ(help.size(), 3);
+    EXPECT_EQ(help[0], form.mnuContents);
+    EXPECT_TRUE(help[1]->isSeparator());
+    EXPECT_EQ(help[2], form.mnuAbout);
 }
 
 TEST_F(StartupTest, ClosingWithTheFocusInTheDateBoxDoesNotCallBackIntoTheWindow)

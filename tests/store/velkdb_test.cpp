@@ -69,3 +69,34 @@ TEST(Velkdb, WrongCommandLinesShowTheUsage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Velkdb, HelpAndVersionGoToStandardOutput)
+{
+    const QString version = QStringLiteral("%1.%2.%3")
+                                .arg(VELK_VERSION_MAJOR)
+                                .arg(VELK_VERSION_MINOR)
+                                .arg(VELK_VERSION_PATCH);
+    ToolRun r = velkdb({QStringLiteral("--version")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "velkdb " + version + "\n");
+
+    for (const char *option : {"--help", "-h", "help"}) {
+        r = velkdb({QString::fromLatin1(option)});
+        EXPECT_EQ(r.exitCode, 0) << option;
+        EXPECT_EQ(r.err, "") << option;
+        // Every command and option, the exit codes, and an example of each command.
+        for (const char *part : {"create FILE", "import [--names FILE] [--skip-existing]",
+                                 "--version", "--help", "Exit status:", "  2  the command line",
+                                 "    velkdb create velk.mdb", "    velkdb import",
+                                 "--names names.csv --skip-existing"})
+            EXPECT_TRUE(r.out.contains(QString::fromLatin1(part))) << option << ": " << part;
+    }
+
+    r = velkdb({QStringLiteral("--version"), QStringLiteral("extra")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+}
+
+} // namespace

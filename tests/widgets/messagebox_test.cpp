@@ -53,7 +53,7 @@ TEST(WaitCursor, ShowsWhileItLivesHoweverItsScopeIsLeft)
 struct MessageCase {
     const char *name;
     MessageButtons buttons;
-    bool pressOk;
+    QMessageBox::StandardButton press;
     bool hourglassBefore;
     MessageAnswer expected;
 };
@@ -79,7 +79,7 @@ TEST_P(MessageBoxDialog, AnswersWithTheButtonPressedUnderTheNormalPointer)
         for (QAbstractButton *b : box->buttons())
             buttons << b->text().remove('&');
         pointerOverBox = forcedPointer();
-        box->button(tc.pressOk ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+        box->button(tc.press)->click();
     });
     const MessageAnswer answer = ShowMessage("Cannot convert date 'x'", tc.buttons);
 
@@ -87,8 +87,9 @@ TEST_P(MessageBoxDialog, AnswersWithTheButtonPressedUnderTheNormalPointer)
     EXPECT_EQ(text, "Cannot convert date 'x'");
     EXPECT_EQ(title, "VELK_Planner");
     buttons.sort();
-    const QStringList offered =
-        tc.buttons == MessageButtons::Ok ? QStringList{"OK"} : QStringList{"Cancel", "OK"};
+    const QStringList offered = tc.buttons == MessageButtons::Ok         ? QStringList{"OK"}
+                                : tc.buttons == MessageButtons::OkCancel ? QStringList{"Cancel", "OK"}
+                                                                         : QStringList{"No", "Yes"};
     EXPECT_EQ(buttons, offered);
     if (tc.hourglassBefore) {
         EXPECT_EQ(pointerOverBox, Qt::ArrowCursor);
@@ -101,8 +102,13 @@ TEST_P(MessageBoxDialog, AnswersWithTheButtonPressedUnderTheNormalPointer)
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MessageBoxDialog,
     ::testing::Values(
-        MessageCase{"OkAlone", MessageButtons::Ok, true, false, MessageAnswer::Ok},
-        MessageCase{"OkUnderHourglass", MessageButtons::Ok, true, true, MessageAnswer::Ok},
-        MessageCase{"OkOfTwo", MessageButtons::OkCancel, true, false, MessageAnswer::Ok},
-        MessageCase{"CancelOfTwo", MessageButtons::OkCancel, false, true, MessageAnswer::Cancel}),
+        MessageCase{"OkAlone", MessageButtons::Ok, QMessageBox::Ok, false, MessageAnswer::Ok},
+        MessageCase{"OkUnderHourglass", MessageButtons::Ok, QMessageBox::Ok, true,
+                    MessageAnswer::Ok},
+        MessageCase{"OkOfTwo", MessageButtons::OkCancel, QMessageBox::Ok, false,
+                    MessageAnswer::Ok},
+        MessageCase{"CancelOfTwo", MessageButtons::OkCancel, QMessageBox::Cancel, true,
+                    MessageAnswer::Cancel},
+        MessageCase{"Yes", MessageButtons::YesNo, QMessageBox::Yes, false, MessageAnswer::Ok},
+        MessageCase{"No", MessageButtons::YesNo, QMessageBox::No, false, MessageAnswer::Cancel}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
