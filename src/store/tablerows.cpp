@@ -229,8 +229,8 @@ std::optional<TableRowIds> ReadTableRowIds(Database &db, const QString &select,
     ids.table = layout.table;
     for (int i = 1; i < st->columnCount(); ++i)
         ids.fields << st->columnName(i);
-    // The rows' values are left to ReadRowsByRowid: only the rowid is read
-    // here, so the whole set costs eight bytes a row.
+    // The rows' values are left to ReadRowsByRowid: only each row's rowid is
+    // kept here, eight bytes a row.
     while (st->step())
         ids.rowids.push_back(st->int64(0));
     ids.byRowid = select.left(m.capturedStart(u"fields")) + QStringLiteral("rowid, ")
@@ -270,11 +270,6 @@ std::vector<std::optional<QVector<QVariant>>> ReadRowsByRowid(Database &db,
             values.push_back(st.value(i));
         out[at->second] = std::move(values);
     }
-    // A rowid asked for twice gets the values in each place.
-    for (size_t i = 0; i < rowids.size(); ++i)
-        if (!out[i])
-            if (const auto at = slot.find(rowids[i]); at != slot.end() && out[at->second])
-                out[i] = out[at->second];
     return out;
 }
 

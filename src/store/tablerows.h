@@ -59,8 +59,9 @@ struct TableRowIds {
 // can be told apart; ReadTableRows then reads it whole. Throws DbError.
 std::optional<TableRowIds> ReadTableRowIds(Database &db, const QString &select,
                                            const QVariantList &params = {});
-// The values of the set's fields for each of `rowids` (in that order, as
-// the statement computes them), nullopt for a row that is gone meanwhile.
+// The values of the set's fields for each of `rowids` (distinct; in that
+// order, as the statement computes them), nullopt for a row that is gone
+// meanwhile.
 // Throws DbError.
 std::vector<std::optional<QVector<QVariant>>> ReadRowsByRowid(Database &db,
                                                               const TableRowIds &set,
