@@ -162,6 +162,9 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     verticalHeader()->setVisible(true);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // Rows as high as a line of text and its cell editor, not the style's
+    // taller default, so that a short grid still shows several rows.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setVisible(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

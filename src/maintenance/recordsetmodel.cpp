@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace velk {
 
 namespace {
@@ -71,16 +73,31 @@ bool RecordSetModel::select(Database &db, const QString &sql, const QVariantList
     setError(QString());
 
     // Each row comes with its rowid, so that it can be changed or deleted
-    // by itself.
+    // by itself. A set over one table holds only the rowids and reads the
+    // values of the rows looked at, a page at a time; any other set is read
+    // whole.
     bool ok = true;
     try {
-        TableRows rows = ReadTableRows(db, sql, params);
-        m_fields = rows.fields;
-        m_rows.reserve(rows.rows.size());
-        for (size_t i = 0; i < rows.rows.size(); ++i)
-            m_rows.push_back({rows.rowids.empty() ? -1 : rows.rowids[i], std::move(rows.rows[i])});
-        const schema::TableDef *def = schema::FindTable(rows.table);
-        m_table = def ? QString::fromLatin1(def->name) : rows.table;
+        QString table;
+        if (std::optional<TableRowIds> ids = ReadTableRowIds(db, sql, params)) {
+            table = ids->table;
+            m_fields = ids->fields;
+            m_rows.reserve(ids->rowids.size());
+            for (qint64 rowid : ids->rowids)
+                m_rows.push_back({rowid, {}, false});
+            ids->rowids = {};
+            m_pageSource = std::move(*ids);
+        } else {
+            TableRows rows = ReadTableRows(db, sql, params);
+            table = rows.table;
+            m_fields = rows.fields;
+            m_rows.reserve(rows.rows.size());
+            for (size_t i = 0; i < rows.rows.size(); ++i)
+                m_rows.push_back({rows.rowids.empty() ? -1 : rows.rowids[i],
+                                  std::move(rows.rows[i]), true});
+        }
+        const schema::TableDef *def = schema::FindTable(table);
+        m_table = def ? QString::fromLatin1(def->name) : table;
         for (const QString &f : std::as_const(m_fields)) {
             const schema::FieldDef *fd = def ? schema::FindField(*def, f) : nullptr;
             m_kinds << int(fd ? fd->kind : FieldKind::Text);
@@ -112,6 +129,64 @@ void RecordSetModel::forgetRows()
     m_editRow = m_newRow = -1;
     m_pending.clear();
     m_changed.clear();
+    m_pageSource.reset();
+    m_loadedPages.clear();
+}
+
+QVector<QVariant> RecordSetModel::storedValues(int row) const
+{
+    Row &r = m_rows[size_t(row)];
+    if (!r.loaded)
+        loadPageOf(row);
+    return r.values;
+}
+
+void RecordSetModel::loadPageOf(int row) const
+{
+    if (!m_pageSource || !m_db)
+        return;
+    // Pages looked at longest ago are dropped first, so that paging through
+    // a large set keeps a bounded number of rows in memory. The rows of the
+    // page about to be read are never among them.
+    while (m_loadedPages.size() >= kKeptPages) {
+        const int start = m_loadedPages.front();
+        m_loadedPages.pop_front();
+        const int end = std::min(start + kPageRows, int(m_rows.size()));
+        for (int i = start; i < end; ++i) {
+            Row &r = m_rows[size_t(i)];
+            if (r.rowid >= 0 && i != m_editRow) {
+                r.values = QVector<QVariant>();
+                r.loaded = false;
+            }
+        }
+    }
+
+    const int first = row - row % kPageRows;
+    const int end = std::min(first + kPageRows, int(m_rows.size()));
+    std::vector<qint64> rowids;
+    std::vector<int> indexes;
+    for (int i = first; i < end; ++i) {
+        if (!m_rows[size_t(i)].loaded && m_rows[size_t(i)].rowid >= 0) {
+            rowids.push_back(m_rows[size_t(i)].rowid);
+            indexes.push_back(i);
+        }
+    }
+    try {
+        std::vector<std::optional<QVector<QVariant>>> values =
+            ReadRowsByRowid(*m_db, *m_pageSource, rowids);
+        for (size_t k = 0; k < indexes.size(); ++k) {
+            Row &r = m_rows[size_t(indexes[k])];
+            // A row deleted by another connection meanwhile shows empty.
+            r.values = values[k] ? std::move(*values[k]) : QVector<QVariant>(m_fields.size());
+            r.loaded = true;
+        }
+    } catch (const DbError &e) {
+        // The rows show empty until they can be read; nothing is stored.
+        m_lastErrorText = e.message();
+        m_lastErrorCode = e.engineCode();
+        return;
+    }
+    m_loadedPages.push_back(first);
 }
 
 int RecordSetModel::fieldIndex(const QString &name) const
@@ -133,7 +208,7 @@ QVariant RecordSetModel::value(int row, int column) const
         return QVariant();
     if (row == m_editRow)
         return m_pending.value(column);
-    return m_rows[size_t(row)].values.value(column);
+    return storedValues(row).value(column);
 }
 
 qint64 RecordSetModel::rowId(int row) const
@@ -164,6 +239,7 @@ int RecordSetModel::appendNewRow()
     beginInsertRows(QModelIndex(), row, row);
     Row r;
     r.values.resize(m_fields.size());
+    r.loaded = true;
     m_rows.push_back(r);
     m_newRow = row;
     m_editRow = row;
@@ -204,6 +280,7 @@ bool RecordSetModel::reloadRow(int row)
     if (!read || !values)
         return false;
     m_rows[size_t(row)].values = *values;
+    m_rows[size_t(row)].loaded = true;
     return true;
 }
 
@@ -289,8 +366,10 @@ bool RecordSetModel::submitRow()
 
     m_lastModified = rowid;
     // Show the row as the engine keeps it.
-    if (!reloadRow(row))
+    if (!reloadRow(row)) {
         m_rows[size_t(row)].values = m_pending;
+        m_rows[size_t(row)].loaded = true;
+    }
     m_editRow = -1;
     if (adding)
         m_newRow = -1;
@@ -380,7 +459,7 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
     const QVariant v = ValueFromText(kindOf(col), value.toString());
     if (m_editRow != row) {
         // Typing the value a field already holds changes nothing.
-        if (sameValue(v, m_rows[size_t(row)].values[col]))
+        if (sameValue(v, storedValues(row).value(col)))
             return true;
         if (m_editRow >= 0 && beforeEditOtherRow)
             beforeEditOtherRow(row);
@@ -389,13 +468,14 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
         if (row >= rowCount())
             return false;
         m_editRow = row;
-        m_pending = m_rows[size_t(row)].values;
+        m_pending = storedValues(row);
+        m_pending.resize(m_fields.size());
         m_changed = QVector<bool>(m_fields.size(), false);
     }
     if (sameValue(v, m_pending[col]))
         return true;
     m_pending[col] = v;
-    m_changed[col] = !sameValue(v, m_rows[size_t(row)].values[col]);
+    m_changed[col] = !sameValue(v, storedValues(row).value(col));
     emit dataChanged(index, index);
     return true;
 }

@@ -1,7 +1,12 @@
 // The rows of a bound data control: the result of its record source (a SELECT
-// over one table, values bound to its ? placeholders), read in full through
-// the control's own connection (ReadTableRows), with one row at a time open
-// for editing.
+// over one table, values bound to its ? placeholders), read through the
+// control's own connection, with one row at a time open for editing.
+//
+// A set over one table is opened as its rowids alone (ReadTableRowIds); the
+// values of a row are read when it is first looked at, with the rest of its
+// page (ReadRowsByRowid), and the pages looked at longest ago are let go, so
+// that a list of hundreds of thousands of summits opens at once and pages
+// in constant memory. Any other set is read whole (ReadTableRows).
 //
 // Every row carries the table's rowid, so a change or a deletion touches that
 // one row even where the table holds identical rows (the tables have no
@@ -20,7 +25,11 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include "store/tablerows.h"
+
+#include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace velk {
@@ -106,8 +115,16 @@ private:
 
     struct Row {
         qint64 rowid = -1;
-        QVector<QVariant> values;
+        QVector<QVariant> values;   // as stored; empty until loaded
+        bool loaded = false;
     };
+    // Rows read together, and the number of such pages kept in memory.
+    static constexpr int kPageRows = 256;
+    static constexpr size_t kKeptPages = 64;
+
+    // The stored values of a row, read with its page when not in memory.
+    QVector<QVariant> storedValues(int row) const;
+    void loadPageOf(int row) const;
 
     int kindOf(int column) const;
     bool reloadRow(int row);
@@ -121,15 +138,19 @@ private:
     QStringList m_fields;
     QVector<int> m_kinds;            // schema::FieldKind per column
     QVector<int> m_maxLengths;       // characters per column; 0 for no limit
-    std::vector<Row> m_rows;
+    // Mutable: a row is read when it is first looked at, also through the
+    // const item-model interface.
+    mutable std::vector<Row> m_rows;
+    std::optional<TableRowIds> m_pageSource;   // set when rows are read by page
+    mutable std::deque<int> m_loadedPages;     // first rows of the pages read, oldest first
     int m_editRow = -1;
     int m_newRow = -1;
     QVector<QVariant> m_pending;     // values of the pending row
     QVector<bool> m_changed;
     std::function<QVariantMap()> m_defaults;
     qint64 m_lastModified = -1;
-    QString m_lastErrorText;
-    int m_lastErrorCode = 0;
+    mutable QString m_lastErrorText;
+    mutable int m_lastErrorCode = 0;
 };
 
 } // namespace velk

@@ -206,9 +206,6 @@ void Form1::buildMenus()
     mnuAssoc = mnuMaint->addAction(QStringLiteral("&Associations"), this, &Form1::mnuAssoc_Click);
     mnuRegion = mnuMaint->addAction(QStringLiteral("&Regions"), this, &Form1::mnuRegion_Click);
     mnuSummit = mnuMaint->addAction(QStringLiteral("&Summits"), this, &Form1::mnuSummit_Click);
-    mnuAssoc->setEnabled(false);
-    mnuRegion->setEnabled(false);
-    mnuSummit->setEnabled(false);
 
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setSeparatorsCollapsible(false);

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <optional>
+#include <unordered_map>
 
 namespace velk {
 
@@ -49,15 +50,15 @@ QString UnquotedName(const QString &ident)
 // A statement that reads from exactly one table, in a form where the row's
 // rowid can be asked for next to the selected fields:
 //   select <fields> from <table> [alias] [where ...] [order by ...] [limit ...]
-// Group 1: the field list; group 2: the table; group 3: the rest.
+// Named groups: fields, source (the table with its alias), table, rest.
 const QRegularExpression &OneTableSelect()
 {
     static const QRegularExpression re(
         QStringLiteral(
-            R"(^\s*select\s+(?!distinct\b|all\b)(.+?)\s+from\s+)"
-            R"((\[[^\]]+\]|"(?:[^"]|"")+"|`[^`]+`|[A-Za-z_][A-Za-z0-9_$]*))"
-            R"((?:\s+(?:as\s+)?(?!(?:where|order|limit|group|join|inner|left|right|full|cross|natural|union|intersect|except|window|having|on|using)\b)[A-Za-z_][A-Za-z0-9_]*)?)"
-            R"(\s*((?:where|order\s+by|limit)\b.*?)?\s*;?\s*$)"),
+            R"(^\s*select\s+(?!distinct\b|all\b)(?<fields>.+?)\s+from\s+)"
+            R"((?<source>(?<table>\[[^\]]+\]|"(?:[^"]|"")+"|`[^`]+`|[A-Za-z_][A-Za-z0-9_$]*))"
+            R"((?:\s+(?:as\s+)?(?!(?:where|order|limit|group|join|inner|left|right|full|cross|natural|union|intersect|except|window|having|on|using)\b)[A-Za-z_][A-Za-z0-9_]*)?))"
+            R"(\s*(?<rest>(?:where|order\s+by|limit)\b.*?)?\s*;?\s*$)"),
         QRegularExpression::CaseInsensitiveOption
             | QRegularExpression::DotMatchesEverythingOption);
     return re;
@@ -103,21 +104,25 @@ int ColumnIndex(const std::vector<TableColumn> &columns, const QString &name)
 }
 
 // The statement with the rowid asked for first, when the rows come from one
-// table; `rows` then learns the table and its columns.
-std::optional<Statement> WithRowid(Database &db, const QString &select, TableRows &rows)
+// table; `rows` then learns the table and its columns. `match` is set to the
+// statement's parts then.
+std::optional<Statement> WithRowid(Database &db, const QString &select, TableRows &rows,
+                                   QRegularExpressionMatch *match = nullptr)
 {
     const QRegularExpressionMatch m = OneTableSelect().match(select);
     static const QRegularExpression notPlain(
         QStringLiteral(R"(\b(union|intersect|except|group\s+by|having|window)\b)"),
         QRegularExpression::CaseInsensitiveOption);
-    if (!m.hasMatch() || m.captured(1).contains(QLatin1Char('('))
-        || m.captured(1).contains(QLatin1Char('\'')) || notPlain.match(m.captured(3)).hasMatch())
+    const QString fields = m.captured(u"fields");
+    if (!m.hasMatch() || fields.contains(QLatin1Char('(')) || fields.contains(QLatin1Char('\''))
+        || notPlain.match(m.captured(u"rest")).hasMatch())
         return std::nullopt;
-    Layout layout = TableLayout(db, UnquotedName(m.captured(2)));
+    Layout layout = TableLayout(db, UnquotedName(m.captured(u"table")));
     if (layout.name.isEmpty())
         return std::nullopt;
-    const QString withRowid = select.left(m.capturedStart(1)) + QStringLiteral("rowid, ")
-                              + select.mid(m.capturedStart(1));
+    const qsizetype fieldsStart = m.capturedStart(u"fields");
+    const QString withRowid =
+        select.left(fieldsStart) + QStringLiteral("rowid, ") + select.mid(fieldsStart);
     std::optional<Statement> st;
     try {
         st.emplace(db, withRowid);
@@ -138,6 +143,8 @@ std::optional<Statement> WithRowid(Database &db, const QString &select, TableRow
     }
     rows.table = layout.name;
     rows.columns = std::move(layout.columns);
+    if (match)
+        *match = m;
     return st;
 }
 
@@ -207,6 +214,63 @@ std::optional<QVector<QVariant>> ReadRow(Database &db, const QString &table, qin
     for (int i = 0; i < columns.size(); ++i)
         values.push_back(st.value(i));
     return values;
+}
+
+std::optional<TableRowIds> ReadTableRowIds(Database &db, const QString &select,
+                                           const QVariantList &params)
+{
+    TableRows layout;
+    QRegularExpressionMatch m;
+    std::optional<Statement> st = WithRowid(db, select, layout, &m);
+    if (!st)
+        return std::nullopt;
+    st->bindAll(params);
+    TableRowIds ids;
+    ids.table = layout.table;
+    for (int i = 1; i < st->columnCount(); ++i)
+        ids.fields << st->columnName(i);
+    // The rows' values are left to ReadRowsByRowid: only each row's rowid is
+    // kept here, eight bytes a row.
+    while (st->step())
+        ids.rowids.push_back(st->int64(0));
+    ids.byRowid = select.left(m.capturedStart(u"fields")) + QStringLiteral("rowid, ")
+                  + select.mid(m.capturedStart(u"fields"),
+                               m.capturedEnd(u"source") - m.capturedStart(u"fields"))
+                  + QStringLiteral(" WHERE rowid IN (");
+    return ids;
+}
+
+std::vector<std::optional<QVector<QVariant>>> ReadRowsByRowid(Database &db,
+                                                              const TableRowIds &set,
+                                                              const std::vector<qint64> &rowids)
+{
+    std::vector<std::optional<QVector<QVariant>>> out(rowids.size());
+    if (rowids.empty())
+        return out;
+    QString sql = set.byRowid;
+    sql.reserve(sql.size() + 2 * qsizetype(rowids.size()) + 1);
+    for (size_t i = 0; i < rowids.size(); ++i)
+        sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+    sql += QLatin1Char(')');
+    Statement st(db, sql);
+    std::unordered_map<qint64, size_t> slot;
+    slot.reserve(rowids.size());
+    for (size_t i = 0; i < rowids.size(); ++i) {
+        st.bind(int(i) + 1, rowids[i]);
+        slot.emplace(rowids[i], i);
+    }
+    const int count = st.columnCount();
+    while (st.step()) {
+        const auto at = slot.find(st.int64(0));
+        if (at == slot.end())
+            continue;
+        QVector<QVariant> values;
+        values.reserve(count - 1);
+        for (int i = 1; i < count; ++i)
+            values.push_back(st.value(i));
+        out[at->second] = std::move(values);
+    }
+    return out;
 }
 
 } // namespace velk

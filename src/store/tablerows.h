@@ -44,6 +44,29 @@ struct TableRows {
 // Throws DbError.
 TableRows ReadTableRows(Database &db, const QString &select, const QVariantList &params = {});
 
+// A SELECT over one table read lazily, for sets too large to hold: the
+// rowids of its rows, in the statement's order, at once; the rows' values
+// later, a few rows at a time, by ReadRowsByRowid.
+struct TableRowIds {
+    QString table;                // as the database spells it
+    QStringList fields;           // the statement's column names, in order
+    std::vector<qint64> rowids;   // per row
+    QString byRowid;              // the statement's fields of given rows (ReadRowsByRowid's)
+};
+
+// Runs `select` (as ReadTableRows does) for the rowids of its rows only.
+// nullopt when the statement does not read one table in a form whose rows
+// can be told apart; ReadTableRows then reads it whole. Throws DbError.
+std::optional<TableRowIds> ReadTableRowIds(Database &db, const QString &select,
+                                           const QVariantList &params = {});
+// The values of the set's fields for each of `rowids` (distinct; in that
+// order, as the statement computes them), nullopt for a row that is gone
+// meanwhile.
+// Throws DbError.
+std::vector<std::optional<QVector<QVariant>>> ReadRowsByRowid(Database &db,
+                                                              const TableRowIds &set,
+                                                              const std::vector<qint64> &rowids);
+
 // Adds a row to `table` with `values` in the named columns (the others take
 // their defaults) and gives its rowid. Throws DbError.
 qint64 InsertRow(Database &db, const QString &table, const QStringList &columns,

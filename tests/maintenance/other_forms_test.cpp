@@ -399,21 +399,22 @@ TEST_F(MaintTest, MenuEntriesShowTheirFormsModalOwnedByTheMainWindow)
 {
     MakeDb(kAssociationsAndRegions);
     Form1 main;
+    // Every entry is enabled: a real list needs its associations' bonus
+    // rules set and its summits corrected. The entries are triggered as the
+    // menu does, so a disabled or unconnected one shows nothing.
     struct Entry {
-        void (Form1::*handler)();
         QAction *action;
         const char *formClass;
-        bool enabled;
     };
     const Entry entries[] = {
-        {&Form1::mnuAct_Click, main.mnuAct, "velk::frmACTIVATIONS", true},
-        {&Form1::mnuAssoc_Click, main.mnuAssoc, "velk::frmASSOCIATIONS", false},
-        {&Form1::mnuRegion_Click, main.mnuRegion, "velk::frmASSOCIATIONS1", false},
-        {&Form1::mnuSummit_Click, main.mnuSummit, "velk::frmSUMMITS", false},
+        {main.mnuAct, "velk::frmACTIVATIONS"},
+        {main.mnuAssoc, "velk::frmASSOCIATIONS"},
+        {main.mnuRegion, "velk::frmASSOCIATIONS1"},
+        {main.mnuSummit, "velk::frmSUMMITS"},
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.formClass);
-        EXPECT_EQ(e.action->isEnabled(), e.enabled);
+        EXPECT_TRUE(e.action->isEnabled());
         QString shown;
         bool owned = false;
         velk::test::WhenModalShows([&](QWidget *modal) {
@@ -422,7 +423,7 @@ TEST_F(MaintTest, MenuEntriesShowTheirFormsModalOwnedByTheMainWindow)
             if (auto *form = qobject_cast<MaintForm *>(modal))
                 QTest::mouseClick(form->cmdClose, Qt::LeftButton);
         });
-        (main.*e.handler)();
+        e.action->trigger();
         EXPECT_EQ(shown, e.formClass);
         EXPECT_TRUE(owned);
         EXPECT_FALSE(HourglassShown());

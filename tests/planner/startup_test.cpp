@@ -257,9 +257,9 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
         {form.mnuMiles, "&Miles", "", true},
         {form.mnuLocal, "&Neighbours", "", false},
         {form.mnuAct, "A&ctivations", "", true},
-        {form.mnuAssoc, "&Associations", "", false},
-        {form.mnuRegion, "&Regions", "", false},
-        {form.mnuSummit, "&Summits", "", false},
+        {form.mnuAssoc, "&Associations", "", true},
+        {form.mnuRegion, "&Regions", "", true},
+        {form.mnuSummit, "&Summits", "", true},
         {form.mnuContents, "&Contents", "F1", true},
         {form.mnuAbout, "&About", "", true},
     };

@@ -44,6 +44,45 @@ TEST_P(TableRowsRead, FindsTablesAndFieldsWithoutRegardToCase)
     if (!rows.table.isEmpty()) {
         EXPECT_GE(rows.fieldColumn.at(size_t(field)), 0);  // a column of the table
     }
+
+    // Read by rowid, the same set gives the same rows in the same order,
+    // each row's values whichever order its rowid is asked in.
+    const std::optional<velk::TableRowIds> ids =
+        velk::ReadTableRowIds(*db, QString::fromLatin1(c.sql), c.params);
+    ASSERT_EQ(ids.has_value(), !rows.table.isEmpty());
+    if (!ids)
+        return;
+    EXPECT_EQ(ids->table, rows.table);
+    EXPECT_EQ(ids->fields, rows.fields);
+    EXPECT_EQ(ids->rowids, rows.rowids);
+    std::vector<qint64> backwards(ids->rowids.rbegin(), ids->rowids.rend());
+    const auto values = velk::ReadRowsByRowid(*db, *ids, backwards);
+    ASSERT_EQ(values.size(), rows.rows.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        ASSERT_TRUE(values[i].has_value());
+        EXPECT_EQ(*values[i], rows.rows[rows.rows.size() - 1 - i]);
+    }
+}
+
+// Rows gone since the rowids were read come back empty; the others still
+// come, also from a statement with a filter and a table alias.
+TEST_F(TableRowsTest, RowsGoneSinceTheRowidsWereReadComeBackEmpty)
+{
+    const auto ids = velk::ReadTableRowIds(
+        *db, QStringLiteral("select s.NAME, alt from SUMMITS as s where s.ALT > ? order by ALT"),
+        {900});
+    ASSERT_TRUE(ids.has_value());
+    ASSERT_EQ(ids->rowids.size(), 2u);
+    db->Execute(QStringLiteral("DELETE FROM SUMMITS WHERE NAME = 'Carnedd Llewelyn'"));
+    db->Execute(QStringLiteral("UPDATE SUMMITS SET ALT = 100 WHERE NAME = 'Yr Wyddfa'"));
+    const auto values = velk::ReadRowsByRowid(*db, *ids, ids->rowids);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_FALSE(values[0].has_value());  // Carnedd Llewelyn, 1064 m, came first
+    ASSERT_TRUE(values[1].has_value());
+    // The filter chose the rows when the set was opened; a row read later
+    // shows what it holds now.
+    EXPECT_EQ(*values[1], QVector<QVariant>({QStringLiteral("Yr Wyddfa"), qint64(100)}));
+    EXPECT_TRUE(velk::ReadRowsByRowid(*db, *ids, {}).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

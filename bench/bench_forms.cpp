@@ -1,0 +1,217 @@
+// The maintenance forms on a list the size of the public summit list:
+// 180,000 summits in 180 associations of 11 regions each (1,980 regions),
+// 50,000 activations, generated once. Each case drives a real form as the
+// user does, on the offscreen platform, with the events that follow each
+// step (the grid's repaint) processed inside the timed part.
+//
+//   SummitsFormOpen      the summits form built, shown and painted: its
+//                        set of rows opened, the first row current.
+//   SummitsFormLastRecord  the navigation bar's Last and First in turn.
+//   SummitsFormNextRecord  the navigation bar's Next.
+//   SummitsFormGridPageDown  Page Down in the grid (the data control follows).
+//   SummitsFormEditSave  a summit's name typed into the grid and Update
+//                        pressed: the row written, read back, made current.
+//   RegionsFormNextAssociation  the next association on the associations
+//                        and regions form, whose region list follows.
+//
+// Counters: median_ms (of the iterations); rss_mb, the process's resident
+// memory with the form open; form_mb (SummitsFormOpen only), what opening
+// the form added to it.
+#include "synthetic.h"
+
+#include "bench_memory.h"
+#include "maintenance/datacontrol.h"
+#include "maintenance/datagrid.h"
+#include "maintenance/maintform.h"
+#include "maintenance/recordsetmodel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QToolButton>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int kSummits = 180000;
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Times each iteration (wall clock) and reports the median.
+template <typename Body>
+void TimeIterations(benchmark::State &state, Body body)
+{
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    state.counters["median_ms"] = Median(ms);
+    state.counters["rss_mb"] = double(velk::bench::StatusKb("VmRSS")) / 1024.0;
+}
+
+// The generated database, made once; the forms open "velk.mdb" in the
+// working directory, so the benchmarks run inside its folder.
+struct FormsDatabase {
+    QTemporaryDir dir;
+
+    static FormsDatabase &get()
+    {
+        static FormsDatabase db;
+        return db;
+    }
+
+private:
+    FormsDatabase()
+    {
+        velk::bench::MakeSyntheticDatabase(dir.filePath(QStringLiteral("velk.mdb")), kSummits,
+                                           180, 11, 50000);
+        if (!QDir::setCurrent(dir.path()))
+            throw std::runtime_error("cannot enter the benchmark's folder");
+    }
+};
+
+// The events a step leaves behind: the repaint of the moved grid.
+void Settle()
+{
+    QCoreApplication::processEvents();
+}
+
+std::unique_ptr<velk::frmSUMMITS> OpenSummitsForm()
+{
+    auto form = std::make_unique<velk::frmSUMMITS>();
+    form->show();
+    Settle();
+    if (form->datPrimaryRS->RecordCount() != kSummits)
+        throw std::runtime_error("the summits form does not hold every summit");
+    return form;
+}
+
+void SummitsFormOpen(benchmark::State &state)
+{
+    FormsDatabase::get();
+    const long before = velk::bench::StatusKb("VmRSS");
+    long opened = before;
+    TimeIterations(state, [&] {
+        auto form = OpenSummitsForm();
+        opened = velk::bench::StatusKb("VmRSS");
+        state.PauseTiming();
+        form.reset();
+        Settle();
+        state.ResumeTiming();
+    });
+    state.counters["form_mb"] = double(opened - before) / 1024.0;
+}
+
+void SummitsFormLastRecord(benchmark::State &state)
+{
+    FormsDatabase::get();
+    auto form = OpenSummitsForm();
+    velk::DataControl *dat = form->datPrimaryRS;
+    bool toLast = true;
+    TimeIterations(state, [&] {
+        (toLast ? dat->lastButton() : dat->firstButton())->click();
+        Settle();
+        toLast = !toLast;
+    });
+    if (dat->Caption() != QStringLiteral("Record: 1")
+        && dat->Caption() != QStringLiteral("Record: %1").arg(kSummits))
+        state.SkipWithError("the navigation bar did not reach the ends");
+}
+
+void SummitsFormNextRecord(benchmark::State &state)
+{
+    FormsDatabase::get();
+    auto form = OpenSummitsForm();
+    velk::DataControl *dat = form->datPrimaryRS;
+    dat->lastButton()->click();
+    dat->firstButton()->click();
+    TimeIterations(state, [&] {
+        dat->nextButton()->click();
+        Settle();
+    });
+}
+
+void SummitsFormGridPageDown(benchmark::State &state)
+{
+    FormsDatabase::get();
+    auto form = OpenSummitsForm();
+    velk::DataGrid *grid = form->grdDataGrid;
+    grid->setFocus();
+    TimeIterations(state, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &press);
+        QCoreApplication::sendEvent(grid, &release);
+        Settle();
+    });
+    if (form->datPrimaryRS->AbsolutePosition() <= 0)
+        state.SkipWithError("the grid did not page");
+}
+
+void SummitsFormEditSave(benchmark::State &state)
+{
+    FormsDatabase::get();
+    auto form = OpenSummitsForm();
+    velk::DataGrid *grid = form->grdDataGrid;
+    velk::DataControl *dat = form->datPrimaryRS;
+    const int nameColumn = dat->model()->fieldIndex(QStringLiteral("NAME"));
+    // Far down the list, where a set read in pages has to fetch.
+    const int row = kSummits * 3 / 4;
+    grid->setCurrentIndex(grid->model()->index(row, nameColumn));
+    Settle();
+    int edits = 0;
+    TimeIterations(state, [&] {
+        const QString name = QStringLiteral("Edited summit %1").arg(++edits);
+        grid->model()->setData(grid->model()->index(row, nameColumn), name);
+        form->cmdUpdate_Click();
+        Settle();
+        if (dat->Field(QStringLiteral("NAME")).toString() != name)
+            state.SkipWithError("the name was not saved");
+    });
+}
+
+void RegionsFormNextAssociation(benchmark::State &state)
+{
+    FormsDatabase::get();
+    velk::frmASSOCIATIONS1 form;
+    form.show();
+    Settle();
+    velk::DataControl *dat = form.datPrimaryRS;
+    TimeIterations(state, [&] {
+        if (dat->AbsolutePosition() + 1 >= dat->RecordCount())
+            dat->firstButton()->click();
+        else
+            dat->nextButton()->click();
+        Settle();
+    });
+    if (form.grdDataGrid->newRowLine() == 0)
+        state.SkipWithError("the region list is empty");
+}
+
+} // namespace
+
+BENCHMARK(SummitsFormOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SummitsFormLastRecord)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(SummitsFormNextRecord)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(SummitsFormGridPageDown)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(SummitsFormEditSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(RegionsFormNextAssociation)->Unit(benchmark::kMillisecond)->Iterations(50);
