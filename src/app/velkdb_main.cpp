@@ -3,9 +3,11 @@
 //   velkdb create FILE             writes a new, empty database
 //   velkdb import [--names FILE] [--skip-existing]
 //                                  imports a summit list
+//   velkdb import-list FILE        refreshes velk.mdb from the public summit list
 //
 // Exit status: 0 done, 1 the command failed, 2 the command line was wrong.
 #include "import/importcommand.h"
+#include "import/listcommand.h"
 #include "store/database.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,8 @@
 #include <QTextStream>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -52,12 +56,21 @@ int runImport(const QStringList &args, Io &io)
     return velk::RunImportCommand(args, terminal);
 }
 
+int runImportList(const QStringList &args, Io &io)
+{
+    return velk::RunImportListCommand(args, io.out, io.err, isatty(STDERR_FILENO) != 0);
+}
+
 const Command commands[] = {
     {"create", "FILE", "write a new, empty summit database to FILE (never overwrites)", runCreate},
     {"import", "[--names FILE] [--skip-existing]",
      "import VELKDATA.TXT into velk.mdb, both in the working folder;\n"
      "      --skip-existing leaves out lines whose reference is in the database already",
      runImport},
+    {"import-list", "FILE",
+     "refresh velk.mdb in the working folder from the public summit list FILE: summits\n"
+     "      added or updated in place, retired ones removed, your activations kept",
+     runImportList},
 };
 
 void printUsage(QTextStream &to)
