@@ -1,5 +1,6 @@
 #include "planner/form1.h"
 
+#include "import/form1_listimport.h"
 #include "planner/columns.h"
 #include "planner/frmqth.h"
 #include "planner/settings.h"
@@ -157,6 +158,9 @@ void Form1::buildMenus()
     mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuImport = mnuFile->addAction(QStringLiteral("Import"), this, &Form1::mnuImport_Click);
     mnuImport->setEnabled(false);
+    mnuFile->addAction(QStringLiteral("Import Summit &List..."), this, [this] {
+        ImportSummitListInto(*this);
+    })->setObjectName(QStringLiteral("importSummitListAction"));
     mnuFile->addSeparator();
     mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."), this, &Form1::mnuPrint_Click);
     mnuPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
