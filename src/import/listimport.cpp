@@ -8,10 +8,13 @@
 #include "store/newerfields.h"
 #include "store/statement.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,12 +62,71 @@ const char *const kAddSummit =
     "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, ACTIVATIONS, ACTIVATED_BY,"
     " ACTIVATED_WHEN, ASSOCIATION, LATITUDE, LONGITUDE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 // The stored reference and OUT_OF_BOUNDS stay as they are: activations the
-// user recorded name the summit by its stored reference.
+// user recorded name the summit by its stored reference. So does the
+// association, which the reference names (?9 is bound for the insert's
+// sake; leaving the field alone spares the engine its index).
 const char *const kUpdateSummit =
     "UPDATE SUMMITS SET NAME = ?2, ALT = ?3, LOCATION = ?4, POINTS = ?5, ACTIVATIONS = ?6,"
-    " ACTIVATED_BY = ?7, ACTIVATED_WHEN = ?8, ASSOCIATION = ?9, LATITUDE = ?10,"
-    " LONGITUDE = ?11 WHERE rowid = ?1";
+    " ACTIVATED_BY = ?7, ACTIVATED_WHEN = ?8, LATITUDE = ?10, LONGITUDE = ?11"
+    " WHERE rowid = ?1 AND ?9 IS NOT NULL";
 const char *const kDeleteSummit = "DELETE FROM SUMMITS WHERE rowid = ?";
+
+// The engine's page cache while the import runs, in KiB: most of the
+// summits and their indexes of a whole list (some 20 MB) then stay in memory
+// instead of being written out and read back within the transaction. A
+// bound, whatever the list's length; the default (2 MB) makes a first
+// import of 180,000 summits a third slower.
+constexpr int kImportCacheKb = 16 * 1024;
+
+// Sets the connection's page cache for as long as it lives.
+class CacheSize {
+public:
+    CacheSize(Database &db, int kb) : m_db(db)
+    {
+        Statement current(db, "PRAGMA cache_size");
+        m_previous = current.step() ? current.int64(0) : -2000;
+        m_db.Execute(QStringLiteral("PRAGMA cache_size = %1").arg(-kb));
+    }
+    ~CacheSize()
+    {
+        try {
+            m_db.Execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous));
+        } catch (const DbError &) {
+        }
+    }
+    CacheSize(const CacheSize &) = delete;
+    CacheSize &operator=(const CacheSize &) = delete;
+
+private:
+    Database &m_db;
+    qint64 m_previous = 0;
+};
+
+// The number of line ends (LF, or CR not followed by LF) of a file, for the
+// progress display: a quoted field running over lines counts them all.
+int LineEndCount(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    std::vector<char> buffer(1 << 20);
+    qint64 ends = 0;
+    char last = 0;
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), qint64(buffer.size()));
+        if (n <= 0)
+            break;
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = buffer[size_t(i)];
+            if (c == '\n' || (last == '\r' && c != '\n'))
+                ++ends;
+            last = c;
+        }
+    }
+    if (last == '\r')
+        ++ends;
+    return int(std::min<qint64>(ends, std::numeric_limits<int>::max()));
+}
 
 // A failure that takes the whole import back.
 struct Abort {
@@ -196,6 +258,7 @@ private:
     QDate m_today;
 
     int m_col[ColumnCount] = {};
+    int m_progressMaximum = 0;
     int m_headerFields = 0;
     std::unordered_map<std::string, KnownSummit> m_summits;
     std::unordered_multimap<std::string, sqlite3_int64> m_duplicateRows;
@@ -244,6 +307,11 @@ void ListImport::openAtHeader(CsvReader &reader)
 void ListImport::loadDatabase()
 {
     {
+        Statement count(m_db, "SELECT COUNT(*) FROM SUMMITS");
+        const qint64 stored = count.step() ? count.int64(0) : 0;
+        m_summits.reserve(size_t(std::max<qint64>(stored, m_progressMaximum)));
+    }
+    {
         Statement st(m_db, "SELECT rowid, REFERENCE FROM SUMMITS WHERE REFERENCE IS NOT NULL"
                            " ORDER BY rowid");
         while (st.step()) {
@@ -278,8 +346,28 @@ void ListImport::loadDatabase()
     }
 }
 
+// A date as the list writes it, dd/mm/yyyy (read without a QString, as
+// two of them stand on every line), or any other form ParseDateText reads.
 std::optional<QDate> listDate(std::string_view text)
 {
+    const auto digits = [&](size_t from, size_t n) {
+        int value = 0;
+        for (size_t i = from; i < from + n; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text.size() == 10 && text[2] == '/' && text[5] == '/') {
+        const int day = digits(0, 2), month = digits(3, 2), year = digits(6, 4);
+        if (day >= 0 && month >= 0 && year >= 0) {
+            const QDate date(year, month, day);
+            if (!date.isValid())
+                return std::nullopt;
+            return date;
+        }
+    }
     const QDate date = ParseDateText(textOf(text));
     if (!date.isValid())
         return std::nullopt;
@@ -523,10 +611,11 @@ void ListImport::importLines(CsvReader &reader)
     m_update.emplace(m_db, kUpdateSummit);
     m_delete.emplace(m_db, kDeleteSummit);
     int counter = 0;
+    QString lastAssociation, lastRegion, association;
     while (reader.ReadRecord()) {
         ++counter;
         if ((counter & 15) == 0)
-            m_progress.SetProgress(counter);
+            m_progress.SetProgress(std::min(counter, m_progressMaximum));
         SummitLine line;
         try {
             line = readLine(reader);
@@ -540,8 +629,14 @@ void ListImport::importLines(CsvReader &reader)
             continue;
         }
         try {
-            const QString association = ensureAssociation(line);
-            ensureRegion(line, association);
+            // Lists come sorted by reference: most lines have the association
+            // and region of the line before, which are known by now.
+            if (line.association != lastAssociation || line.region != lastRegion) {
+                association = ensureAssociation(line);
+                ensureRegion(line, association);
+                lastAssociation = line.association;
+                lastRegion = line.region;
+            }
             saveSummit(line, association);
         } catch (const DbError &e) {
             if (e.kind() != DbError::Kind::Refused)
@@ -549,6 +644,7 @@ void ListImport::importLines(CsvReader &reader)
             throw Abort{where(reader.lineNumber()) + QStringLiteral(": ") + e.message()};
         }
     }
+    m_result.dataLines = counter;
     removeRetired();
 }
 
@@ -563,26 +659,19 @@ ListImportResult ListImport::run()
             m_db.RequireWritable();
             m_result.encoding = DetectEncoding(m_fileName);
 
-            // A first pass counts the lines for the progress display.
-            int lines = 0;
-            {
-                CsvReader counting(m_fileName, m_result.encoding);
-                openAtHeader(counting);
-                lines = counting.CountRemainingRecords();
-            }
-            m_result.dataLines = lines;
-            if (lines == 0)
-                throw Abort{QStringLiteral("%1 has no summits after its header").arg(m_displayName)};
-
             CsvReader reader(m_fileName, m_result.encoding);
             openAtHeader(reader);
-            m_progress.BeginProgress(lines);
+            m_progressMaximum = std::max(0, LineEndCount(m_fileName) - reader.lineNumber());
+            m_progress.BeginProgress(m_progressMaximum);
             progressShown = true;
 
             m_db.BeginTransaction();
+            const CacheSize cache(m_db, kImportCacheKb);
             AddNewerFields(m_db);
             loadDatabase();
             importLines(reader);
+            if (m_result.dataLines == 0)
+                throw Abort{QStringLiteral("%1 has no summits after its header").arg(m_displayName)};
             m_db.Commit();
         } catch (const TextSourceError &e) {
             throw Abort{e.message()};

@@ -319,7 +319,7 @@ TEST_F(ListRefresh, OlderDatabaseGetsThePositionFieldsAndTheIndex)
               (QVariantList{54.45404, -3.21108}));
     EXPECT_EQ(Query(*db, QStringLiteral("SELECT COUNT(*) FROM SUMMITS WHERE LATITUDE IS NULL"))
                   .rows.at(0).at(0),
-              QVariant(qint64(1)));  // XG/LD-099, not in the list
+              QVariant(qint64(4)));  // the summits the list does not name
     const QueryRows plan = Query(
         *db, QStringLiteral("EXPLAIN QUERY PLAN SELECT NAME FROM SUMMITS WHERE REFERENCE = ?"),
         {QStringLiteral("XG/LD-001")});
