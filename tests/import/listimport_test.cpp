@@ -383,4 +383,22 @@ TEST_F(ListRefresh, MissingOrEmptyListChangesNothing)
     EXPECT_EQ(DumpDatabase(QStringLiteral("velk.mdb")), before);
 }
 
+// The demo database is made from this list by ./run: every line must import.
+TEST(DemoList, ImportsWholeWithGridSquaresAndPositions)
+{
+    TempWorkDir dir;
+    MakeDatabase(QStringLiteral("velk.mdb"));
+    QFile::copy(QStringLiteral(VELK_SOURCE_DIR "/demo/sample-list.csv"), kList);
+    const ListImportResult result = importList();
+    ASSERT_TRUE(result.completed) << result.message.toStdString();
+    EXPECT_EQ(leftOut(result), QStringList());
+    EXPECT_EQ(result.added, 320);
+    EXPECT_EQ(result.retiredLines, 4);
+    EXPECT_EQ(result.associationsAdded, 3);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ASSOCIATION, COUNT(LOCATION), COUNT(LATITUDE),"
+                                  " COUNT(LONGITUDE) FROM SUMMITS GROUP BY ASSOCIATION"
+                                  " ORDER BY ASSOCIATION")),
+              (QStringList{"XA|0|80|80", "XE|120|120|120", "XW|120|120|120"}));
+}
+
 } // namespace
