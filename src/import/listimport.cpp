@@ -63,12 +63,12 @@ const char *const kAddSummit =
     " ACTIVATED_WHEN, ASSOCIATION, LATITUDE, LONGITUDE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 // The stored reference and OUT_OF_BOUNDS stay as they are: activations the
 // user recorded name the summit by its stored reference. So does the
-// association, which the reference names (?9 is bound for the insert's
-// sake; leaving the field alone spares the engine its index).
+// association, which the reference names (leaving the field alone spares
+// the engine its index).
 const char *const kUpdateSummit =
     "UPDATE SUMMITS SET NAME = ?2, ALT = ?3, LOCATION = ?4, POINTS = ?5, ACTIVATIONS = ?6,"
     " ACTIVATED_BY = ?7, ACTIVATED_WHEN = ?8, LATITUDE = ?10, LONGITUDE = ?11"
-    " WHERE rowid = ?1 AND ?9 IS NOT NULL";
+    " WHERE rowid = ?1";
 const char *const kDeleteSummit = "DELETE FROM SUMMITS WHERE rowid = ?";
 
 // The engine's page cache while the import runs, in KiB: most of the
@@ -247,7 +247,7 @@ private:
     QString ensureAssociation(const SummitLine &line);
     void ensureRegion(const SummitLine &line, const QString &association);
     void saveSummit(const SummitLine &line, const QString &association);
-    void bindSummit(Statement &st, const SummitLine &line, const QString &association);
+    void bindSummit(Statement &st, const SummitLine &line);
     void deleteDuplicates(const std::string &key, sqlite3_int64 keep);
     void removeRetired();
 
@@ -523,8 +523,9 @@ void ListImport::ensureRegion(const SummitLine &line, const QString &association
     }
 }
 
-// Binds ?2 to ?11 of the insert and the update.
-void ListImport::bindSummit(Statement &st, const SummitLine &line, const QString &association)
+// Binds the values of the insert and the update, ?2 to ?11 but for the
+// association (?9), which only the insert has.
+void ListImport::bindSummit(Statement &st, const SummitLine &line)
 {
     st.bind(2, line.name);
     st.bind(3, line.alt);
@@ -539,7 +540,6 @@ void ListImport::bindSummit(Statement &st, const SummitLine &line, const QString
         st.bindNull(6);
     st.bind(7, line.activatedBy);
     st.bind(8, line.activatedWhen);
-    st.bind(9, association);
     st.bind(10, line.latitude);
     st.bind(11, line.longitude);
 }
@@ -550,7 +550,8 @@ void ListImport::saveSummit(const SummitLine &line, const QString &association)
     if (it == m_summits.end() || it->second.state == KnownSummit::Removed) {
         m_add->reset();
         m_add->bind(1, line.reference);
-        bindSummit(*m_add, line, association);
+        m_add->bind(9, association);
+        bindSummit(*m_add, line);
         m_add->step();
         KnownSummit &known = m_summits[line.key];
         known.rowid = sqlite3_last_insert_rowid(m_db.handle());
@@ -561,7 +562,7 @@ void ListImport::saveSummit(const SummitLine &line, const QString &association)
     KnownSummit &known = it->second;
     m_update->reset();
     m_update->bind(1, qint64(known.rowid));
-    bindSummit(*m_update, line, association);
+    bindSummit(*m_update, line);
     m_update->step();
     if (known.state == KnownSummit::Written) {
         ++m_result.mergedLines;
