@@ -6,7 +6,9 @@
 #include "widgets/progressdisplay.h"
 #include "widgets/waitcursor.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 namespace velk {
 
@@ -21,9 +23,13 @@ SummitListChooser &chooser()
     return handler;
 }
 
+// The dialog opens where a downloaded list lands, the user's downloads
+// folder, when there is one.
 QString askForList(QWidget *parent)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Import Summit List"), QString(),
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Import Summit List"),
+                                        QDir(downloads).exists() ? downloads : QString(),
                                         QStringLiteral("Summit lists (*.csv);;All files (*)"));
 }
 
@@ -68,6 +74,15 @@ void ImportSummitListInto(Form1 &form, const QString &fileName)
         WaitCursor wait;
         BarProgress progress(*form.ProgressBar1);
         result = ImportSummitList(*form.dbSummits, list, progress);
+    }
+    // Opened afresh, as after the older import: whatever learnt the
+    // database's layout when it was opened sees the fields just added.
+    if (result.completed) {
+        try {
+            form.OpenSummitDatabase();
+        } catch (const DbError &e) {
+            ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, &form);
+        }
     }
     form.ShowTableCounts();
     if (!result.completed) {

@@ -67,8 +67,10 @@ TEST_F(PlannerListImport, ImportsTheChosenListAndSaysWhatItDid)
     WriteFile(QStringLiteral("list.csv"),
               kListHeader + ListLines(20) + ListLine("XG/LD-021", "Bad", "NY 215072,", "x,54"));
     chosen = dir.file(QStringLiteral("list.csv"));
+    const Database *before = form->dbSummits.get();
     action->trigger();
 
+    EXPECT_NE(form->dbSummits.get(), before);  // opened afresh
     EXPECT_EQ(chooserParents, QList<QWidget *>{form.get()});
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(spy.messages[0],
