@@ -210,6 +210,7 @@ struct SummitLine {
 
 // What the import knows of a summit of SUMMITS, by match key.
 struct KnownSummit {
+    // Removed: deleted as retired, which happens after the last line.
     enum State : unsigned char { InDatabase, Written, Removed };
     sqlite3_int64 rowid = 0;
     State state = InDatabase;
@@ -546,20 +547,19 @@ void ListImport::bindSummit(Statement &st, const SummitLine &line)
 
 void ListImport::saveSummit(const SummitLine &line, const QString &association)
 {
-    auto it = m_summits.find(line.key);
-    if (it == m_summits.end() || it->second.state == KnownSummit::Removed) {
+    const auto [it, isNew] = m_summits.try_emplace(line.key);
+    KnownSummit &known = it->second;
+    if (isNew) {
         m_add->reset();
         m_add->bind(1, line.reference);
         m_add->bind(9, association);
         bindSummit(*m_add, line);
         m_add->step();
-        KnownSummit &known = m_summits[line.key];
         known.rowid = sqlite3_last_insert_rowid(m_db.handle());
         known.state = KnownSummit::Written;
         ++m_result.added;
         return;
     }
-    KnownSummit &known = it->second;
     m_update->reset();
     m_update->bind(1, qint64(known.rowid));
     bindSummit(*m_update, line);
