@@ -3,12 +3,14 @@
 //   velkdb create FILE             writes a new, empty database
 //   velkdb import [--names FILE] [--skip-existing]
 //                                  imports a summit list
+//   velkdb import-list FILE        refreshes velk.mdb from the public summit list
 //   velkdb rank [OPTIONS]          prints Run Query's ranking or a summit's
 //                                  neighbours
 //   velkdb --help | --version
 //
 // Exit status: 0 done, 1 the command failed, 2 the command line was wrong.
 #include "import/importcommand.h"
+#include "import/listcommand.h"
 #include "planner/rankcommand.h"
 #include "store/database.h"
 
@@ -18,6 +20,8 @@
 #include <QTextStream>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +61,11 @@ int runImport(const QStringList &args, Io &io)
     return velk::RunImportCommand(args, terminal);
 }
 
+int runImportList(const QStringList &args, Io &io)
+{
+    return velk::RunImportListCommand(args, io.out, io.err, isatty(STDERR_FILENO) != 0);
+}
+
 int runRank(const QStringList &args, Io &io)
 {
     QFile out;
@@ -75,6 +84,10 @@ const Command commands[] = {
      "import VELKDATA.TXT into velk.mdb, both in the working folder;\n"
      "      --skip-existing leaves out lines whose reference is in the database already",
      runImport},
+    {"import-list", "FILE",
+     "refresh velk.mdb in the working folder from the public summit list FILE: summits\n"
+     "      added or updated in place, retired ones removed, your activations kept",
+     runImportList},
     {"rank",
      "[--home QTH] [--date dd-mmm-yyyy] [--bonus|--no-bonus] [--include-activated]\n"
      "       [--limit N] [--miles] [--bearing degrees|8|16] [--near REF]\n"
@@ -101,6 +114,7 @@ const char kUsageEnd[] =
     "    velkdb create velk.mdb\n"
     "    velkdb import\n"
     "    velkdb import --names names.csv --skip-existing\n"
+    "    velkdb import-list summitslist.csv\n"
     "    velkdb rank --home IO81ed --limit 30 --top 10\n"
     "    velkdb rank --near G/SP-004 --format gpx > around.gpx\n"
     "    velkdb --version\n";

@@ -1,7 +1,7 @@
 #include "planner/form1.h"
 
 #include "geo/home.h"
-
+#include "import/form1_listimport.h"
 #include "planner/columns.h"
 #include "planner/databasefile.h"
 #include "planner/frmqth.h"
@@ -161,6 +161,9 @@ void Form1::buildMenus()
     mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuImport = mnuFile->addAction(QStringLiteral("Import"), this, &Form1::mnuImport_Click);
     mnuImport->setEnabled(false);
+    mnuFile->addAction(QStringLiteral("Import Summit &List..."), this, [this] {
+        ImportSummitListInto(*this);
+    })->setObjectName(QStringLiteral("importSummitListAction"));
     mnuExport = mnuFile->addAction(QStringLiteral("&Export..."), this, &Form1::mnuExport_Click);
     mnuFile->addSeparator();
     mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."), this, &Form1::mnuPrint_Click);

@@ -1,5 +1,7 @@
 #include "store/schema.h"
 
+#include "store/newerfields.h"
+
 namespace velk::schema {
 
 const std::vector<TableDef> &Tables()
@@ -102,6 +104,7 @@ QStringList CreateStatements()
         << QStringLiteral("CREATE INDEX ASSOCIATIONS_BY_ASSOCIATION ON ASSOCIATIONS (ASSOCIATION)")
         << QStringLiteral("CREATE INDEX REGIONS_BY_REGION ON REGIONS (REGION, ASSOCIATION)")
         << QStringLiteral("CREATE INDEX REGIONS_BY_ASSOCIATION ON REGIONS (ASSOCIATION)");
+    sql << NewerFieldStatements();
     return sql;
 }
 

@@ -37,7 +37,8 @@ const FieldDef *FindField(const TableDef &table, const QString &name);
 
 // CREATE TABLE statement of one table, with its CHECK constraints.
 QString CreateTableSql(const TableDef &table);
-// Every statement that builds an empty database: the tables, then the indexes.
+// Every statement that builds an empty database: the tables, the indexes,
+// then the newer fields and indexes (store/newerfields.h).
 QStringList CreateStatements();
 
 } // namespace velk::schema

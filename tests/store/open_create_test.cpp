@@ -145,7 +145,7 @@ TEST(CreateDatabase, WritesTheFourTablesWithTheirFieldsInOrder)
     const std::pair<const char *, QStringList> expected[] = {
         {"SUMMITS",
          {"REFERENCE", "NAME", "ALT", "LOCATION", "POINTS", "OUT_OF_BOUNDS", "ACTIVATIONS",
-          "ACTIVATED_BY", "ACTIVATED_WHEN", "ASSOCIATION"}},
+          "ACTIVATED_BY", "ACTIVATED_WHEN", "ASSOCIATION", "LATITUDE", "LONGITUDE"}},
         {"ASSOCIATIONS", {"ASSOCIATION", "NAME", "BONUS_START", "BONUS_END", "BONUS_HEIGHT"}},
         {"REGIONS", {"ASSOCIATION", "REGION", "NAME"}},
         {"ACTIVATIONS", {"REFERENCE", "DATE_ACTIVATED"}},

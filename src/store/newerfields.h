@@ -1,0 +1,32 @@
+// Fields and indexes newer than the four tables of the schema. A database
+// made before them still opens and works without them (opening checks only
+// the schema's tables); `velkdb create` makes them, and the public list's
+// import adds them to a database that lacks them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace velk {
+
+class Database;
+
+// The summit's position on the WGS84 ellipsoid, in decimal degrees
+// (latitude -90..90, north positive; longitude -180..180, east positive);
+// null when the summit has none.
+inline const char *const kLatitudeField = "LATITUDE";
+inline const char *const kLongitudeField = "LONGITUDE";
+
+// The statements that add the newer fields and indexes to a database made
+// with the schema's CREATE TABLE statements.
+QStringList NewerFieldStatements();
+
+// Whether `table` of the open database has a field `field` (letter case ignored).
+bool HasField(Database &db, const char *table, const char *field);
+
+// Adds whichever newer fields and indexes the open database lacks; gives
+// the number of statements run. Runs inside the caller's transaction, if
+// any, so that a later failure takes the additions back too.
+int AddNewerFields(Database &db);
+
+} // namespace velk

@@ -1,0 +1,110 @@
+// File > Import Summit List... in the main window: the file chosen, the
+// progress bar, the counts and the summary afterwards, and a failure that
+// changes nothing.
+#include "import/form1_listimport.h"
+#include "planner/form1.h"
+#include "planner/settings.h"
+#include "support/message_spy.h"
+#include "widgets/progressdisplay.h"
+
+#include "import_fixture.h"
+#include "list_fixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QStatusBar>
+
+using namespace velk;
+using namespace velk::test;
+
+namespace {
+
+class PlannerListImport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(Settings::FilePath());
+        Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("SK123456"));
+        MakeDatabase(QStringLiteral("velk.mdb"),
+                     {"INSERT INTO SUMMITS (REFERENCE, NAME, ASSOCIATION)"
+                      " VALUES ('XG/LD-001', 'Old', 'XG')"});
+        form = std::make_unique<Form1>();
+        ASSERT_TRUE(form->Form_Load());
+        form->show();
+        previous = SetSummitListChooser([this](QWidget *parent) {
+            chooserParents << parent;
+            return chosen;
+        });
+        action = form->findChild<QAction *>(QStringLiteral("importSummitListAction"));
+        ASSERT_NE(action, nullptr);
+    }
+    void TearDown() override
+    {
+        SetSummitListChooser(previous);
+        form.reset();
+        QFile::remove(Settings::FilePath());
+    }
+
+    QStringList panels() const
+    {
+        return {form->StatusPanel[0]->text(), form->StatusPanel[1]->text(),
+                form->StatusPanel[2]->text()};
+    }
+
+    TempWorkDir dir;
+    MessageSpy spy;
+    std::unique_ptr<Form1> form;
+    QAction *action = nullptr;
+    QString chosen;
+    QList<QWidget *> chooserParents;
+    SummitListChooser previous;
+};
+
+TEST_F(PlannerListImport, ImportsTheChosenListAndSaysWhatItDid)
+{
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_EQ(action->text(), QStringLiteral("Import Summit &List..."));
+    WriteFile(QStringLiteral("list.csv"),
+              kListHeader + ListLines(20) + ListLine("XG/LD-021", "Bad", "NY 215072,", "x,54"));
+    chosen = dir.file(QStringLiteral("list.csv"));
+    const Database *before = form->dbSummits.get();
+    action->trigger();
+
+    EXPECT_NE(form->dbSummits.get(), before);  // opened afresh
+    EXPECT_EQ(chooserParents, QList<QWidget *>{form.get()});
+    ASSERT_EQ(spy.messages.size(), 1);
+    EXPECT_EQ(spy.messages[0],
+              QStringLiteral("Summit list list.csv: 19 summits added, 1 updated, 0 removed as"
+                             " retired, 1 line left out.\nNew: 1 association, 1 region.\n\n"
+                             "Lines left out:\nlist.csv, line 22: the Longitude 'x' is not a"
+                             " number of degrees from -180 to 180"));
+    EXPECT_EQ(spy.titles[0], QStringLiteral("VELK_Planner"));
+    EXPECT_EQ(panels(), (QStringList{"Associations: 1", "Regions: 1", "Summits: 20"}));
+    EXPECT_EQ(form->ProgressBar1->maximum(), 21);
+    EXPECT_FALSE(form->ProgressBar1->isVisible());
+    EXPECT_TRUE(form->StatusBar1->isVisible());
+}
+
+TEST_F(PlannerListImport, CancelledDialogDoesNothing)
+{
+    chosen.clear();
+    action->trigger();
+    EXPECT_EQ(chooserParents.size(), 1);
+    EXPECT_TRUE(spy.messages.isEmpty());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NAME FROM SUMMITS")), QStringList{"Old"});
+}
+
+TEST_F(PlannerListImport, FailureSaysSoAndChangesNothing)
+{
+    WriteFile(QStringLiteral("list.csv"), kHeader + SummitLines(3));  // the older format
+    chosen = dir.file(QStringLiteral("list.csv"));
+    action->trigger();
+    ASSERT_EQ(spy.messages.size(), 1);
+    EXPECT_TRUE(spy.messages[0].startsWith(QLatin1String("list.csv is not a summit list")))
+        << spy.messages[0].toStdString();
+    EXPECT_TRUE(spy.messages[0].endsWith(QLatin1String("Nothing was changed.")));
+    EXPECT_EQ(panels(), (QStringList{"Associations: 0", "Regions: 0", "Summits: 1"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NAME FROM SUMMITS")), QStringList{"Old"});
+}
+
+} // namespace
