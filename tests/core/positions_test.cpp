@@ -18,10 +18,18 @@ using namespace velk::test;
 
 namespace {
 
-const QStringList kPositionColumns = {
+// A new database has the position columns; these make it one made before
+// them, and then add them back without the range checks a new database
+// has, as a database made by another tool may hold anything.
+const QStringList kOlderSchema = {
+    QStringLiteral("ALTER TABLE SUMMITS DROP COLUMN LATITUDE"),
+    QStringLiteral("ALTER TABLE SUMMITS DROP COLUMN LONGITUDE"),
+};
+const QStringList kAddPositionColumns = {
     QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL"),
     QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL"),
 };
+const QStringList kPositionColumns = kOlderSchema + kAddPositionColumns;
 
 QString PositionRow(const QString &reference, double latitude, double longitude)
 {
@@ -263,7 +271,7 @@ TEST_F(PositionsTest, EmptyPositionColumnsChangeNothing)
         SummitRow("G/SP-004", "Short", 300, "SK1004", 2, "G"),
         SummitRow("G/SP-005", "None", 300, QString(), 2, "G"),
     };
-    Load(grid);
+    Load(kOlderSchema + grid);
     QueryOptions options = Options(QStringLiteral("SK100400"));
     options.activationDate = QDate(2023, 12, 20);
     std::vector<QStringList> before[2], after[2];
@@ -276,7 +284,7 @@ TEST_F(PositionsTest, EmptyPositionColumnsChangeNothing)
                 rows[miles].push_back(row.cells);
         }
         if (rows == before)
-            for (const QString &sql : kPositionColumns)
+            for (const QString &sql : kAddPositionColumns)
                 form->dbSummits->Execute(sql);
     }
     for (const int miles : {0, 1}) {

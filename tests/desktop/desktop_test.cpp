@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace velk;
 using namespace velk::test;
@@ -25,6 +26,14 @@ const QStringList kSummits = {
 
 class DesktopTest : public PlannerTest {};
 
+// Lets events in until `done` holds, for at most five seconds.
+template <typename Condition>
+void WaitUntil(Condition done)
+{
+    for (int waited = 0; waited < 5000 && !done(); waited += 20)
+        QTest::qWait(20);
+}
+
 } // namespace
 
 TEST_F(DesktopTest, GridsFollowTheOuterSizeFromTheFirstShow)
@@ -34,8 +43,14 @@ TEST_F(DesktopTest, GridsFollowTheOuterSizeFromTheFirstShow)
     form->show();
     if (!WaitForFrame(form.get()))
         GTEST_SKIP() << "the window manager put no frame around the window";
-    QTest::qWait(100);  // whatever the window manager still sends
     // Grid height = outer height - 3000 twips, the frame's title bar included.
+    // The window manager's last configure events may come late on a busy
+    // machine: give them time to arrive before judging the layout.
+    const auto mainGridFollows = [&] {
+        return std::abs(form->MSFLEXGrid1->height()
+                        - TwipsToPixelsY(OuterHeightTwips(form.get()) - 3000)) <= 1;
+    };
+    WaitUntil(mainGridFollows);
     EXPECT_NEAR(form->MSFLEXGrid1->height(),
                 TwipsToPixelsY(OuterHeightTwips(form.get()) - 3000), 1);
 
@@ -43,7 +58,10 @@ TEST_F(DesktopTest, GridsFollowTheOuterSizeFromTheFirstShow)
     window->show();
     if (!WaitForFrame(window))
         GTEST_SKIP() << "the window manager put no frame around the window";
-    QTest::qWait(100);
+    WaitUntil([&] {
+        return std::abs(window->MSFlexGrid1->height()
+                        - TwipsToPixelsY(OuterHeightTwips(window) - 1550)) <= 1;
+    });
     EXPECT_NEAR(window->MSFlexGrid1->height(), TwipsToPixelsY(OuterHeightTwips(window) - 1550), 1);
     window->hide();
 }

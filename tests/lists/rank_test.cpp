@@ -208,7 +208,10 @@ TEST_F(ListsTest, RankGpxReadsBackThroughGpsbabel)
 // unknown reference.
 TEST_F(ListsTest, SummitPositionsPreferStoredCoordinatesOverTheGridSquare)
 {
-    Load(kListSummits);
+    // A database older than the coordinate columns.
+    Load(QStringList{"ALTER TABLE SUMMITS DROP COLUMN LATITUDE",
+                     "ALTER TABLE SUMMITS DROP COLUMN LONGITUDE"}
+         + kListSummits);
     const std::vector<QString> references = {"G/SP-004", "G/SP-001", "G/SP-005", "G/SP-999",
                                              "G/SP-001"};
     std::vector<std::optional<double>> altitudes;

@@ -130,9 +130,7 @@ TEST_F(MaintTest, SummitDeletedElsewhereWhileTheFormIsOpenShowsEmptyUntilRefresh
 // before.
 TEST_F(MaintTest, SummitsFormWorksOnATableWithPositionColumns)
 {
-    MakeDb({"ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL",
-            "ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL",
-            "CREATE INDEX SUMMITS_REFERENCE ON SUMMITS (REFERENCE)",
+    MakeDb({"CREATE INDEX SUMMITS_REFERENCE ON SUMMITS (REFERENCE)",
             "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, POINTS, ASSOCIATION, LATITUDE, LONGITUDE) "
             "VALUES ('HB/BE-001', 'Niesen', 2362, 10, 'HB', 46.6453, 7.6515)"});
     frmSUMMITS form;
