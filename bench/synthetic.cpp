@@ -1,6 +1,7 @@
 #include "synthetic.h"
 
 #include "store/database.h"
+#include "store/newerfields.h"
 
 #include <QDate>
 
@@ -125,8 +126,7 @@ SyntheticDatabase MakeSyntheticDatabase(const QString &path, int summits, int as
 
         const bool world = places == SummitPlaces::WorldPositions;
         if (world) {
-            db->Execute(QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL"));
-            db->Execute(QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL"));
+            AddNewerFields(*db);  // a new database has them already; an older one gets them
         }
         Stmt summit(h, world ? "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, "
                                "OUT_OF_BOUNDS, ASSOCIATION, LATITUDE, LONGITUDE) VALUES (?, ?, ?, "
