@@ -269,7 +269,8 @@ bool ReadMeasuredSummit(const Statement &stmt, bool withPositions,
     std::optional<double> latitude, longitude;
     if (withPositions) {
         latitude = stmt.number(kLatitude);
-        longitude = stmt.number(kLongitude);
+        if (latitude)  // without one, the other plays no part
+            longitude = stmt.number(kLongitude);
     }
     if (latitude && longitude) {
         const LatLon position{*latitude, *longitude};
@@ -560,11 +561,16 @@ SummitMeasurer::~SummitMeasurer() = default;
 
 void SummitMeasurer::prefetchFrom(Database &db)
 {
-    // Started by the first summit that needs a geodesic (startPrefetch):
-    // a grid home with summits on the grid needs none, and a thread reading
-    // the whole table beside the scan would only slow it.
-    if (m_memo)
-        m_prefetchDb = &db;
+    if (!m_memo)
+        return;
+    m_prefetchDb = &db;
+    // From an origin off the grid every summit needs a geodesic: the thread
+    // starts at once, ahead of the scan. From one on the grid it starts
+    // with the first summit that needs one (startPrefetch): summits on the
+    // grid need none, and a thread reading the whole table beside the scan
+    // would only slow it.
+    if (!m_origin.onGrid && originPosition())
+        startPrefetch(0);
 }
 
 void SummitMeasurer::startPrefetch(int row)
@@ -576,6 +582,8 @@ void SummitMeasurer::startPrefetch(int row)
     if (!db || !db->handle() || row < 0 || MemoOfThisThread().holds(m_origin.position))
         return;
     try {
+        if (!SummitsHavePositions(*db))
+            return;  // only grid references: the thread would find nothing to measure
         Statement count(*db, "SELECT COUNT(*) FROM SUMMITS");
         const sqlite3_int64 rows = count.step() ? count.int64(0) : 0;
         if (rows < 4 * GeodesicPrefetch::kBlockRows || rows > (sqlite3_int64(1) << 24)
