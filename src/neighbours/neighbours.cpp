@@ -91,20 +91,11 @@ void ReadSummit(Database &db, const NeighbourCodes &codes, const QueryOptions &o
     }
 }
 
-} // namespace
-
-NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
-                                   const QueryOptions &options, const BearingMode &bearing,
-                                   const ProgressHooks &progress, const NeighbourRowSink &sink)
-{
-    return ComputeNeighbours(db, codes, options, bearing, progress,
-                             [&sink](const Utf8Row &row, const MeasuredSummit &) { sink(row); });
-}
-
-NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
-                                   const QueryOptions &options, const BearingMode &bearing,
-                                   const ProgressHooks &progress,
-                                   const MeasuredNeighbourSink &sink)
+// Both overloads: `sink` takes (row, measured).
+template <typename Sink>
+NeighboursResult ComputeNeighboursInto(Database &db, const NeighbourCodes &codes,
+                                       const QueryOptions &options, const BearingMode &bearing,
+                                       const ProgressHooks &progress, const Sink &sink)
 {
     NeighboursResult result;
     const BonusRule rule = ReadAssociation(db, codes, result);
@@ -163,6 +154,24 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
     });
     result.notMeasured = summary.notMeasured + notMeasured;
     return result;
+}
+
+} // namespace
+
+NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
+                                   const QueryOptions &options, const BearingMode &bearing,
+                                   const ProgressHooks &progress, const NeighbourRowSink &sink)
+{
+    return ComputeNeighboursInto(db, codes, options, bearing, progress,
+                                 [&sink](const Utf8Row &row, const MeasuredSummit &) { sink(row); });
+}
+
+NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
+                                   const QueryOptions &options, const BearingMode &bearing,
+                                   const ProgressHooks &progress,
+                                   const MeasuredNeighbourSink &sink)
+{
+    return ComputeNeighboursInto(db, codes, options, bearing, progress, sink);
 }
 
 } // namespace velk

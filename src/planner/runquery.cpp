@@ -8,20 +8,18 @@
 
 namespace velk {
 
-QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
-                     const ResultRowSink &sink)
-{
-    return RunQuery(db, options, progress,
-                    [&sink](const Utf8Row &row, const MeasuredSummit &) { sink(row); });
-}
+namespace {
 
-QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
-                     const MeasuredRowSink &sink)
+// Both overloads: `sink` takes (row, measured). Bearings are measured only
+// for a sink that is handed them.
+template <typename Sink>
+QueryResult RunQueryInto(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+                         SummitMeasurer::Bearings bearings, const Sink &sink)
 {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
     SummitMeasurer measurer(QueryHomePlace(options.homeNgr), options.miles,
-                            SummitMeasurer::Memo::Kept);
+                            SummitMeasurer::Memo::Kept, bearings);
     measurer.prefetchFrom(db);
     MeasuredSummit measured;
     int notMeasured = 0;
@@ -65,6 +63,22 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
     result.statementHadRows = summary.statementHadRows;
     result.notMeasured = summary.notMeasured + notMeasured;
     return result;
+}
+
+} // namespace
+
+QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+                     const ResultRowSink &sink)
+{
+    // The rows alone: no bearing is shown.
+    return RunQueryInto(db, options, progress, SummitMeasurer::Bearings::NotNeeded,
+                        [&sink](const Utf8Row &row, const MeasuredSummit &) { sink(row); });
+}
+
+QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+                     const MeasuredRowSink &sink)
+{
+    return RunQueryInto(db, options, progress, SummitMeasurer::Bearings::Measured, sink);
 }
 
 } // namespace velk

@@ -2,6 +2,7 @@
 
 #include "geo/geo.h"
 #include "store/database.h"
+#include "store/dberror.h"
 #include "store/statement.h"
 
 #include <algorithm>
@@ -268,7 +269,8 @@ bool ReadMeasuredSummit(const Statement &stmt, bool withPositions,
     std::optional<double> latitude, longitude;
     if (withPositions) {
         latitude = stmt.number(kLatitude);
-        longitude = stmt.number(kLongitude);
+        if (latitude)  // without one, the other plays no part
+            longitude = stmt.number(kLongitude);
     }
     if (latitude && longitude) {
         const LatLon position{*latitude, *longitude};
@@ -416,10 +418,12 @@ class GeodesicPrefetch {
 public:
     static constexpr int kBlockRows = 256;
 
+    // `firstRow`: the row the scan is at; the rows before it are passed by.
     GeodesicPrefetch(const std::string &file, const LatLon &origin, const Place &originPlace,
-                     int rows)
+                     int rows, int firstRow)
         : m_origin(origin), m_originOnGrid(originPlace.onGrid),
-          m_blocks(size_t(rows / kBlockRows + 1)), m_results(size_t(rows))
+          m_firstBlock(firstRow / kBlockRows), m_blocks(size_t(rows / kBlockRows + 1)),
+          m_results(size_t(rows))
     {
         for (auto &b : m_blocks)
             b.store(kFree, std::memory_order_relaxed);
@@ -499,7 +503,7 @@ private:
                && sqlite3_step(stmt) == SQLITE_ROW) {
             const int blockIndex = row / kBlockRows;
             std::atomic<int> &block = m_blocks[size_t(blockIndex)];
-            if (row % kBlockRows == 0) {
+            if (row % kBlockRows == 0 && blockIndex >= m_firstBlock) {
                 if (owned >= 0)
                     m_blocks[size_t(owned)].store(kDone, std::memory_order_release);
                 int expected = kFree;
@@ -540,14 +544,16 @@ private:
 
     const LatLon m_origin;
     const bool m_originOnGrid;
+    const int m_firstBlock;
     std::vector<std::atomic<int>> m_blocks;
     std::vector<Result> m_results;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
 
-SummitMeasurer::SummitMeasurer(const Place &origin, bool miles, Memo memo)
-    : m_origin(origin), m_miles(miles), m_memo(memo == Memo::Kept)
+SummitMeasurer::SummitMeasurer(const Place &origin, bool miles, Memo memo, Bearings bearings)
+    : m_origin(origin), m_miles(miles), m_memo(memo == Memo::Kept),
+      m_bearings(bearings == Bearings::Measured)
 {
 }
 
@@ -555,21 +561,42 @@ SummitMeasurer::~SummitMeasurer() = default;
 
 void SummitMeasurer::prefetchFrom(Database &db)
 {
+    if (!m_memo)
+        return;
+    m_prefetchDb = &db;
+    // From an origin off the grid every summit needs a geodesic: the thread
+    // starts at once, ahead of the scan. From one on the grid it starts
+    // with the first summit that needs one (startPrefetch): summits on the
+    // grid need none, and a thread reading the whole table beside the scan
+    // would only slow it.
+    if (!m_origin.onGrid && originPosition())
+        startPrefetch(0);
+}
+
+void SummitMeasurer::startPrefetch(int row)
+{
+    Database *db = m_prefetchDb;
+    m_prefetchDb = nullptr;  // asked once per list
     // Not when the memo holds this origin's list already (a run after the
-    // first), and only for a long list.
-    if (!m_memo || !db.handle() || !SummitsHavePositions(db) || !originPosition()
-        || MemoOfThisThread().holds(m_origin.position))
-        return;
-    Statement count(db, "SELECT COUNT(*) FROM SUMMITS");
-    const sqlite3_int64 rows = count.step() ? count.int64(0) : 0;
-    if (rows < 4 * GeodesicPrefetch::kBlockRows || rows > (sqlite3_int64(1) << 24))
-        return;
-    const char *file = sqlite3_db_filename(db.handle(), "main");
-    if (!file || !*file)
+    // first, with a row changed since), and only for a long list.
+    if (!db || !db->handle() || row < 0 || MemoOfThisThread().holds(m_origin.position))
         return;
     try {
+        if (!SummitsHavePositions(*db))
+            return;  // only grid references: the thread would find nothing to measure
+        Statement count(*db, "SELECT COUNT(*) FROM SUMMITS");
+        const sqlite3_int64 rows = count.step() ? count.int64(0) : 0;
+        if (rows < 4 * GeodesicPrefetch::kBlockRows || rows > (sqlite3_int64(1) << 24)
+            || row >= rows)
+            return;
+        const char *file = sqlite3_db_filename(db->handle(), "main");
+        if (!file || !*file)
+            return;
         m_prefetch = std::make_unique<GeodesicPrefetch>(file, m_origin.position, m_origin,
-                                                        int(rows));
+                                                        int(rows), row);
+    } catch (const DbError &) {
+        // No second thread: the scan measures everything itself, and meets
+        // the failure itself if it lasts.
     } catch (const std::system_error &) {
         // No second thread: the scan measures everything itself.
     }
@@ -589,11 +616,20 @@ bool SummitMeasurer::originPosition()
 bool SummitMeasurer::measure(const Place &summit, MeasuredSummit &out, int row)
 {
     DistanceBearing d;
-    if (!(m_origin.onGrid && summit.onGrid) && !originPosition())
+    if (m_origin.onGrid && summit.onGrid) {
+        // The grid rule, as Measure takes it; the usual case, kept short.
+        d.km = GridDistance(m_origin.gridEasting, m_origin.gridNorthing, summit.gridEasting,
+                            summit.gridNorthing, false);
+        d.bearing = m_bearings ? BearingDegrees(m_origin.gridEasting, m_origin.gridNorthing,
+                                                summit.gridEasting, summit.gridNorthing)
+                               : 0;
+    } else if (!originPosition()) {
         return false;
-    if (m_memo && !(m_origin.onGrid && summit.onGrid) && summit.hasPosition) {
+    } else if (m_memo && summit.hasPosition) {
         GeodesicMemo &memo = MemoOfThisThread();
         if (!memo.find(row, summit.position, d)) {
+            if (m_prefetchDb)
+                startPrefetch(row);
             if (!m_prefetch || !m_prefetch->take(row, summit.position, d)) {
                 d = GeodesicInverse(m_origin.position, summit.position);
                 if (std::isnan(d.km))

@@ -140,18 +140,26 @@ public:
     // memo), by the summit's row, so that the next list from the same origin
     // looks them up. For Run Query, whose home rarely changes between runs.
     enum class Memo { None, Kept };
+    // Bearings measured, or left at 0 for a list that shows none: the grid
+    // rule then spares an arc tangent a summit (a geodesic gives its
+    // bearing anyway).
+    enum class Bearings { Measured, NotNeeded };
 
-    SummitMeasurer(const Place &origin, bool miles, Memo memo = Memo::None);
+    SummitMeasurer(const Place &origin, bool miles, Memo memo = Memo::None,
+                   Bearings bearings = Bearings::Measured);
     ~SummitMeasurer();
     SummitMeasurer(const SummitMeasurer &) = delete;
     SummitMeasurer &operator=(const SummitMeasurer &) = delete;
 
-    // With the memo kept and a database whose summits have positions: when
-    // the memo does not hold this origin's list yet (a first run), starts a
-    // second thread that solves geodesics ahead of the scan on a connection
-    // of its own, so that the two processor cores share the work. The rows
-    // and their order are the same either way. Call before the scan; the
-    // thread ends with this object. Throws DbError when the database fails.
+    // With the memo kept: when the first summit that needs a geodesic is
+    // not in the memo and the memo does not hold this origin's list (a first
+    // run), starts a second thread that solves geodesics ahead of the scan
+    // on a connection of its own to `db`, so that the two processor cores
+    // share the work. A list measured wholly by the grid rule starts none.
+    // The rows and their order are the same either way. Call before the
+    // scan, with a database that outlives this object; the thread ends with
+    // this object. A database that fails here only leaves the scan to
+    // measure everything itself.
     void prefetchFrom(Database &db);
 
     // Distance in the list's unit and bearing into `out` (place included).
@@ -167,11 +175,14 @@ public:
 
 private:
     bool originPosition();
+    void startPrefetch(int row);
 
     Place m_origin;
     bool m_miles;
     bool m_memo;
+    bool m_bearings;
     bool m_originTried = false;
+    Database *m_prefetchDb = nullptr;  // until the second thread is started or refused
     std::unique_ptr<GeodesicPrefetch> m_prefetch;
 };
 

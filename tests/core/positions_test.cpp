@@ -416,3 +416,44 @@ TEST_F(PositionsTest, AFirstRunSharedBetweenTwoThreadsListsWhatOneThreadWould)
     }
     EXPECT_EQ(wrong, 0);
 }
+
+TEST_F(PositionsTest, AGridHomeSharesTheFirstRunFromTheFirstSummitOffTheGrid)
+{
+    // A grid home over a long list whose first 1,700 summits are on the grid
+    // (no geodesic: no second thread yet) and whose others have only a
+    // position: the second thread joins at the first of those, part way
+    // through a block, and every distance must still be its own row's.
+    Load(QStringList{AssociationRow("W", "World")} + kPositionColumns
+         + QStringList{QStringLiteral(
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) "
+             "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, ASSOCIATION, "
+             "LATITUDE, LONGITUDE) SELECT 'W/AA-' || i, 'Summit ' || i, 100, "
+             "CASE WHEN i < 1700 THEN 'SK100410' END, 1 + i % 10, 'W', "
+             "CASE WHEN i >= 1700 AND i % 89 <> 0 THEN -60 + (i * 7919 % 12000) / 100.0 END, "
+             "CASE WHEN i >= 1700 AND i % 89 <> 0 THEN -180 + (i * 104729 % 36000) / 100.0 END "
+             "FROM n")});
+    LatLon homeCentre;
+    ASSERT_TRUE(GridReferenceToWgs84(QStringLiteral("SK100400"), homeCentre));
+
+    QueryResult first, second;
+    const std::vector<ListedRow> firstRows = Run(Options(QStringLiteral("SK100400")), &first);
+    const std::vector<ListedRow> secondRows = Run(Options(QStringLiteral("SK100400")), &second);
+    // No position: the multiples of 89 from 1,780 to 5,963.
+    EXPECT_EQ(first.notMeasured, 48);
+    EXPECT_EQ(second.notMeasured, first.notMeasured);
+    ASSERT_EQ(firstRows.size(), 6000u - 48u);
+    ASSERT_EQ(secondRows.size(), firstRows.size());
+    int wrong = 0;
+    for (size_t i = 0; i < firstRows.size(); ++i) {
+        const ListedRow &row = firstRows[i];
+        EXPECT_EQ(row.cells, secondRows[i].cells);
+        const QString expected =
+            row.measured.place.onGrid
+                ? QStringLiteral("1.000")
+                : FormatFixed(GeodesicInverse(homeCentre, row.measured.place.position).km, 3);
+        if (row.cells.at(3) != expected && ++wrong <= 5)
+            ADD_FAILURE() << row.cells.at(1).toStdString() << ": " << row.cells.at(3).toStdString()
+                          << " where " << expected.toStdString() << " is due";
+    }
+    EXPECT_EQ(wrong, 0);
+}
