@@ -174,23 +174,8 @@ void frmNeighbours::resizeEvent(QResizeEvent *event)
 bool frmNeighbours::event(QEvent *event)
 {
     const bool result = QDialog::event(event);
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Paint:
-    case QEvent::WindowActivate: {
-        // The window manager puts its frame around the window after it is
-        // first shown, with or without moving it: the outer size the layout
-        // follows changes then.
-        const QSize frame = frameGeometry().size() - size();
-        if (frame != m_frameSize) {
-            m_frameSize = frame;
-            Form_Resize();
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    if (WindowFrameChanged(*this, *event, m_frameSize))
+        Form_Resize();
     return result;
 }
 

@@ -372,23 +372,8 @@ void Form1::resizeEvent(QResizeEvent *event)
 bool Form1::event(QEvent *event)
 {
     const bool result = QMainWindow::event(event);
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Paint:
-    case QEvent::WindowActivate: {
-        // The window manager puts its frame around the window after it is
-        // first shown, with or without moving it: the outer size the layout
-        // follows changes then.
-        const QSize frame = frameGeometry().size() - size();
-        if (frame != m_frameSize) {
-            m_frameSize = frame;
-            Form_Resize();
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    if (WindowFrameChanged(*this, *event, m_frameSize))
+        Form_Resize();
     return result;
 }
 

@@ -1,7 +1,9 @@
 #include "widgets/twips.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSize>
 #include <QWidget>
 
 #include <cmath>
@@ -40,6 +42,23 @@ double OuterWidthTwips(const QWidget *window)
 double OuterHeightTwips(const QWidget *window)
 {
     return PixelsToTwipsY(window->frameGeometry().height());
+}
+
+bool WindowFrameChanged(const QWidget &window, const QEvent &event, QSize &lastFrame)
+{
+    switch (event.type()) {
+    case QEvent::Move:
+    case QEvent::Paint:
+    case QEvent::WindowActivate: {
+        const QSize frame = window.frameGeometry().size() - window.size();
+        if (frame == lastFrame)
+            return false;
+        lastFrame = frame;
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace velk

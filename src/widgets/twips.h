@@ -2,6 +2,8 @@
 // twips into pixels and back at the screen's logical resolution.
 #pragma once
 
+class QEvent;
+class QSize;
 class QWidget;
 
 namespace velk {
@@ -20,5 +22,12 @@ void PlaceInTwips(QWidget *widget, double left, double top, double width, double
 // bar included.
 double OuterWidthTwips(const QWidget *window);
 double OuterHeightTwips(const QWidget *window);
+
+// Whether the frame around `window` (what its outer size adds to the inner
+// one) changed with `event`, which the window has just handled; `lastFrame`
+// keeps the frame from one call to the next. The window manager puts its
+// frame around a window after it is first shown, with or without moving it,
+// so a layout that follows the outer size must be redone then.
+bool WindowFrameChanged(const QWidget &window, const QEvent &event, QSize &lastFrame);
 
 } // namespace velk
