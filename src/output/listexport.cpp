@@ -50,6 +50,15 @@ public:
         return reason.isEmpty() ? QStringLiteral("the data could not be written") : reason;
     }
 
+    // Writes what is left and completes `result` with the outcome.
+    ListWriteResult finish(ListWriteResult result)
+    {
+        result.ok = flush();
+        if (!result.ok)
+            result.error = error();
+        return result;
+    }
+
 private:
     QIODevice &m_out;
     QByteArray m_buffer;
@@ -439,10 +448,7 @@ ListWriteResult WriteCsv(QIODevice &out, const ListHeader &header,
         ++result.written;
         output.flushIfFull();
     }
-    result.ok = output.flush();
-    if (!result.ok)
-        result.error = output.error();
-    return result;
+    return output.finish(result);
 }
 
 // ---------------------------------------------------------------------------
@@ -470,10 +476,7 @@ ListWriteResult WriteTsv(QIODevice &out, const ListHeader &header,
         ++result.written;
         output.flushIfFull();
     }
-    result.ok = output.flush();
-    if (!result.ok)
-        result.error = output.error();
-    return result;
+    return output.finish(result);
 }
 
 // ---------------------------------------------------------------------------
@@ -583,10 +586,7 @@ ListWriteResult WriteText(QIODevice &out, const ListHeader &header,
         ++result.written;
         output.flushIfFull();
     }
-    result.ok = output.flush();
-    if (!result.ok)
-        result.error = output.error();
-    return result;
+    return output.finish(result);
 }
 
 QString DistanceCaption(bool miles)
