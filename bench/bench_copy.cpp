@@ -1,7 +1,7 @@
 // Edit > Copy of a whole results list at the size of a large summit list:
 // 200,000 rows of six typical cells selected, the tab-separated text built
 // and put on the clipboard, with the window's progress bar shown meanwhile.
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "widgets/listgrid.h"
 #include "widgets/listgridmodel.h"
 
@@ -45,7 +45,7 @@ void FillResults(velk::ListGrid *grid, int rows)
 void CopyRows(benchmark::State &state)
 {
     constexpr int kRows = 200000;
-    velk::Form1 form;
+    velk::MainWindow form;
     form.show();
     FillResults(form.MSFLEXGrid1, kRows);
     QGuiApplication::processEvents();

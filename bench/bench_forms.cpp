@@ -22,7 +22,7 @@
 #include "bench_memory.h"
 #include "maintenance/datacontrol.h"
 #include "maintenance/datagrid.h"
-#include "maintenance/maintform.h"
+#include "maintenance/tableform.h"
 #include "maintenance/recordsetmodel.h"
 
 #include <QApplication>
@@ -95,9 +95,9 @@ void Settle()
     QCoreApplication::processEvents();
 }
 
-std::unique_ptr<velk::frmSUMMITS> OpenSummitsForm()
+std::unique_ptr<velk::SummitsForm> OpenSummitsForm()
 {
-    auto form = std::make_unique<velk::frmSUMMITS>();
+    auto form = std::make_unique<velk::SummitsForm>();
     form->show();
     Settle();
     if (form->datPrimaryRS->RecordCount() != kSummits)
@@ -192,7 +192,7 @@ void SummitsFormEditSave(benchmark::State &state)
 void RegionsFormNextAssociation(benchmark::State &state)
 {
     FormsDatabase::get();
-    velk::frmASSOCIATIONS1 form;
+    velk::RegionsForm form;
     form.show();
     Settle();
     velk::DataControl *dat = form.datPrimaryRS;

@@ -13,7 +13,7 @@
 
 #include "bench_memory.h"
 #include "map/mapwindow.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "planner/ranking.h"
 #include "planner/settings.h"
 #include "store/database.h"
@@ -53,7 +53,7 @@ void TimeEach(benchmark::State &state, Body body)
 struct ListsSetup {
     QTemporaryDir dir;
     velk::bench::SyntheticDatabase info;
-    velk::Form1 *form = nullptr;  // never deleted (see bench_query.cpp)
+    velk::MainWindow *form = nullptr;  // never deleted (see bench_query.cpp)
 
     ListsSetup()
     {
@@ -63,7 +63,7 @@ struct ListsSetup {
         info = velk::bench::MakeSyntheticDatabase(dir.filePath("velk.mdb"));
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        form = new velk::Form1;
+        form = new velk::MainWindow;
         const bool loaded = form->Form_Load();
         QDir::setCurrent(previous);
         if (!loaded)

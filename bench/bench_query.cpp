@@ -19,8 +19,8 @@
 #include "synthetic.h"
 
 #include "geo/geo.h"
-#include "neighbours/frmneighbours.h"
-#include "planner/form1.h"
+#include "neighbours/neighbourswindow.h"
+#include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "widgets/listgrid.h"
 
@@ -86,7 +86,7 @@ struct Planner {
     velk::bench::SyntheticDatabase info;
     // Never deleted: the window would outlive the application object,
     // which is gone by the time static objects are destroyed.
-    velk::Form1 *form = nullptr;
+    velk::MainWindow *form = nullptr;
     QDate activation;
 
     Planner(velk::bench::SummitPlaces places, const QString &qth)
@@ -103,7 +103,7 @@ struct Planner {
                                                   20240601, places);
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        form = new velk::Form1;
+        form = new velk::MainWindow;
         const bool loaded = form->Form_Load();
         QDir::setCurrent(previous);
         if (!loaded)
@@ -156,7 +156,7 @@ void Neighbours(benchmark::State &state)
 {
     Planner &p = Planner::get();
     const QString reference = p.info.sampleReference;
-    velk::frmNeighbours *window = p.form->neighboursWindow();
+    velk::NeighboursWindow *window = p.form->neighboursWindow();
     TimeIterations(state, [&] {
         window->Label2->setText(velk::AssociationPart(reference));
         window->Label5->setText(velk::RegionPart(reference));

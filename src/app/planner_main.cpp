@@ -3,7 +3,7 @@
 // which it offers to create on the first start.
 #include "planner/commandline.h"
 #include "planner/databasefile.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "widgets/look.h"
 
 #include <QApplication>
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
         created = true;
     }
 
-    velk::Form1 window;
+    velk::MainWindow window;
     window.strDatabase = database.file;
     if (!window.Form_Load())
         return velk::kExitNoDatabase;

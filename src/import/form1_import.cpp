@@ -4,9 +4,9 @@
 // afresh and the counts are shown again.
 #include "import/form1_import.h"
 
-#include "import/frmregion.h"
+#include "import/newnamedialog.h"
 #include "import/importer.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "widgets/messagebox.h"
 #include "widgets/progressdisplay.h"
 
@@ -18,7 +18,7 @@ namespace velk {
 
 namespace {
 
-void defaultProgramEnd(Form1 &form, int exitCode)
+void defaultProgramEnd(MainWindow &form, int exitCode)
 {
     form.dbSummits.reset();
     form.hide();
@@ -33,7 +33,7 @@ ImportProgramEnd &programEnd()
 
 class WindowInteraction : public ImportInteraction {
 public:
-    explicit WindowInteraction(Form1 &form) : m_form(form) {}
+    explicit WindowInteraction(MainWindow &form) : m_form(form) {}
 
     QString AskAssociationName(const QString &associationCode) override
     {
@@ -63,10 +63,10 @@ public:
 
 private:
     // The dialog is loaded on first use and reused for every later question.
-    frmRegion *dialog()
+    NewNameDialog *dialog()
     {
-        auto *dlg = m_form.findChild<frmRegion *>(QString(), Qt::FindDirectChildrenOnly);
-        return dlg ? dlg : new frmRegion(&m_form);
+        auto *dlg = m_form.findChild<NewNameDialog *>(QString(), Qt::FindDirectChildrenOnly);
+        return dlg ? dlg : new NewNameDialog(&m_form);
     }
 
     // `maxLength`: the most characters the name may have (0: no limit); the
@@ -74,7 +74,7 @@ private:
     QString ask(const QString &l1, const QString &l2, const QString &l3, const QString &l4,
                 const QString &l5, int maxLength)
     {
-        frmRegion *dlg = dialog();
+        NewNameDialog *dlg = dialog();
         dlg->Text1->setMaxLength(maxLength > 0 ? maxLength : 32767);
         dlg->Label1->setText(l1);
         dlg->label2->setText(l2);
@@ -89,12 +89,12 @@ private:
             // Closed with the close box: the dialog is gone, and reading its
             // text box loads a fresh one, whose text is empty.
             delete dlg;
-            dlg = new frmRegion(&m_form);
+            dlg = new NewNameDialog(&m_form);
         }
         return dlg->Text1->text();
     }
 
-    Form1 &m_form;
+    MainWindow &m_form;
 };
 
 } // namespace
@@ -106,7 +106,7 @@ ImportProgramEnd SetImportProgramEnd(ImportProgramEnd handler)
     return previous;
 }
 
-void Form1::mnuImport_Click()
+void MainWindow::mnuImport_Click()
 {
     if (!dbSummits) {
         ShowMessage(QStringLiteral("Cannot find '") + strDatabase + QLatin1Char('\''),

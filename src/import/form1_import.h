@@ -1,4 +1,4 @@
-// File > Import in the planner. The handler itself is Form1::mnuImport_Click;
+// File > Import in the planner. The handler itself is MainWindow::mnuImport_Click;
 // this header gives the hook through which it ends the program after a
 // reference without "/" or "-".
 #pragma once
@@ -7,12 +7,12 @@
 
 namespace velk {
 
-class Form1;
+class MainWindow;
 
 // Ends the planner after the import's reference message, with the rows read
 // before already saved. The default closes the database, hides the main
 // window and leaves the event loop with `exitCode`.
-using ImportProgramEnd = std::function<void(Form1 &form, int exitCode)>;
+using ImportProgramEnd = std::function<void(MainWindow &form, int exitCode)>;
 
 // Installs a handler in place of the default (an empty one restores it);
 // gives back the one installed before. Tests use it to see the program end.

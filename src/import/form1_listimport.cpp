@@ -1,7 +1,7 @@
 #include "import/form1_listimport.h"
 
 #include "import/listimport.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "widgets/messagebox.h"
 #include "widgets/progressdisplay.h"
 #include "widgets/waitcursor.h"
@@ -53,9 +53,9 @@ SummitListChooser SetSummitListChooser(SummitListChooser handler)
     return previous;
 }
 
-void ImportSummitListInto(Form1 &form, const QString &fileName)
+void ImportSummitListInto(MainWindow &form, const QString &fileName)
 {
-    Form1::LongOperation running(form);
+    MainWindow::LongOperation running(form);
     if (!running.held())
         return;
     if (!form.dbSummits) {

@@ -11,10 +11,10 @@ class QWidget;
 
 namespace velk {
 
-class Form1;
+class MainWindow;
 
 // The menu entry's handler. `fileName` empty: the user chooses the file.
-void ImportSummitListInto(Form1 &form, const QString &fileName = QString());
+void ImportSummitListInto(MainWindow &form, const QString &fileName = QString());
 
 // How the file is chosen: gives the file name, or empty when the user
 // cancels. The default is the desktop's file dialog over `parent`. Tests

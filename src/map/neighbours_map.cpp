@@ -2,8 +2,8 @@
 // summit marked, in step with its grid.
 #include "map/listmaplink.h"
 #include "map/mapwindow.h"
-#include "neighbours/frmneighbours.h"
-#include "planner/form1.h"
+#include "neighbours/neighbourswindow.h"
+#include "planner/mainwindow.h"
 #include "store/dberror.h"
 #include "store/summitpositions.h"
 #include "widgets/listgrid.h"
@@ -16,13 +16,13 @@ namespace {
 // The home, the units and the chosen summit of the window's list. Its
 // distance limit is measured from the chosen summit, not from home, so the
 // map draws no limit circle.
-ListMapFrame NeighboursMapFrame(frmNeighbours &window)
+ListMapFrame NeighboursMapFrame(NeighboursWindow &window)
 {
     ListMapFrame frame;
     frame.title = window.chosenReference;
     frame.miles = window.listHeader.miles;
     frame.chosenReference = window.chosenReference;
-    Form1 *owner = window.owner();
+    MainWindow *owner = window.owner();
     if (owner)
         frame.home = ParseHome(owner->strQTH).home;
     if (owner && owner->dbSummits) {
@@ -37,9 +37,9 @@ ListMapFrame NeighboursMapFrame(frmNeighbours &window)
 
 } // namespace
 
-MapWindow *frmNeighbours::mapWindow() const { return m_map; }
+MapWindow *NeighboursWindow::mapWindow() const { return m_map; }
 
-void frmNeighbours::mnuMap_Click()
+void NeighboursWindow::mnuMap_Click()
 {
     if (m_map) {
         m_map->raise();
@@ -48,7 +48,7 @@ void frmNeighbours::mnuMap_Click()
     }
     if (!m_owner)
         return;
-    Form1::LongOperation running(*m_owner);
+    MainWindow::LongOperation running(*m_owner);
     if (!running.held())
         return;
     std::vector<ListedSummit> rows;
@@ -62,11 +62,11 @@ void frmNeighbours::mnuMap_Click()
     // Owned by this window, so that it takes input while this one is modal.
     m_map = ShowMap(std::move(content), this);
     m_mapLink = new ListMapLink(m_map, MSFlexGrid1, 0, rows);
-    Form1 *owner = m_owner;
+    MainWindow *owner = m_owner;
     m_mapLink->activated = [owner](const QString &reference) { owner->ShowNeighbours(reference); };
 }
 
-void frmNeighbours::refreshMap()
+void NeighboursWindow::refreshMap()
 {
     if (!m_map || !m_mapLink || !m_owner)
         return;

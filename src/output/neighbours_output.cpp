@@ -1,40 +1,40 @@
 // Printing and copying the neighbours list.
-#include "neighbours/frmneighbours.h"
+#include "neighbours/neighbourswindow.h"
 #include "output/copy.h"
 #include "output/listfileexport.h"
 #include "output/print.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 
 namespace velk {
 
 // The listing is headed by the window's caption ("Local to ...").
-void frmNeighbours::mnuPrint_Click()
+void NeighboursWindow::mnuPrint_Click()
 {
     if (!m_owner)
         return;
-    Form1::LongOperation running(*m_owner);
+    MainWindow::LongOperation running(*m_owner);
     if (running.held())
         PrintGridListing(this, MSFlexGrid1, Caption(), kNeighbourPrintColumns);
 }
 
-void frmNeighbours::mnuPrintSetup_Click() { ShowPrintSetup(this); }
+void NeighboursWindow::mnuPrintSetup_Click() { ShowPrintSetup(this); }
 
 // The window's own bar shows the progress.
-void frmNeighbours::mnuCopy_Click()
+void NeighboursWindow::mnuCopy_Click()
 {
     if (!m_owner)
         return;
-    Form1::LongOperation running(*m_owner);
+    MainWindow::LongOperation running(*m_owner);
     if (running.held())
         CopyGridSelection(MSFlexGrid1, *ProgressBar1);
 }
 
 // The file is named after the chosen summit.
-void frmNeighbours::mnuExport_Click()
+void NeighboursWindow::mnuExport_Click()
 {
     if (!m_owner)
         return;
-    Form1::LongOperation running(*m_owner);
+    MainWindow::LongOperation running(*m_owner);
     if (running.held())
         AskAndExportGridList(this, *MSFlexGrid1, listHeader, m_owner->dbSummits.get(),
                              chosenReference);

@@ -1,8 +1,8 @@
 // The Help menu: the about box (its texts, closing by Enter and Esc, and
 // the search for a system information viewer) and the user guide.
-#include "about/frmabout.h"
+#include "about/aboutdialog.h"
 #include "about/userguide.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
@@ -38,17 +38,17 @@ class AboutTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        frmAbout::SetLauncher([this](const QString &program) {
+        AboutDialog::SetLauncher([this](const QString &program) {
             started << program;
             return launcherWorks;
         });
         // A name no system has, so the real PATH never finds a viewer.
-        frmAbout::SetViewerCandidates({QStringLiteral("velk-no-such-viewer")});
+        AboutDialog::SetViewerCandidates({QStringLiteral("velk-no-such-viewer")});
     }
     void TearDown() override
     {
-        frmAbout::SetLauncher({});
-        frmAbout::SetViewerCandidates({});
+        AboutDialog::SetLauncher({});
+        AboutDialog::SetViewerCandidates({});
     }
 
     QStringList started;
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(AboutTest, ShowsTitleVersionAndTexts)
 {
-    frmAbout about;
+    AboutDialog about;
     EXPECT_EQ(about.windowTitle(), "About VELK_Planner");
     EXPECT_EQ(about.lblTitle->text(), "VELK_Planner");
     EXPECT_EQ(about.lblVersion->text(), "Version 1.2.0");
@@ -84,8 +84,8 @@ TEST_F(AboutTest, EveryWindowAndTheBoxShowTheProgramsIcon)
     EXPECT_NE(program.pixelColor(16, 24).alpha(), 0);  // drawn, not blank
 
     // Windows take the application's icon unless they set their own.
-    Form1 form;
-    frmAbout about(&form);
+    MainWindow form;
+    AboutDialog about(&form);
     const QWidget *windows[] = {&form, &about};
     for (const QWidget *w : windows)
         EXPECT_EQ(w->windowIcon().pixmap(32, 32).toImage(), program) << w->metaObject()->className();
@@ -98,10 +98,10 @@ class AboutKeyTest : public AboutTest, public ::testing::WithParamInterface<Qt::
 
 TEST_P(AboutKeyTest, KeyClosesTheBoxOpenedFromTheHelpMenu)
 {
-    Form1 main;
+    MainWindow main;
     bool isAbout = false, owned = false, closedByKey = false;
     velk::test::WhenModalShows([&](QWidget *modal) {
-        isAbout = qobject_cast<frmAbout *>(modal) != nullptr;
+        isAbout = qobject_cast<AboutDialog *>(modal) != nullptr;
         owned = modal->parentWidget() == &main;
         QTest::keyClick(modal, GetParam());
         closedByKey = !modal->isVisible();
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(EnterAndEsc, AboutKeyTest,
 
 TEST_F(AboutTest, NothingFoundShowsTheMessageAndTheBoxStays)
 {
-    frmAbout about;
+    AboutDialog about;
     about.show();
     QTest::mouseClick(about.cmdSysInfo, Qt::LeftButton);
     EXPECT_TRUE(started.isEmpty());
@@ -140,8 +140,8 @@ TEST_F(AboutTest, PlatformViewerOnThePathIsStarted)
 
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.path()) + ':' + oldPath);
-    frmAbout::SetViewerCandidates({"velk-no-such-viewer", "velk-test-viewer"});
-    frmAbout about;
+    AboutDialog::SetViewerCandidates({"velk-no-such-viewer", "velk-test-viewer"});
+    AboutDialog about;
     about.StartSysInfo();
     qputenv("PATH", oldPath);
 
@@ -191,7 +191,7 @@ TEST(UserGuide, HelpContentsOpensTheGuideBesideTheProgram)
     MessageSpy spy;
     UrlCatcher desktop;
     velk::test::TempWorkDir dir;
-    Form1 main;
+    MainWindow main;
     EXPECT_EQ(main.mnuContents->text(), "&Contents");
     EXPECT_EQ(main.mnuContents->shortcut(), QKeySequence(QKeySequence::HelpContents));
     main.mnuContents->trigger();

@@ -1,7 +1,7 @@
 // The results grid's double-click actions (sort by a title, flag a summit as
 // activated, open its neighbours) and the activation date box.
 #include "core/planner_fixture.h"
-#include "neighbours/frmneighbours.h"
+#include "neighbours/neighbourswindow.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "widgets/listgridmodel.h"
@@ -142,7 +142,7 @@ TEST_F(GridActionsTest, DoubleClickOnASummitOpensItsNeighbours)
     int rows = 0;
     bool isNeighbours = false;
     WhenModalShows([&](QWidget *modal) {
-        auto *window = qobject_cast<frmNeighbours *>(modal);
+        auto *window = qobject_cast<NeighboursWindow *>(modal);
         isNeighbours = window != nullptr;
         if (!window)
             return;

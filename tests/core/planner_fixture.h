@@ -5,7 +5,7 @@
 #pragma once
 
 #include "geo/locale_guard.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
 #include "support/message_spy.h"
@@ -88,7 +88,7 @@ protected:
     void Load(const QStringList &statements, const QDate &activation = QDate(2023, 6, 10))
     {
         MakeDatabase(QStringLiteral("velk.mdb"), statements);
-        form = std::make_unique<Form1>();
+        form = std::make_unique<MainWindow>();
         ASSERT_TRUE(form->Form_Load());
         SetActivationDate(activation);
     }
@@ -117,7 +117,7 @@ protected:
 
     TempWorkDir dir;
     LocaleGuard locale{English()};
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 } // namespace velk::test

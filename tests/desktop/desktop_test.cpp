@@ -3,7 +3,7 @@
 // box is checked only when the focus moves within the window.
 #include "core/planner_fixture.h"
 #include "desktop_support.h"
-#include "neighbours/frmneighbours.h"
+#include "neighbours/neighbourswindow.h"
 #include "support/message_spy.h"
 #include "widgets/twips.h"
 
@@ -54,7 +54,7 @@ TEST_F(DesktopTest, GridsFollowTheOuterSizeFromTheFirstShow)
     EXPECT_NEAR(form->MSFLEXGrid1->height(),
                 TwipsToPixelsY(OuterHeightTwips(form.get()) - 3000), 1);
 
-    frmNeighbours *window = form->neighboursWindow();
+    NeighboursWindow *window = form->neighboursWindow();
     window->show();
     if (!WaitForFrame(window))
         GTEST_SKIP() << "the window manager put no frame around the window";

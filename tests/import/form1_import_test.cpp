@@ -2,9 +2,9 @@
 // progress bar and status bar, the counts afterwards, the reference messages
 // ending the program, and failures that only stop the import.
 #include "import/form1_import.h"
-#include "import/frmregion.h"
+#include "import/newnamedialog.h"
 #include "import/importer.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
@@ -32,7 +32,7 @@ struct Question {
     bool modalOverForm = false;
     bool progressShowing = false;
     bool stillOpenAfterEnterAndEsc = false;
-    QPointer<frmRegion> dialog;
+    QPointer<NewNameDialog> dialog;
 };
 
 class PlannerImport : public ::testing::Test {
@@ -42,10 +42,10 @@ protected:
         QFile::remove(Settings::FilePath());
         Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("SK123456"));
         MakeDatabase(QStringLiteral("velk.mdb"), existing);
-        form = std::make_unique<Form1>();
+        form = std::make_unique<MainWindow>();
         ASSERT_TRUE(form->Form_Load());
         form->show();
-        previousEnd = SetImportProgramEnd([this](Form1 &, int code) { endCodes << code; });
+        previousEnd = SetImportProgramEnd([this](MainWindow &, int code) { endCodes << code; });
     }
     void TearDown() override
     {
@@ -61,7 +61,7 @@ protected:
         if (names.isEmpty())
             return;
         WhenModalShows([this, names](QWidget *modal) mutable {
-            auto *d = qobject_cast<frmRegion *>(modal);
+            auto *d = qobject_cast<NewNameDialog *>(modal);
             ASSERT_NE(d, nullptr);
             Question q;
             q.labels = {d->Label1->text(), d->label2->text(), d->Label3->text(),
@@ -96,7 +96,7 @@ protected:
     TempWorkDir dir;
     QStringList existing;
     MessageSpy spy;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     ImportProgramEnd previousEnd;
     QList<int> endCodes;
     std::vector<Question> questions;
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RegionDialog, IsLaidOutAsDesigned)
 {
-    frmRegion d;
+    NewNameDialog d;
     EXPECT_EQ(d.windowTitle(), "Region");
     EXPECT_EQ(d.size(), QSize(TwipsToPixelsX(4680), TwipsToPixelsY(2025)));
     EXPECT_EQ((QStringList{d.Label1->text(), d.label2->text(), d.Label3->text(),

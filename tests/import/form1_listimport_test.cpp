@@ -2,7 +2,7 @@
 // progress bar, the counts and the summary afterwards, and a failure that
 // changes nothing.
 #include "import/form1_listimport.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "support/message_spy.h"
 #include "widgets/progressdisplay.h"
@@ -28,7 +28,7 @@ protected:
         MakeDatabase(QStringLiteral("velk.mdb"),
                      {"INSERT INTO SUMMITS (REFERENCE, NAME, ASSOCIATION)"
                       " VALUES ('XG/LD-001', 'Old', 'XG')"});
-        form = std::make_unique<Form1>();
+        form = std::make_unique<MainWindow>();
         ASSERT_TRUE(form->Form_Load());
         form->show();
         previous = SetSummitListChooser([this](QWidget *parent) {
@@ -53,7 +53,7 @@ protected:
 
     TempWorkDir dir;
     MessageSpy spy;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     QAction *action = nullptr;
     QString chosen;
     QList<QWidget *> chooserParents;

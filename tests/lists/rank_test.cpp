@@ -6,7 +6,7 @@
 #include "import/textsource.h"
 #include "store/summitpositions.h"
 #include "support/modal.h"
-#include "neighbours/frmneighbours.h"
+#include "neighbours/neighbourswindow.h"
 
 #include <QStandardPaths>
 
@@ -48,7 +48,7 @@ TEST_P(RankMatchesWindow, NeighboursTsvIsTheNeighboursWindowsCopiedText)
     SetActivationDate(QDate::currentDate());
     QString copied;
     WhenModalShows([&](QWidget *modal) {
-        auto *window = qobject_cast<frmNeighbours *>(modal);
+        auto *window = qobject_cast<NeighboursWindow *>(modal);
         if (!window)
             return;
         copied = CopiedGrid(window->MSFlexGrid1, [&] { window->mnuCopy_Click(); });

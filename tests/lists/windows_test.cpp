@@ -3,7 +3,7 @@
 
 #include "import/textsource.h"
 #include "map/mapwindow.h"
-#include "neighbours/frmneighbours.h"
+#include "neighbours/neighbourswindow.h"
 #include "output/listfileexport.h"
 #include "support/modal.h"
 
@@ -22,7 +22,7 @@ namespace {
 TEST_F(ListsTest, BothListWindowsOfferExportAndTheMapWithTheirShortcuts)
 {
     Load(kListSummits);
-    frmNeighbours *neighbours = form->neighboursWindow();
+    NeighboursWindow *neighbours = form->neighboursWindow();
     struct Entry {
         QAction *action;
         const char *text;
@@ -137,7 +137,7 @@ TEST_F(MapLinkTest, DoubleClickingADotListsItsNeighbours)
     size_t neighbourDots = 0;
     QString chosenDotsCaption;
     WhenModalShows([&](QWidget *modal) {
-        auto *window = qobject_cast<frmNeighbours *>(modal);
+        auto *window = qobject_cast<NeighboursWindow *>(modal);
         if (!window)
             return;
         caption = window->windowTitle();

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(ActivationsFormTest, OpensAtTheFirstRowInDateOrder)
 {
-    frmACTIVATIONS form;
+    ActivationsForm form;
     EXPECT_EQ(form.windowTitle(), "ACTIVATIONS");
     EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
     EXPECT_EQ(Headers(form.grdDataGrid->model()), QStringList({"REFERENCE", "DATE_ACTIVATED"}));
@@ -41,7 +41,7 @@ TEST_F(ActivationsFormTest, OpensAtTheFirstRowInDateOrder)
 
 TEST_F(ActivationsFormTest, AddStepsOntoTheNewRowLine)
 {
-    frmACTIVATIONS form;
+    ActivationsForm form;
     form.show();
     form.cmdAdd_Click();
     QCoreApplication::processEvents();  // the posted Down-arrow key
@@ -54,7 +54,7 @@ TEST_F(ActivationsFormTest, AddStepsOntoTheNewRowLine)
 
 TEST_F(ActivationsFormTest, RowTypedIntoTheNewRowLineIsSavedWhenLeft)
 {
-    frmACTIVATIONS form;
+    ActivationsForm form;
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -105,7 +105,7 @@ protected:
 TEST_P(ActivationDateTest, DateIsSavedOrRefusedInTheUsersTermsAndKeptForCorrection)
 {
     const DateCase c = GetParam();
-    frmACTIVATIONS form;
+    ActivationsForm form;
     DataGrid *grid = form.grdDataGrid;
     ClickRow(grid, 3);
     TypeInto(grid, 3, 0, "GW/NW-010");
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, ActivationDateTest,
 
 TEST_F(ActivationsFormTest, RefusedEditOfASavedRowStaysForCorrection)
 {
-    frmACTIVATIONS form;
+    ActivationsForm form;
     DataGrid *grid = form.grdDataGrid;
     TypeInto(grid, 0, 1, "2005-13-01");
     ClickRow(grid, 1);
@@ -165,7 +165,7 @@ TEST_F(ActivationsFormTest, RefusedEditOfASavedRowStaysForCorrection)
 
 TEST_F(ActivationsFormTest, DeletingTheLastRowLeavesThePositionPastTheEnd)
 {
-    frmACTIVATIONS form;
+    ActivationsForm form;
     form.datPrimaryRS->MoveLast();
     form.cmdDelete_Click();
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS order by REFERENCE"),
@@ -185,7 +185,7 @@ TEST_F(ActivationsFormTest, DeletingTheLastRowLeavesThePositionPastTheEnd)
 
 TEST_F(ActivationsFormTest, DeleteKeyOnASelectedRowDeletesIt)
 {
-    frmACTIVATIONS form;
+    ActivationsForm form;
     DataGrid *grid = form.grdDataGrid;
     QTest::keyClick(grid, Qt::Key_Delete);  // a cell, not the row: nothing happens
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS").size(), 3);
@@ -203,7 +203,7 @@ TEST_F(ActivationsFormTest, DeleteKeyOnASelectedRowDeletesIt)
 
 TEST_F(ActivationsFormTest, ChangesPendingAtCloseAreSaved)
 {
-    frmACTIVATIONS form;
+    ActivationsForm form;
     form.show();
     TypeInto(form.grdDataGrid, 1, 0, "GW/NW-022");
     form.cmdClose_Click();
@@ -215,7 +215,7 @@ TEST_F(ActivationsFormTest, ChangesPendingAtCloseAreSaved)
 
 TEST_F(ActivationsFormTest, TheMainConnectionWorksWhileTheFormIsOpen)
 {
-    frmACTIVATIONS form;
+    ActivationsForm form;
     // The form holds no lock between its actions: the main connection writes.
     dbSummits->Execute("INSERT INTO ACTIVATIONS (REFERENCE, DATE_ACTIVATED) VALUES (?, ?)",
                        {"GW/NW-004", "2003-06-01"});
@@ -234,7 +234,7 @@ TEST_F(ActivationsFormTest, TheMainConnectionWorksWhileTheFormIsOpen)
 TEST_F(MaintTest, ButtonsOnAnEmptyTableDoNotFail)
 {
     MakeDb();
-    frmACTIVATIONS form;
+    ActivationsForm form;
     form.show();
     EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
 
@@ -264,7 +264,7 @@ TEST_F(MaintTest, ButtonsOnAnEmptyTableDoNotFail)
 
 TEST_F(MaintTest, MissingDatabaseIsReportedAndNotCreated)
 {
-    frmACTIVATIONS form;
+    ActivationsForm form;
     EXPECT_EQ(spy.messages, QStringList({"Data error event hit err:Cannot find 'velk.mdb'"}));
     EXPECT_FALSE(QFile::exists(dir.file("velk.mdb")));
     EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");

@@ -52,7 +52,7 @@ QString Cell(DataGrid *grid, int row, int column)
 TEST_F(MaintTest, LargeSetShowsEachRowInTheSetsOrderAfterPagingThroughIt)
 {
     MakeDb({kManyActivations});
-    frmACTIVATIONS form;
+    ActivationsForm form;
     DataGrid *grid = form.grdDataGrid;
     ASSERT_EQ(form.datPrimaryRS->RecordCount(), kRows);
     // Row r is activation kRows - r: rows on page edges, far apart, and
@@ -74,7 +74,7 @@ TEST_F(MaintTest, LargeSetShowsEachRowInTheSetsOrderAfterPagingThroughIt)
 TEST_F(MaintTest, LargeSetKeepsAnEditThroughPagingAndSavesAndDeletesTheRightRow)
 {
     MakeDb({kManySummits});
-    frmSUMMITS form;
+    SummitsForm form;
     DataGrid *grid = form.grdDataGrid;
     DataControl *dat = form.datPrimaryRS;
     const int name = dat->model()->fieldIndex("NAME");
@@ -113,7 +113,7 @@ TEST_F(MaintTest, LargeSetKeepsAnEditThroughPagingAndSavesAndDeletesTheRightRow)
 TEST_F(MaintTest, SummitDeletedElsewhereWhileTheFormIsOpenShowsEmptyUntilRefresh)
 {
     MakeDb({kManySummits});
-    frmSUMMITS form;
+    SummitsForm form;
     DataGrid *grid = form.grdDataGrid;
     // Another connection deletes a summit the form has not shown yet.
     dbSummits->Execute(QStringLiteral("DELETE FROM SUMMITS WHERE REFERENCE = ?"), {Reference(35001)});
@@ -133,7 +133,7 @@ TEST_F(MaintTest, SummitsFormWorksOnATableWithPositionColumns)
     MakeDb({"CREATE INDEX SUMMITS_REFERENCE ON SUMMITS (REFERENCE)",
             "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, POINTS, ASSOCIATION, LATITUDE, LONGITUDE) "
             "VALUES ('HB/BE-001', 'Niesen', 2362, 10, 'HB', 46.6453, 7.6515)"});
-    frmSUMMITS form;
+    SummitsForm form;
     DataGrid *grid = form.grdDataGrid;
     EXPECT_EQ(grid->model()->columnCount(), 10);
     EXPECT_EQ(Cell(grid, 0, 1), "Niesen");

@@ -5,7 +5,7 @@
 
 #include "maintenance/datacontrol.h"
 #include "maintenance/datagrid.h"
-#include "maintenance/maintform.h"
+#include "maintenance/tableform.h"
 #include "maintenance/recordsetmodel.h"
 #include "store/database.h"
 #include "support/fixture_db.h"

@@ -2,7 +2,7 @@
 // form, the data control's events and the Tools > Maintenance menu.
 #include "maint_fixture.h"
 
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "support/modal.h"
 #include "widgets/twips.h"
 
@@ -40,7 +40,7 @@ const QStringList kAssociationsAndRegions = {
 TEST_F(MaintTest, SummitsFormShowsEveryFieldAndItsHiddenDeleteEndsOnTheNewLastRow)
 {
     MakeDb(kSummits);
-    frmSUMMITS form;
+    SummitsForm form;
     EXPECT_EQ(form.windowTitle(), "SUMMITS");
     EXPECT_EQ(Headers(form.grdDataGrid->model()),
               QStringList({"REFERENCE", "NAME", "ALT", "LOCATION", "POINTS", "OUT_OF_BOUNDS",
@@ -61,7 +61,7 @@ TEST_F(MaintTest, SummitsFormShowsEveryFieldAndItsHiddenDeleteEndsOnTheNewLastRo
 TEST_F(MaintTest, SummitsFormRefusesTextInANumberFieldAndKeepsIt)
 {
     MakeDb(kSummits);
-    frmSUMMITS form;
+    SummitsForm form;
     TypeInto(form.grdDataGrid, 0, 2, "very high");
     form.datPrimaryRS->MoveNext();
     EXPECT_EQ(spy.messages, QStringList({"ALT: Number must be a whole number like 250"}));
@@ -73,7 +73,7 @@ TEST_F(MaintTest, SummitsFormRefusesTextInANumberFieldAndKeepsIt)
 TEST_F(MaintTest, SummitsGridHeightFollowsTheWindow)
 {
     MakeDb(kSummits);
-    frmSUMMITS form;
+    SummitsForm form;
     form.show();
     struct Size {
         double width, height;  // inner size in twips
@@ -103,7 +103,7 @@ TEST_F(MaintTest, AssociationsFormBindsItsBoxesAndAddsThroughThem)
 {
     MakeDb({"INSERT INTO ASSOCIATIONS VALUES ('GW', 'Wales', '2005-01-01', '2005-03-15', 600), "
             "('G', 'England', NULL, NULL, NULL)"});
-    frmASSOCIATIONS form;
+    AssociationsForm form;
     EXPECT_EQ(form.windowTitle(), "ASSOCIATIONS");
     EXPECT_EQ(form.size(), QSize(TwipsToPixelsX(5550), TwipsToPixelsY(2340)));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
@@ -147,7 +147,7 @@ TEST_P(AssociationWidthTest, BoxesAndTheFormEnforceTheWidths)
 {
     const WidthCase c = GetParam();
     MakeDb({"INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES ('GW', 'Wales')"});
-    frmASSOCIATIONS form;
+    AssociationsForm form;
     QLineEdit *box = form.txtFields[c.box];
     EXPECT_EQ(box->maxLength(), c.longest);
     box->clear();
@@ -175,7 +175,7 @@ TEST_F(MaintTest, AssociationRowWithOneBadFieldKeepsEveryEditForCorrection)
 {
     MakeDb({"INSERT INTO ASSOCIATIONS VALUES ('GW', 'Wales', '2005-01-01', '2005-03-15', 600), "
             "('ZL', 'New Zealand', NULL, NULL, NULL)"});
-    frmASSOCIATIONS form;
+    AssociationsForm form;
     form.txtFields[1]->setText("Cymru");
     form.txtFields[2]->setText("30-Feb-2005");
     form.txtFields[4]->setText("650");
@@ -205,7 +205,7 @@ TEST_F(MaintTest, AssociationRowWithOneBadFieldKeepsEveryEditForCorrection)
 TEST_F(MaintTest, RegionListFollowsTheAssociation)
 {
     MakeDb(kAssociationsAndRegions);
-    frmASSOCIATIONS1 form;
+    RegionsForm form;
     EXPECT_EQ(form.windowTitle(), "ASSOCIATIONS");
     EXPECT_EQ(form.lblLabels[0]->text(), "Association:");
     EXPECT_EQ(form.lblLabels[1]->text(), "Name:");
@@ -234,7 +234,7 @@ TEST_F(MaintTest, NewUnsavedAssociationShowsNoRegions)
 {
     MakeDb(kAssociationsAndRegions
            + QStringList{"INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (NULL, 'ZZ', 'Lost')"});
-    frmASSOCIATIONS1 form;
+    RegionsForm form;
     form.cmdAdd_Click();
     EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
     EXPECT_TRUE(form.txtFields[0]->text().isEmpty());
@@ -247,7 +247,7 @@ TEST_F(MaintTest, NewUnsavedAssociationShowsNoRegions)
 TEST_F(MaintTest, RegionEditsAreSavedAndAddedRegionsBelongToTheirAssociation)
 {
     MakeDb(kAssociationsAndRegions);
-    frmASSOCIATIONS1 form;
+    RegionsForm form;
     DataGrid *grid = form.grdDataGrid;
     // A changed region name still pending when the association changes.
     TypeInto(grid, 0, 1, "Canolbarth Cymru");
@@ -274,9 +274,9 @@ TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
 {
     struct Case {
         const char *what;
-        std::function<void(frmASSOCIATIONS1 &)> steps;
+        std::function<void(RegionsForm &)> steps;
     };
-    auto addRegion = [](frmASSOCIATIONS1 &form) {
+    auto addRegion = [](RegionsForm &form) {
         DataGrid *grid = form.grdDataGrid;
         const int line = grid->newRowLine();
         ClickRow(grid, line);
@@ -285,25 +285,25 @@ TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
     };
     const Case cases[] = {
         {"region pending when the form closes",
-         [&](frmASSOCIATIONS1 &form) {
+         [&](RegionsForm &form) {
              form.txtFields[0]->setText("NEW2");
              addRegion(form);
          }},
         {"region saved first, the code changed afterwards",
-         [&](frmASSOCIATIONS1 &form) {
+         [&](RegionsForm &form) {
              form.txtFields[0]->setText("NEW1");
              addRegion(form);
              ClickRow(form.grdDataGrid, form.grdDataGrid->newRowLine());  // leaves the region
              form.txtFields[0]->setText("NEW2");
          }},
         {"association saved by Update while the region is pending",
-         [&](frmASSOCIATIONS1 &form) {
+         [&](RegionsForm &form) {
              form.txtFields[0]->setText("NEW2");
              addRegion(form);
              form.cmdUpdate_Click();
          }},
         {"region typed before the code",
-         [&](frmASSOCIATIONS1 &form) {
+         [&](RegionsForm &form) {
              addRegion(form);
              ClickRow(form.grdDataGrid, form.grdDataGrid->newRowLine());
              form.txtFields[0]->setText("NEW2");
@@ -313,7 +313,7 @@ TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
     for (const Case &c : cases) {
         MakeDb(kAssociationsAndRegions);
         {
-            frmASSOCIATIONS1 form;
+            RegionsForm form;
             form.cmdAdd_Click();
             c.steps(form);
             form.cmdClose_Click();
@@ -336,7 +336,7 @@ TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
 TEST_F(MaintTest, DataControlRaisesValidateWithEachActionsCode)
 {
     MakeDb(kSummits);
-    frmSUMMITS form;
+    SummitsForm form;
     DataControl *dat = form.datPrimaryRS;
     QList<int> codes;
     QList<bool> hourglass;  // at each Validate: the control works under the hourglass
@@ -378,7 +378,7 @@ TEST_F(MaintTest, DataControlRaisesValidateWithEachActionsCode)
 TEST_F(MaintTest, NavigationBarStopsAtTheEnds)
 {
     MakeDb(kSummits);
-    frmSUMMITS form;
+    SummitsForm form;
     DataControl *dat = form.datPrimaryRS;
     EXPECT_EQ(dat->Caption(), "Record: 1");
     dat->previousButton()->click();
@@ -398,7 +398,7 @@ TEST_F(MaintTest, NavigationBarStopsAtTheEnds)
 TEST_F(MaintTest, MenuEntriesShowTheirFormsModalOwnedByTheMainWindow)
 {
     MakeDb(kAssociationsAndRegions);
-    Form1 main;
+    MainWindow main;
     // Every entry is enabled: a real list needs its associations' bonus
     // rules set and its summits corrected. The entries are triggered as the
     // menu does, so a disabled or unconnected one shows nothing.
@@ -407,10 +407,10 @@ TEST_F(MaintTest, MenuEntriesShowTheirFormsModalOwnedByTheMainWindow)
         const char *formClass;
     };
     const Entry entries[] = {
-        {main.mnuAct, "velk::frmACTIVATIONS"},
-        {main.mnuAssoc, "velk::frmASSOCIATIONS"},
-        {main.mnuRegion, "velk::frmASSOCIATIONS1"},
-        {main.mnuSummit, "velk::frmSUMMITS"},
+        {main.mnuAct, "velk::ActivationsForm"},
+        {main.mnuAssoc, "velk::AssociationsForm"},
+        {main.mnuRegion, "velk::RegionsForm"},
+        {main.mnuSummit, "velk::SummitsForm"},
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.formClass);
@@ -420,7 +420,7 @@ TEST_F(MaintTest, MenuEntriesShowTheirFormsModalOwnedByTheMainWindow)
         velk::test::WhenModalShows([&](QWidget *modal) {
             shown = QString::fromLatin1(modal->metaObject()->className());
             owned = modal->parentWidget() == &main;
-            if (auto *form = qobject_cast<MaintForm *>(modal))
+            if (auto *form = qobject_cast<TableForm *>(modal))
                 QTest::mouseClick(form->cmdClose, Qt::LeftButton);
         });
         e.action->trigger();

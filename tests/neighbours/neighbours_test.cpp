@@ -2,7 +2,7 @@
 // bearings and the sort; lists that come out empty; and the window's own
 // behaviour (titles, column widths, sorting, hiding and closing).
 #include "core/planner_fixture.h"
-#include "neighbours/frmneighbours.h"
+#include "neighbours/neighbourswindow.h"
 #include "neighbours/neighbours.h"
 #include "planner/columns.h"
 #include "widgets/listgridmodel.h"
@@ -42,9 +42,9 @@ class NeighboursTest : public PlannerTest {
 protected:
     // Lists the neighbours of the summit the reference names, as the
     // results grid's double-click does before it shows the window.
-    frmNeighbours *List(const QString &reference)
+    NeighboursWindow *List(const QString &reference)
     {
-        frmNeighbours *window = form->neighboursWindow();
+        NeighboursWindow *window = form->neighboursWindow();
         window->Label2->setText(AssociationPart(reference));
         window->Label5->setText(RegionPart(reference));
         window->Label8->setText(SummitNumberPart(reference));
@@ -77,17 +77,17 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
 {
     Load(kArea, QDate(2023, 12, 10));
     struct Case {
-        QAction *Form1::*mode;
+        QAction *MainWindow::*mode;
         QStringList bearings;
     };
     const Case cases[] = {
-        {&Form1::mnuDegrees, {"0.0", "315.0", "90.0", "206.6", "45.0"}},
-        {&Form1::mnu8pt, {"N", "NW", "E", "SW", "NE"}},
-        {&Form1::mnu16pt, {"N", "NW", "E", "SSW", "NE"}},
+        {&MainWindow::mnuDegrees, {"0.0", "315.0", "90.0", "206.6", "45.0"}},
+        {&MainWindow::mnu8pt, {"N", "NW", "E", "SW", "NE"}},
+        {&MainWindow::mnu16pt, {"N", "NW", "E", "SSW", "NE"}},
     };
     for (const Case &c : cases) {
         (form.get()->*(c.mode))->trigger();
-        frmNeighbours *window = List("G/SP-001");
+        NeighboursWindow *window = List("G/SP-001");
 
         EXPECT_EQ(window->Label2->text(), "G");
         EXPECT_EQ(window->Label3->text(), "England");
@@ -122,7 +122,7 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
 TEST_F(NeighboursTest, FollowsTheOptionsOfTheMainWindow)
 {
     Load(kArea, QDate(2023, 12, 10));
-    frmNeighbours *window = List("G/SP-001");
+    NeighboursWindow *window = List("G/SP-001");
     ASSERT_EQ(window->MSFlexGrid1->cell(0, 4), "Distance (km)");
 
     // Miles, also in a window first loaded with kilometres.
@@ -161,7 +161,7 @@ TEST_F(NeighboursTest, ShowsTheTitleRowAloneWhenNothingIsListed)
     };
     for (const Case &c : cases) {
         form->chkDist->setChecked(false);
-        frmNeighbours *window = List("G/SP-001");
+        NeighboursWindow *window = List("G/SP-001");
         ASSERT_EQ(window->MSFlexGrid1->rowCount(), 6) << c.what;
 
         form->chkDist->setChecked(!c.limit.isEmpty());
@@ -200,7 +200,7 @@ TEST_F(NeighboursTest, RegionNameIsThatOfTheSummitsOwnAssociation)
 TEST_F(NeighboursTest, ComputationWaitingWhenAListStartsDoesNotRunInsideIt)
 {
     Load(kArea, QDate(2023, 12, 10));
-    frmNeighbours *window = form->neighboursWindow();
+    NeighboursWindow *window = form->neighboursWindow();
     window->Label2->setText("G");
     window->Label5->setText("SP");
     window->Label8->setText("001");
@@ -230,7 +230,7 @@ TEST_F(NeighboursTest, ChosenSummitsBonusWithoutRulesOrAssociation)
     Load(kArea);
     for (const Case &c : cases) {
         SetActivationDate(c.date);
-        frmNeighbours *window = List(c.reference);
+        NeighboursWindow *window = List(c.reference);
         EXPECT_EQ(window->Label3->text(), c.associationName) << c.reference;
         EXPECT_EQ(window->Label12->text(), c.points) << c.reference << " " << c.date.toString();
     }
@@ -255,7 +255,7 @@ TEST(NeighbourColumnsTest, FollowTheGridWidthWithDesignWidthsAsMinimum)
 TEST_F(NeighboursTest, WindowSizesItsGridAndColumnsFromItsOuterSize)
 {
     Load(kArea);
-    frmNeighbours *window = List("G/SP-001");
+    NeighboursWindow *window = List("G/SP-001");
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const int frameWidth = window->frameGeometry().width() - window->width();
@@ -288,7 +288,7 @@ TEST_F(NeighboursTest, WindowSizesItsGridAndColumnsFromItsOuterSize)
 TEST_F(NeighboursTest, WindowSortsByATitleAndIgnoresDataRows)
 {
     Load(kArea, QDate(2023, 12, 10));
-    frmNeighbours *window = List("G/SP-001");
+    NeighboursWindow *window = List("G/SP-001");
     window->resize(1100, 400);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -324,7 +324,7 @@ TEST_F(NeighboursTest, WindowSortsByATitleAndIgnoresDataRows)
 TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
 {
     Load(kArea);
-    frmNeighbours *window = List("G/SP-001");
+    NeighboursWindow *window = List("G/SP-001");
     EXPECT_EQ(window->mnuExit->text(), "e&Xit");
     EXPECT_EQ(window->mnuExit->shortcut(), QKeySequence("Ctrl+X"));
     EXPECT_EQ(window->mnuPrint->shortcut(), QKeySequence("Ctrl+P"));
@@ -348,7 +348,7 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     window->close();
     EXPECT_FALSE(window->isVisible());
     form->mnuMiles->trigger();
-    frmNeighbours *again = form->neighboursWindow();
+    NeighboursWindow *again = form->neighboursWindow();
     EXPECT_TRUE(again->isLoaded());
     EXPECT_EQ(again->MSFlexGrid1->rowCount(), 1);
     EXPECT_EQ(again->MSFlexGrid1->cell(0, 4), "Distance (Miles)");

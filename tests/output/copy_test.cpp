@@ -1,8 +1,8 @@
 // Edit > Copy in both list windows: the selected block as tab-separated
 // lines on the clipboard, the selection left with its top-left cell
 // current, the progress bar shown only while the copy runs.
-#include "neighbours/frmneighbours.h"
-#include "planner/form1.h"
+#include "neighbours/neighbourswindow.h"
+#include "planner/mainwindow.h"
 #include "widgets/listgrid.h"
 #include "widgets/progressdisplay.h"
 #include "widgets/twips.h"
@@ -28,7 +28,7 @@ std::string WindowName(Window w) { return w == Window::Main ? "Main" : "Neighbou
 // Both windows, each with its grid, bar and copy handler.
 class CopyFixture {
 public:
-    CopyFixture() : neighbours(new frmNeighbours(&form)) { neighbours->Form_Load(); }
+    CopyFixture() : neighbours(new NeighboursWindow(&form)) { neighbours->Form_Load(); }
 
     ListGrid *grid(Window w) const
     {
@@ -69,8 +69,8 @@ public:
         g->setSelectionEnd(rowSel, colSel);
     }
 
-    Form1 form;
-    frmNeighbours *neighbours;  // owned by the form
+    MainWindow form;
+    NeighboursWindow *neighbours;  // owned by the form
 };
 
 const std::vector<std::array<const char *, 3>> kRows = {

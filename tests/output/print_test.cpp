@@ -1,10 +1,10 @@
 // Printed listings, printed to PDF and read back with pdftotext: pages and
 // rows per page, page ranges, the header line and its places, the column
 // positions of both windows, copies, and the dialog steps around the print.
-#include "neighbours/frmneighbours.h"
+#include "neighbours/neighbourswindow.h"
 #include "output/print.h"
 #include "pdf_reader.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "support/grid_cells.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
@@ -286,7 +286,7 @@ enum class Window { Main, Neighbours };
 
 class WindowPrintTest : public ::testing::TestWithParam<Window> {
 protected:
-    WindowPrintTest() : neighbours(new frmNeighbours(&form))
+    WindowPrintTest() : neighbours(new NeighboursWindow(&form))
     {
         neighbours->Form_Load();
         form.Combo2->addItem(kTitle);
@@ -336,8 +336,8 @@ protected:
 
     velk::test::TempWorkDir dir;
     QString pdf = dir.file(QStringLiteral("window.pdf"));
-    Form1 form;
-    frmNeighbours *neighbours;
+    MainWindow form;
+    NeighboursWindow *neighbours;
 };
 
 TEST_P(WindowPrintTest, PrintsItsGridUnderItsTitleAtItsColumnPositions)

@@ -2,9 +2,9 @@
 // after a Yes, leave nothing after a No), the offer to import a summit list
 // into a new database, and the title bar that names the open file.
 #include "maintenance/datacontrol.h"
-#include "maintenance/maintform.h"
+#include "maintenance/tableform.h"
 #include "planner/databasefile.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
 #include "support/message_spy.h"
@@ -119,7 +119,7 @@ TEST_F(DataHomeTest, YesCreatesAnEmptyDatabaseThatTheWindowOpens)
     EXPECT_TRUE(spy.messages[0].contains(file)) << spy.messages[0].toStdString();
     EXPECT_EQ(spy.titles[0], "VELK_Planner");
 
-    Form1 form;
+    MainWindow form;
     form.strDatabase = file;
     ASSERT_TRUE(form.Form_Load());
     EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 0");
@@ -216,7 +216,7 @@ TEST_F(DataHomeTest, TheWindowWorksOnTheFileItWasGivenAndNamesIt)
         other, {"INSERT INTO SUMMITS (REFERENCE, ASSOCIATION) VALUES ('GW/NW-001', 'GW')"});
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));  // must not be the one opened
 
-    Form1 form;
+    MainWindow form;
     form.strDatabase = other;
     ASSERT_TRUE(form.Form_Load());
     EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 1");
@@ -225,7 +225,7 @@ TEST_F(DataHomeTest, TheWindowWorksOnTheFileItWasGivenAndNamesIt)
     // The maintenance forms open the same file.
     QString formsFile;
     velk::test::WhenModalShows([&](QWidget *modal) {
-        if (auto *maint = qobject_cast<MaintForm *>(modal)) {
+        if (auto *maint = qobject_cast<TableForm *>(modal)) {
             formsFile = maint->datPrimaryRS->DatabaseName();
             maint->close();
         }
@@ -238,7 +238,7 @@ TEST_F(DataHomeTest, TheWindowWorksOnTheFileItWasGivenAndNamesIt)
 TEST_F(DataHomeTest, AMissingNamedFileIsReportedAndNotCreated)
 {
     MessageSpy spy;
-    Form1 form;
+    MainWindow form;
     form.strDatabase = QStringLiteral("missing.mdb");
     EXPECT_FALSE(form.Form_Load());
     EXPECT_EQ(spy.messages, QStringList{"Cannot find 'missing.mdb'"});

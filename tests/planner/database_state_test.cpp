@@ -1,6 +1,6 @@
 // The planner's start on a database file in a bad state: what the user is
 // told names the file and says what to do.
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
 #include "support/message_spy.h"
@@ -33,7 +33,7 @@ TEST_F(DatabaseState, InUseByAnotherProgramIsToldAtTheStart)
     MakeDatabase(QStringLiteral("velk.mdb"));
     ExclusiveLock other(QStringLiteral("velk.mdb"));
     MessageSpy messages;
-    Form1 form;
+    MainWindow form;
     EXPECT_FALSE(form.Form_Load());
     EXPECT_EQ(messages.messages,
               QStringList{"velk.mdb is in use by another program. Wait until that program has"
@@ -47,7 +47,7 @@ TEST_F(DatabaseState, DamagedFileIsToldWithWhatToDo)
     MakeDatabase(QStringLiteral("velk.mdb"));
     DamageTable(QStringLiteral("velk.mdb"), "SUMMITS");
     MessageSpy messages;
-    Form1 form;
+    MainWindow form;
     form.Form_Load();  // the file opens; counting its summits meets the damage
     EXPECT_EQ(messages.messages,
               QStringList{"velk.mdb is damaged (database disk image is malformed). Replace it"

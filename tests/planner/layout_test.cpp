@@ -1,7 +1,7 @@
 // The results grid's columns follow the grid's width, and every caption of
 // the main window fits its control at the design size.
 #include "planner/columns.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
 #include "support/temp_workdir.h"
@@ -55,7 +55,7 @@ TEST(ColumnWidthsTest, MainWindowAppliesThemOnResize)
     QFile::remove(Settings::FilePath());
     velk::test::MakeDatabase("velk.mdb");
     Settings::SaveText("QTH", "SK123456");
-    Form1 form;
+    MainWindow form;
     ASSERT_TRUE(form.Form_Load());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -96,7 +96,7 @@ TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
 {
     for (const bool miles : {false, true}) {
         Settings::SaveBool("Distance", miles);
-        Form1 form;
+        MainWindow form;
         ASSERT_TRUE(form.Form_Load());
         form.show();  // at the design size
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -131,7 +131,7 @@ TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
 
 TEST_F(DesignSizeTest, TitleRowsCurrentCellIsNotDrawnSelected)
 {
-    Form1 form;
+    MainWindow form;
     ASSERT_TRUE(form.Form_Load());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -155,7 +155,7 @@ TEST_F(DesignSizeTest, TitleRowsCurrentCellIsNotDrawnSelected)
 
 TEST_F(DesignSizeTest, ControlsCarryTheirTooltipsAndNoOthers)
 {
-    Form1 form;
+    MainWindow form;
     ASSERT_TRUE(form.Form_Load());
     const struct {
         const QWidget *control;

@@ -1,7 +1,7 @@
 // The QTH dialog: normalisation, the four checks in their order, and what
 // OK, Cancel and Esc hand back.
-#include "planner/form1.h"
-#include "planner/frmqth.h"
+#include "planner/mainwindow.h"
+#include "planner/homedialog.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
 #include "support/message_spy.h"
@@ -40,7 +40,7 @@ TEST(QthDialogTest, ChecksInOrderAndNormalises)
     };
     for (const Case &c : cases) {
         QString normalised;
-        EXPECT_EQ(frmQTH::CheckNgr(c.typed, &normalised), c.message) << c.typed;
+        EXPECT_EQ(HomeDialog::CheckNgr(c.typed, &normalised), c.message) << c.typed;
         EXPECT_EQ(normalised, c.normalised) << c.typed;
     }
 }
@@ -48,7 +48,7 @@ TEST(QthDialogTest, ChecksInOrderAndNormalises)
 TEST(QthDialogTest, RefusedTextStaysAsTypedAndTheDialogStaysOpen)
 {
     velk::test::MessageSpy spy;
-    frmQTH dialog;
+    HomeDialog dialog;
     dialog.show();
     dialog.Text1->setText("sk 12i 456");
     QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
@@ -65,7 +65,7 @@ TEST(QthDialogTest, RefusedTextStaysAsTypedAndTheDialogStaysOpen)
 
 TEST(QthDialogTest, EscAndCancelHandBackEmptyText)
 {
-    frmQTH dialog;
+    HomeDialog dialog;
     dialog.show();
     dialog.Text1->setText("SK123456");
     QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -84,12 +84,12 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
     QFile::remove(Settings::FilePath());
     velk::test::MakeDatabase("velk.mdb");
     Settings::SaveText("QTH", "SK123456");
-    Form1 form;
+    MainWindow form;
     ASSERT_TRUE(form.Form_Load());
 
     QString shown;
     velk::test::WhenModalShows([&](QWidget *modal) {
-        auto *dialog = qobject_cast<frmQTH *>(modal);
+        auto *dialog = qobject_cast<HomeDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
         shown = dialog->Text1->text();
         QTest::mouseClick(dialog->Command1, Qt::LeftButton);
@@ -99,7 +99,7 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
     EXPECT_EQ(form.strQTH, "SK123456");
 
     velk::test::WhenModalShows([&](QWidget *modal) {
-        auto *dialog = qobject_cast<frmQTH *>(modal);
+        auto *dialog = qobject_cast<HomeDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->Text1->setText("tq 300 800");
         QTest::keyClick(dialog->Text1, Qt::Key_Return);  // Enter presses OK
@@ -132,7 +132,7 @@ TEST(QthDialogTest, AcceptsLocatorsAndLatitudeLongitudeInTheirNormalForms)
     };
     for (const Case &c : cases) {
         QString normalised;
-        const QString message = frmQTH::CheckHome(c.typed, &normalised);
+        const QString message = HomeDialog::CheckHome(c.typed, &normalised);
         if (*c.normalised) {
             EXPECT_TRUE(message.isEmpty()) << c.typed << ": " << message.toStdString();
             EXPECT_EQ(normalised, c.normalised) << c.typed;
@@ -150,13 +150,13 @@ TEST(QthDialogTest, AcceptsLocatorsAndLatitudeLongitudeInTheirNormalForms)
         {"SK1234567", "NGR must be 8 characters"},
     };
     for (const auto &c : gridCases)
-        EXPECT_EQ(frmQTH::CheckHome(c[0], nullptr), c[1]) << c[0];
+        EXPECT_EQ(HomeDialog::CheckHome(c[0], nullptr), c[1]) << c[0];
 }
 
 TEST(QthDialogTest, NamesTheFormsOnALineBetweenTheBoxAndTheButtons)
 {
     velk::test::MessageSpy spy;
-    frmQTH dialog;
+    HomeDialog dialog;
     dialog.show();
     QLabel *line = dialog.lblAcceptedForms;
     EXPECT_EQ(line->text(), "Grid reference (SO123456), locator (IO81ed) or latitude, "
@@ -187,12 +187,12 @@ TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
         Settings::SaveText("QTH", stored);
         QString shown;
         velk::test::WhenModalShows([&](QWidget *modal) {
-            auto *dialog = qobject_cast<frmQTH *>(modal);
+            auto *dialog = qobject_cast<HomeDialog *>(modal);
             ASSERT_NE(dialog, nullptr);
             shown = dialog->Text1->text();
             QTest::mouseClick(dialog->Command1, Qt::LeftButton);
         });
-        Form1 form;
+        MainWindow form;
         ASSERT_TRUE(form.Form_Load());
         EXPECT_EQ(shown, stored);
         // Cancelled: kept as it was, and a run still lists the summit.
@@ -208,7 +208,7 @@ TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
         asked = true;
         modal->close();
     }, 300);
-    Form1 form;
+    MainWindow form;
     ASSERT_TRUE(form.Form_Load());
     EXPECT_FALSE(asked);
     EXPECT_EQ(form.strQTH, "IO81ed");

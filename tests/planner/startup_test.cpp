@@ -1,7 +1,7 @@
 // Start-up of the main window: the database, the settings with their
 // defaults, the QTH dialog, the menus and toggles, the table counts.
-#include "planner/form1.h"
-#include "planner/frmqth.h"
+#include "planner/mainwindow.h"
+#include "planner/homedialog.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
 #include "support/message_spy.h"
@@ -52,11 +52,11 @@ protected:
 TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
 {
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
-    Form1 form;
+    MainWindow form;
     bool dialogSeen = false;
     bool windowHidden = false;
     velk::test::WhenModalShows([&](QWidget *modal) {
-        auto *dialog = qobject_cast<frmQTH *>(modal);
+        auto *dialog = qobject_cast<HomeDialog *>(modal);
         dialogSeen = dialog != nullptr;
         windowHidden = !form.isVisible();
         if (dialog) {
@@ -100,9 +100,9 @@ TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
 TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
 {
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
-    Form1 form;
+    MainWindow form;
     velk::test::WhenModalShows([](QWidget *modal) {
-        auto *dialog = qobject_cast<frmQTH *>(modal);
+        auto *dialog = qobject_cast<HomeDialog *>(modal);
         if (dialog) {
             dialog->Text1->setText(QStringLiteral("SK123456"));
             QTest::mouseClick(dialog->Command1, Qt::LeftButton);
@@ -122,7 +122,7 @@ TEST_F(StartupTest, CountsTheTables)
          "INSERT INTO SUMMITS (REFERENCE, ASSOCIATION) VALUES ('GW/NW-001', 'GW'), "
          "('GW/NW-002', 'GW'), ('XX/YY-001', 'XX')"});
     Settings::SaveText("QTH", "SK123456");
-    Form1 form;
+    MainWindow form;
     ASSERT_TRUE(form.Form_Load());
     EXPECT_EQ(form.StatusPanel[0]->text(), "Associations: 2");
     EXPECT_EQ(form.StatusPanel[1]->text(), "Regions: 1");
@@ -132,7 +132,7 @@ TEST_F(StartupTest, CountsTheTables)
 TEST_F(StartupTest, MissingDatabaseIsReportedAndNotCreated)
 {
     MessageSpy spy;
-    Form1 form;
+    MainWindow form;
     EXPECT_FALSE(form.Form_Load());
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(spy.messages[0], "Cannot find 'velk.mdb'");
@@ -149,7 +149,7 @@ TEST_F(StartupTest, FileThatIsNotADatabaseIsReportedAndLeftAlone)
         f.write(content);
     }
     MessageSpy spy;
-    Form1 form;
+    MainWindow form;
     EXPECT_FALSE(form.Form_Load());
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_TRUE(spy.messages[0].contains("velk.mdb")) << spy.messages[0].toStdString();
@@ -163,7 +163,7 @@ TEST_F(StartupTest, UnitsAreRememberedAcrossRestarts)
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
     Settings::SaveText("QTH", "SK123456");
     {
-        Form1 form;
+        MainWindow form;
         ASSERT_TRUE(form.Form_Load());
         form.mnuMiles->trigger();
         EXPECT_TRUE(form.bMiles);
@@ -171,7 +171,7 @@ TEST_F(StartupTest, UnitsAreRememberedAcrossRestarts)
         EXPECT_EQ(StoredSetting("Distance"), "True");
     }
     {
-        Form1 form;
+        MainWindow form;
         ASSERT_TRUE(form.Form_Load());
         EXPECT_TRUE(form.bMiles);
         EXPECT_TRUE(form.mnuMiles->isChecked());
@@ -190,7 +190,7 @@ TEST_F(StartupTest, BearingEntriesActAsOneChoiceAndAreStored)
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
     Settings::SaveText("QTH", "SK123456");
     {
-        Form1 form;
+        MainWindow form;
         ASSERT_TRUE(form.Form_Load());
         form.mnu16pt->trigger();
         EXPECT_FALSE(form.mnuDegrees->isChecked());
@@ -200,7 +200,7 @@ TEST_F(StartupTest, BearingEntriesActAsOneChoiceAndAreStored)
         EXPECT_EQ(StoredSetting("B8"), "False");
         EXPECT_EQ(StoredSetting("B16"), "True");
     }
-    Form1 form;
+    MainWindow form;
     ASSERT_TRUE(form.Form_Load());
     EXPECT_TRUE(form.mnu16pt->isChecked());
     EXPECT_FALSE(form.mnuDegrees->isChecked());
@@ -210,7 +210,7 @@ TEST_F(StartupTest, OptionsAndLimitAreStoredAsTheUserChangesThem)
 {
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
     Settings::SaveText("QTH", "SK123456");
-    Form1 form;
+    MainWindow form;
     ASSERT_TRUE(form.Form_Load());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -235,7 +235,7 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
 {
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
     Settings::SaveText("QTH", "SK123456");
-    Form1 form;
+    MainWindow form;
     ASSERT_TRUE(form.Form_Load());
     struct Entry {
         QAction *action;
@@ -282,7 +282,7 @@ TEST_F(StartupTest, ClosingWithTheFocusInTheDateBoxDoesNotCallBackIntoTheWindow)
     Settings::SaveText("QTH", "SK123456");
     MessageSpy spy;
     {
-        Form1 form;
+        MainWindow form;
         ASSERT_TRUE(form.Form_Load());
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -1,4 +1,4 @@
-#include "about/frmabout.h"
+#include "about/aboutdialog.h"
 
 #include "widgets/messagebox.h"
 #include "widgets/twips.h"
@@ -15,9 +15,9 @@ namespace velk {
 
 namespace {
 
-frmAbout::Launcher &launcherSlot()
+AboutDialog::Launcher &launcherSlot()
 {
-    static frmAbout::Launcher launcher;
+    static AboutDialog::Launcher launcher;
     return launcher;
 }
 
@@ -36,7 +36,7 @@ bool launch(const QString &program)
 
 } // namespace
 
-frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                    | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -85,14 +85,14 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
     PlaceInTwips(cmdSysInfo, 4320, 2880, 1245, 345);
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &AboutDialog::cmdOK_Click);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &AboutDialog::cmdSysInfo_Click);
     cmdOK->setFocus();
 
     Form_Load();
 }
 
-void frmAbout::Form_Load()
+void AboutDialog::Form_Load()
 {
     setWindowTitle(QStringLiteral("About ") + kAppTitle);
     lblVersion->setText(QStringLiteral("Version %1.%2.%3")
@@ -102,22 +102,22 @@ void frmAbout::Form_Load()
     lblTitle->setText(kAppTitle);
 }
 
-void frmAbout::cmdOK_Click()
+void AboutDialog::cmdOK_Click()
 {
     accept();
 }
 
-void frmAbout::reject()
+void AboutDialog::reject()
 {
     cmdOK_Click();
 }
 
-void frmAbout::cmdSysInfo_Click()
+void AboutDialog::cmdSysInfo_Click()
 {
     StartSysInfo();
 }
 
-void frmAbout::StartSysInfo()
+void AboutDialog::StartSysInfo()
 {
     // The platform's own viewer, if one is installed.
     const QString program = FindSystemInfoViewer();
@@ -127,23 +127,23 @@ void frmAbout::StartSysInfo()
                 MessageButtons::Ok, kAppTitle, this);
 }
 
-void frmAbout::SetLauncher(Launcher launcher)
+void AboutDialog::SetLauncher(Launcher launcher)
 {
     launcherSlot() = std::move(launcher);
 }
 
-void frmAbout::SetViewerCandidates(const QStringList &names)
+void AboutDialog::SetViewerCandidates(const QStringList &names)
 {
     candidatesSlot() = names;
 }
 
-QStringList frmAbout::DefaultViewerCandidates()
+QStringList AboutDialog::DefaultViewerCandidates()
 {
     return {QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"), QStringLiteral("kinfocenter"),
             QStringLiteral("lshw-gtk"), QStringLiteral("gnome-system-monitor")};
 }
 
-QString frmAbout::FindSystemInfoViewer()
+QString AboutDialog::FindSystemInfoViewer()
 {
     const QStringList names =
         candidatesSlot().isEmpty() ? DefaultViewerCandidates() : candidatesSlot();
@@ -155,7 +155,7 @@ QString frmAbout::FindSystemInfoViewer()
     return QString();
 }
 
-void frmAbout::paintEvent(QPaintEvent *event)
+void AboutDialog::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
     // The etched separator: a white line two pixels wide with a grey line

@@ -1,4 +1,4 @@
-#include "maintenance/maintform.h"
+#include "maintenance/tableform.h"
 
 #include "maintenance/datacontrol.h"
 #include "maintenance/datagrid.h"
@@ -25,10 +25,10 @@ constexpr double kGridGap = 30;
 } // namespace
 
 // ---------------------------------------------------------------------------
-// MaintForm
+// TableForm
 // ---------------------------------------------------------------------------
 
-MaintForm::MaintForm(QWidget *parent, const QString &title, double innerWidth, double innerHeight,
+TableForm::TableForm(QWidget *parent, const QString &title, double innerWidth, double innerHeight,
                      bool fixedFrame)
     : QDialog(parent)
 {
@@ -71,14 +71,14 @@ MaintForm::MaintForm(QWidget *parent, const QString &title, double innerWidth, d
     connect(datPrimaryRS, &DataControl::Reposition, this, [this] { datPrimaryRS_Reposition(); });
 }
 
-void MaintForm::openData()
+void TableForm::openData()
 {
     layoutBars();
     Form_Resize();
     datPrimaryRS->Refresh();
 }
 
-void MaintForm::layoutBars()
+void TableForm::layoutBars()
 {
     const int barHeight = TwipsToPixelsY(kDataControlHeight);
     const int buttonsHeight = TwipsToPixelsY(kButtonBarHeight);
@@ -86,14 +86,14 @@ void MaintForm::layoutBars()
     picButtons->setGeometry(0, height() - barHeight - buttonsHeight, width(), buttonsHeight);
 }
 
-void MaintForm::resizeEvent(QResizeEvent *event)
+void TableForm::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     layoutBars();
     Form_Resize();
 }
 
-void MaintForm::keyPressEvent(QKeyEvent *event)
+void TableForm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
@@ -102,7 +102,7 @@ void MaintForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void MaintForm::bindTextBoxes(QDataWidgetMapper *m, const QList<QLineEdit *> &boxes,
+void TableForm::bindTextBoxes(QDataWidgetMapper *m, const QList<QLineEdit *> &boxes,
                               const QStringList &fields)
 {
     datPrimaryRS->bindMapper(m);
@@ -120,9 +120,9 @@ void MaintForm::bindTextBoxes(QDataWidgetMapper *m, const QList<QLineEdit *> &bo
     bind();
 }
 
-void MaintForm::cmdAdd_Click() { datPrimaryRS->AddNew(); }
+void TableForm::cmdAdd_Click() { datPrimaryRS->AddNew(); }
 
-void MaintForm::cmdDelete_Click()
+void TableForm::cmdDelete_Click()
 {
     if (!datPrimaryRS->Delete()) {
         ShowMessage(datPrimaryRS->lastErrorText(), MessageButtons::Ok, kAppTitle, this);
@@ -133,12 +133,12 @@ void MaintForm::cmdDelete_Click()
         datPrimaryRS->MoveLast();
 }
 
-void MaintForm::cmdRefresh_Click()
+void TableForm::cmdRefresh_Click()
 {
     datPrimaryRS->Refresh();  // a failure comes to the Error handler
 }
 
-void MaintForm::cmdUpdate_Click()
+void TableForm::cmdUpdate_Click()
 {
     if (!datPrimaryRS->UpdateRecord())
         return;  // refused: reported through the Error handler
@@ -148,9 +148,9 @@ void MaintForm::cmdUpdate_Click()
         datPrimaryRS->setBookmark(last);
 }
 
-void MaintForm::cmdClose_Click() { reject(); }
+void TableForm::cmdClose_Click() { reject(); }
 
-void MaintForm::datPrimaryRS_Error(int DataErr, const QString &description, int *Response)
+void TableForm::datPrimaryRS_Error(int DataErr, const QString &description, int *Response)
 {
     Q_UNUSED(DataErr);
     ShowMessage(QStringLiteral("Data error event hit err:") + description, MessageButtons::Ok,
@@ -158,13 +158,13 @@ void MaintForm::datPrimaryRS_Error(int DataErr, const QString &description, int 
     *Response = 0;
 }
 
-void MaintForm::datPrimaryRS_Reposition()
+void TableForm::datPrimaryRS_Reposition()
 {
     datPrimaryRS->setCaption(QStringLiteral("Record: ")
                              + QString::number(datPrimaryRS->AbsolutePosition() + 1));
 }
 
-void MaintForm::done(int result)
+void TableForm::done(int result)
 {
     // Every way of closing comes here once: the data controls write back a
     // pending row, then the form unloads.
@@ -181,7 +181,7 @@ void MaintForm::done(int result)
 // ---------------------------------------------------------------------------
 
 GridMaintForm::GridMaintForm(QWidget *parent, const QString &title, const QString &recordSource)
-    : MaintForm(parent, title, 5520, 4245, false)
+    : TableForm(parent, title, 5520, 4245, false)
 {
     datPrimaryRS->setRecordSource(recordSource);
     grdDataGrid = new DataGrid(this);
@@ -213,7 +213,7 @@ void GridMaintForm::Form_Resize()
     grdDataGrid->setGeometry(0, 0, width(), pixels);
 }
 
-frmACTIVATIONS::frmACTIVATIONS(QWidget *parent)
+ActivationsForm::ActivationsForm(QWidget *parent)
     : GridMaintForm(parent, QStringLiteral("ACTIVATIONS"),
                     QStringLiteral("select [REFERENCE],[DATE_ACTIVATED] from [ACTIVATIONS] "
                                    "Order by [DATE_ACTIVATED]"))
@@ -221,7 +221,7 @@ frmACTIVATIONS::frmACTIVATIONS(QWidget *parent)
     openData();
 }
 
-void frmACTIVATIONS::cmdDelete_Click()
+void ActivationsForm::cmdDelete_Click()
 {
     if (!datPrimaryRS->Delete()) {
         ShowMessage(datPrimaryRS->lastErrorText(), MessageButtons::Ok, kAppTitle, this);
@@ -230,7 +230,7 @@ void frmACTIVATIONS::cmdDelete_Click()
     datPrimaryRS->MoveNext();  // past the end after the last row
 }
 
-frmSUMMITS::frmSUMMITS(QWidget *parent)
+SummitsForm::SummitsForm(QWidget *parent)
     : GridMaintForm(parent, QStringLiteral("SUMMITS"),
                     QStringLiteral("select [REFERENCE],[NAME],[ALT],[LOCATION],[POINTS],"
                                    "[OUT_OF_BOUNDS],[ACTIVATIONS],[ACTIVATED_BY],"
@@ -241,11 +241,11 @@ frmSUMMITS::frmSUMMITS(QWidget *parent)
 }
 
 // ---------------------------------------------------------------------------
-// frmASSOCIATIONS
+// AssociationsForm
 // ---------------------------------------------------------------------------
 
-frmASSOCIATIONS::frmASSOCIATIONS(QWidget *parent)
-    : MaintForm(parent, QStringLiteral("ASSOCIATIONS"), 5550, 2340, true)
+AssociationsForm::AssociationsForm(QWidget *parent)
+    : TableForm(parent, QStringLiteral("ASSOCIATIONS"), 5550, 2340, true)
 {
     cmdDelete->setVisible(false);
     datPrimaryRS->setRecordSource(
@@ -283,14 +283,14 @@ frmASSOCIATIONS::frmASSOCIATIONS(QWidget *parent)
 }
 
 // ---------------------------------------------------------------------------
-// frmASSOCIATIONS1
+// RegionsForm
 // ---------------------------------------------------------------------------
 
-const QString frmASSOCIATIONS1::kRegionQuery = QStringLiteral(
+const QString RegionsForm::kRegionQuery = QStringLiteral(
     "select [REGION],[NAME] from [REGIONS] where [ASSOCIATION]=? Order by [REGION]");
 
-frmASSOCIATIONS1::frmASSOCIATIONS1(QWidget *parent)
-    : MaintForm(parent, QStringLiteral("ASSOCIATIONS"), 5520, 2685, false)
+RegionsForm::RegionsForm(QWidget *parent)
+    : TableForm(parent, QStringLiteral("ASSOCIATIONS"), 5520, 2685, false)
 {
     cmdDelete->setVisible(false);
     datPrimaryRS->setRecordSource(QStringLiteral("select * from [ASSOCIATIONS]"));
@@ -328,24 +328,24 @@ frmASSOCIATIONS1::frmASSOCIATIONS1(QWidget *parent)
         if (added && m_regionOwner < 0 && m_savedNewAssociation < 0)
             m_regionsAwaitingAssociation << rowid;
     });
-    connect(datPrimaryRS, &DataControl::rowSaved, this, &frmASSOCIATIONS1::associationSaved);
+    connect(datPrimaryRS, &DataControl::rowSaved, this, &RegionsForm::associationSaved);
 
     openData();
     Form_Load();
 }
 
-void frmASSOCIATIONS1::Form_Load()
+void RegionsForm::Form_Load()
 {
     datPrimaryRS->Refresh();
 }
 
-QVariant frmASSOCIATIONS1::associationCodeOfRow(qint64 rowid) const
+QVariant RegionsForm::associationCodeOfRow(qint64 rowid) const
 {
     const RecordSetModel *model = datPrimaryRS->model();
     return model->value(model->rowOfId(rowid), model->fieldIndex(QStringLiteral("ASSOCIATION")));
 }
 
-QVariant frmASSOCIATIONS1::regionAssociation() const
+QVariant RegionsForm::regionAssociation() const
 {
     if (m_regionOwner >= 0)
         return associationCodeOfRow(m_regionOwner);
@@ -355,7 +355,7 @@ QVariant frmASSOCIATIONS1::regionAssociation() const
     return typed.isEmpty() ? QVariant() : QVariant(typed);
 }
 
-void frmASSOCIATIONS1::associationSaved(qint64 rowid, bool added)
+void RegionsForm::associationSaved(qint64 rowid, bool added)
 {
     if (!added || m_regionOwner >= 0)
         return;
@@ -375,7 +375,7 @@ void frmASSOCIATIONS1::associationSaved(qint64 rowid, bool added)
     m_regionsAwaitingAssociation.clear();
 }
 
-void frmASSOCIATIONS1::datPrimaryRS_Reposition()
+void RegionsForm::datPrimaryRS_Reposition()
 {
     // A region still being typed belongs to the association it was typed
     // under: saved before the list changes to another one.
@@ -393,7 +393,7 @@ void frmASSOCIATIONS1::datPrimaryRS_Reposition()
                              + QString::number(datPrimaryRS->AbsolutePosition() + 1));
 }
 
-void frmASSOCIATIONS1::Form_Resize()
+void RegionsForm::Form_Resize()
 {
     if (!grdDataGrid)
         return;
@@ -405,7 +405,7 @@ void frmASSOCIATIONS1::Form_Resize()
         grdDataGrid->resize(width(), TwipsToPixelsY(h));
 }
 
-void frmASSOCIATIONS1::closeOtherDataControls()
+void RegionsForm::closeOtherDataControls()
 {
     datSecondaryRS->Close();
 }

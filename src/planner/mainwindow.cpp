@@ -1,10 +1,10 @@
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 
 #include "geo/home.h"
 #include "import/form1_listimport.h"
 #include "planner/columns.h"
 #include "planner/databasefile.h"
-#include "planner/frmqth.h"
+#include "planner/homedialog.h"
 #include "planner/ranking.h"
 #include "planner/settings.h"
 #include "store/counts.h"
@@ -42,7 +42,7 @@ const ColumnRule kResultColumns{{700, 1200, 2500, 1200, 550, 1200}, 7740, 350};
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("VELK Planner"));
     buildControls();
@@ -51,15 +51,15 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     resize(TwipsToPixelsX(7770), TwipsToPixelsY(5925) + menuBar()->sizeHint().height());
 }
 
-Form1::~Form1()
+MainWindow::~MainWindow()
 {
     // The child widgets outlive this part of the window: a box losing the
-    // focus while they are torn down must not call back into a dead Form1.
+    // focus while they are torn down must not call back into a dead MainWindow.
     txtDate->disconnect(this);
     MaskEdBox1->disconnect(this);
 }
 
-void Form1::buildControls()
+void MainWindow::buildControls()
 {
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -73,7 +73,7 @@ void Form1::buildControls()
 
     Command3 = new QPushButton(QStringLiteral("Run Query"), central);
     PlaceInTwips(Command3, 240, 1200, 1095, 375);
-    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command3, &QPushButton::clicked, this, &MainWindow::Command3_Click);
 
     buildOptionsBox(central);
 
@@ -82,13 +82,13 @@ void Form1::buildControls()
     txtDate->setDisplayFormat(FormattedLineEdit::Format::DayMonthYear);
     PlaceInTwips(txtDate, 6120, 360, 1335, 255);
     txtDate->raise();
-    connect(txtDate, &FormattedLineEdit::focusLost, this, &Form1::txtDate_lostfocus);
+    connect(txtDate, &FormattedLineEdit::focusLost, this, &MainWindow::txtDate_lostfocus);
 
     MSFLEXGrid1 = new ListGrid(central);
     PlaceInTwips(MSFLEXGrid1, 0, 1920, 5655, 2895);
     MSFLEXGrid1->setToolTip(kGridTip);
-    connect(MSFLEXGrid1, &ListGrid::cellDoubleClicked, this, &Form1::MSFLEXGrid1_dblClick);
-    connect(MSFLEXGrid1, &ListGrid::mouseReleased, this, &Form1::MSFLEXGrid1_MouseUp);
+    connect(MSFLEXGrid1, &ListGrid::cellDoubleClicked, this, &MainWindow::MSFLEXGrid1_dblClick);
+    connect(MSFLEXGrid1, &ListGrid::mouseReleased, this, &MainWindow::MSFLEXGrid1_MouseUp);
 
     StatusBar1 = new QStatusBar(this);
     setStatusBar(StatusBar1);
@@ -106,7 +106,7 @@ void Form1::buildControls()
 }
 
 // The "Global Options" frame and the controls in it.
-void Form1::buildOptionsBox(QWidget *central)
+void MainWindow::buildOptionsBox(QWidget *central)
 {
     Frame1 = new QGroupBox(QStringLiteral("Global Options"), central);
     PlaceInTwips(Frame1, 4080, 0, 3615, 1815);
@@ -154,31 +154,31 @@ void Form1::buildOptionsBox(QWidget *central)
                               .arg(TwipsToPixelsX(75)));
 }
 
-void Form1::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
 
     mnuFile = bar->addMenu(QStringLiteral("&File"));
-    mnuImport = mnuFile->addAction(QStringLiteral("Import"), this, &Form1::mnuImport_Click);
+    mnuImport = mnuFile->addAction(QStringLiteral("Import"), this, &MainWindow::mnuImport_Click);
     mnuImport->setEnabled(false);
     mnuFile->addAction(QStringLiteral("Import Summit &List..."), this, [this] {
         ImportSummitListInto(*this);
     })->setObjectName(QStringLiteral("importSummitListAction"));
-    mnuExport = mnuFile->addAction(QStringLiteral("&Export..."), this, &Form1::mnuExport_Click);
+    mnuExport = mnuFile->addAction(QStringLiteral("&Export..."), this, &MainWindow::mnuExport_Click);
     mnuFile->addSeparator();
-    mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."), this, &Form1::mnuPrint_Click);
+    mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."), this, &MainWindow::mnuPrint_Click);
     mnuPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuPrintSetup =
-        mnuFile->addAction(QStringLiteral("Printer &Setup..."), this, &Form1::mnuPrintSetup_Click);
+        mnuFile->addAction(QStringLiteral("Printer &Setup..."), this, &MainWindow::mnuPrintSetup_Click);
     mnuFile->addSeparator();
-    mnuExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &Form1::mnuExit_Click);
+    mnuExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &MainWindow::mnuExit_Click);
 
     mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
-    mnuCopy = mnuEdit->addAction(QStringLiteral("&Copy"), this, &Form1::mnuCopy_Click);
+    mnuCopy = mnuEdit->addAction(QStringLiteral("&Copy"), this, &MainWindow::mnuCopy_Click);
     mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
 
     mnuTools = bar->addMenu(QStringLiteral("&Tools"));
-    mnuSetQTH = mnuTools->addAction(QStringLiteral("&Set QTH"), this, &Form1::AskForQTH);
+    mnuSetQTH = mnuTools->addAction(QStringLiteral("&Set QTH"), this, &MainWindow::AskForQTH);
 
     mneBearing = mnuTools->addMenu(QStringLiteral("&Bearing"));
     mnuDegrees = mneBearing->addAction(QStringLiteral("&Degrees"));
@@ -198,27 +198,27 @@ void Form1::buildMenus()
     connect(mnukilo, &QAction::triggered, this, [this] { setUnits(false); });
     connect(mnuMiles, &QAction::triggered, this, [this] { setUnits(true); });
 
-    mnuLocal = mnuTools->addAction(QStringLiteral("&Neighbours"), this, &Form1::mnuLocal_Click);
+    mnuLocal = mnuTools->addAction(QStringLiteral("&Neighbours"), this, &MainWindow::mnuLocal_Click);
     mnuLocal->setEnabled(false);
-    mnuMap = mnuTools->addAction(QStringLiteral("M&ap"), this, &Form1::mnuMap_Click);
+    mnuMap = mnuTools->addAction(QStringLiteral("M&ap"), this, &MainWindow::mnuMap_Click);
     mnuMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     mnuTools->addSeparator();
 
     mnuMaint = mnuTools->addMenu(QStringLiteral("&Maintenance"));
-    mnuAct = mnuMaint->addAction(QStringLiteral("A&ctivations"), this, &Form1::mnuAct_Click);
-    mnuAssoc = mnuMaint->addAction(QStringLiteral("&Associations"), this, &Form1::mnuAssoc_Click);
-    mnuRegion = mnuMaint->addAction(QStringLiteral("&Regions"), this, &Form1::mnuRegion_Click);
-    mnuSummit = mnuMaint->addAction(QStringLiteral("&Summits"), this, &Form1::mnuSummit_Click);
+    mnuAct = mnuMaint->addAction(QStringLiteral("A&ctivations"), this, &MainWindow::mnuAct_Click);
+    mnuAssoc = mnuMaint->addAction(QStringLiteral("&Associations"), this, &MainWindow::mnuAssoc_Click);
+    mnuRegion = mnuMaint->addAction(QStringLiteral("&Regions"), this, &MainWindow::mnuRegion_Click);
+    mnuSummit = mnuMaint->addAction(QStringLiteral("&Summits"), this, &MainWindow::mnuSummit_Click);
 
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setSeparatorsCollapsible(false);
-    mnuContents = mnuHelp->addAction(QStringLiteral("&Contents"), this, &Form1::mnuContents_Click);
+    mnuContents = mnuHelp->addAction(QStringLiteral("&Contents"), this, &MainWindow::mnuContents_Click);
     mnuContents->setShortcut(QKeySequence::HelpContents);
     mnuHelp->addSeparator();
-    mnuAbout = mnuHelp->addAction(QStringLiteral("&About"), this, &Form1::mnuAbout_Click);
+    mnuAbout = mnuHelp->addAction(QStringLiteral("&About"), this, &MainWindow::mnuAbout_Click);
 }
 
-bool Form1::Form_Load()
+bool MainWindow::Form_Load()
 {
     // 1. Open the database; without it there is nothing to plan with.
     // The hourglass shows while the open waits for another program's lock.
@@ -284,13 +284,13 @@ bool Form1::Form_Load()
     return true;
 }
 
-void Form1::OpenSummitDatabase()
+void MainWindow::OpenSummitDatabase()
 {
     auto db = Database::OpenDatabase(strDatabase);
     dbSummits = std::move(db);  // releases the previous connection, if any
 }
 
-void Form1::ShowTableCounts()
+void MainWindow::ShowTableCounts()
 {
     if (!dbSummits)
         return;
@@ -304,10 +304,10 @@ void Form1::ShowTableCounts()
     }
 }
 
-void Form1::AskForQTH()
+void MainWindow::AskForQTH()
 {
     if (!m_qth)
-        m_qth = new frmQTH(this);
+        m_qth = new HomeDialog(this);
     m_qth->Text1->setText(strQTH);
     m_qth->exec();
     QApplication::processEvents();
@@ -318,21 +318,21 @@ void Form1::AskForQTH()
     }
 }
 
-void Form1::chooseBearing(QAction *chosen)
+void MainWindow::chooseBearing(QAction *chosen)
 {
     for (QAction *entry : {mnuDegrees, mnu8pt, mnu16pt})
         entry->setChecked(entry == chosen);
     SaveBearingMode();
 }
 
-void Form1::SaveBearingMode()
+void MainWindow::SaveBearingMode()
 {
     Settings::SaveBool(QStringLiteral("BD"), mnuDegrees->isChecked());
     Settings::SaveBool(QStringLiteral("B8"), mnu8pt->isChecked());
     Settings::SaveBool(QStringLiteral("B16"), mnu16pt->isChecked());
 }
 
-BearingMode Form1::bearingMode() const
+BearingMode MainWindow::bearingMode() const
 {
     BearingMode mode;
     mode.degrees = mnuDegrees->isChecked();
@@ -341,7 +341,7 @@ BearingMode Form1::bearingMode() const
     return mode;
 }
 
-void Form1::setUnits(bool miles)
+void MainWindow::setUnits(bool miles)
 {
     bMiles = miles;
     mnukilo->setChecked(!miles);
@@ -350,7 +350,7 @@ void Form1::setUnits(bool miles)
     Label3->setText(miles ? QStringLiteral("miles.") : QStringLiteral("Km"));
 }
 
-void Form1::Form_Resize()
+void MainWindow::Form_Resize()
 {
     const double outerWidth = OuterWidthTwips(this);
     const double outerHeight = OuterHeightTwips(this);
@@ -363,13 +363,13 @@ void Form1::Form_Resize()
         MSFLEXGrid1->setColumnWidthTwips(i, widths[i]);
 }
 
-void Form1::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     Form_Resize();
 }
 
-bool Form1::event(QEvent *event)
+bool MainWindow::event(QEvent *event)
 {
     const bool result = QMainWindow::event(event);
     if (WindowFrameChanged(*this, *event, m_frameSize))
@@ -377,14 +377,14 @@ bool Form1::event(QEvent *event)
     return result;
 }
 
-void Form1::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     m_frameSize = frameGeometry().size() - size();
     Form_Resize();
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (dbSummits)
         dbSummits->Close();
@@ -392,14 +392,14 @@ void Form1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void Form1::mnuExit_Click()
+void MainWindow::mnuExit_Click()
 {
     // Ends the program at once, without closing windows one by one.
     dbSummits.reset();
     QApplication::exit(0);
 }
 
-void Form1::MSFLEXGrid1_MouseUp(Qt::MouseButton button)
+void MainWindow::MSFLEXGrid1_MouseUp(Qt::MouseButton button)
 {
     unsetCursor();
     intMouseButton = button;

@@ -2,16 +2,16 @@
 // stays in step with the results grid.
 #include "map/listmaplink.h"
 #include "map/mapwindow.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "planner/ranking.h"
 #include "widgets/listgrid.h"
 #include "widgets/waitcursor.h"
 
 namespace velk {
 
-MapWindow *Form1::mapWindow() const { return m_map; }
+MapWindow *MainWindow::mapWindow() const { return m_map; }
 
-void Form1::mnuMap_Click()
+void MainWindow::mnuMap_Click()
 {
     if (m_map) {
         m_map->raise();
@@ -34,7 +34,7 @@ void Form1::mnuMap_Click()
     m_mapLink->activated = [this](const QString &reference) { ShowNeighbours(reference); };
 }
 
-void Form1::refreshMap()
+void MainWindow::refreshMap()
 {
     if (!m_map || !m_mapLink)
         return;

@@ -29,15 +29,15 @@ namespace velk {
 class ListGrid;
 class FormattedLineEdit;
 class ProgressDisplay;
-class frmQTH;
-class frmNeighbours;
+class HomeDialog;
+class NeighboursWindow;
 class MapWindow;
 
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Form1(QWidget *parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Start-up, in order: open the database strDatabase (velk.mdb in the
     // working directory unless the caller set another) and name it in the
@@ -88,8 +88,8 @@ public:
     QAction *mnuAct = nullptr, *mnuAssoc = nullptr, *mnuRegion = nullptr, *mnuSummit = nullptr;
     QAction *mnuContents = nullptr, *mnuAbout = nullptr;
 
-    frmQTH *qthDialog() const { return m_qth; }
-    frmNeighbours *neighboursWindow();  // loaded on first use
+    HomeDialog *qthDialog() const { return m_qth; }
+    NeighboursWindow *neighboursWindow();  // loaded on first use
 
     // --- shared procedures ---
     void OpenSummitDatabase();  // throws DbError
@@ -104,7 +104,7 @@ public:
     // inside the first: a guard taken while another is held is refused.
     class LongOperation {
     public:
-        explicit LongOperation(Form1 &form) : m_form(form), m_held(!form.m_longOperationRunning)
+        explicit LongOperation(MainWindow &form) : m_form(form), m_held(!form.m_longOperationRunning)
         {
             m_form.m_longOperationRunning = true;
         }
@@ -118,7 +118,7 @@ public:
         bool held() const { return m_held; }
 
     private:
-        Form1 &m_form;
+        MainWindow &m_form;
         bool m_held;
     };
     bool longOperationRunning() const { return m_longOperationRunning; }
@@ -139,10 +139,10 @@ public:
     bool ListNeighbours();
     void mnuImport_Click();
     // Writes the last Run Query's list (or its selected rows) to a file
-    // (src/output/form1_output.cpp).
+    // (mainwindow_output.cpp).
     void mnuExport_Click();
     // Opens the map of the last Run Query's list, or brings it to the front
-    // (src/map/form1_map.cpp).
+    // (mainwindow_map.cpp).
     void mnuMap_Click();
     // The neighbours window for the summit `reference`, filled and shown;
     // when it is open already, it shows that summit's neighbours instead.
@@ -177,14 +177,14 @@ private:
     // The open map shows the new list of a Run Query.
     void refreshMap();
 
-    frmQTH *m_qth = nullptr;
+    HomeDialog *m_qth = nullptr;
     QPointer<MapWindow> m_map;
     QPointer<ListMapLink> m_mapLink;
     // The last Run Query's columns and units, and what its map shows beside
     // the rows: as they were when the list was made.
     ListHeader m_queryHeader;
     ListMapFrame m_queryFrame;
-    frmNeighbours *m_neighbours = nullptr;
+    NeighboursWindow *m_neighbours = nullptr;
     bool m_longOperationRunning = false;
     QSize m_frameSize;  // border, title bar: what the outer size adds to the inner one
 };

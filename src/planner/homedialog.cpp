@@ -1,4 +1,4 @@
-#include "planner/frmqth.h"
+#include "planner/homedialog.h"
 
 #include "geo/geo.h"
 #include "geo/home.h"
@@ -11,10 +11,10 @@
 
 namespace velk {
 
-const char *const frmQTH::kAcceptedForms =
+const char *const HomeDialog::kAcceptedForms =
     "Grid reference (SO123456), locator (IO81ed) or latitude, longitude (51.4778, -0.0015)";
 
-frmQTH::frmQTH(QWidget *parent) : QDialog(parent)
+HomeDialog::HomeDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("NGR of QTH"));
     setModal(true);
@@ -38,11 +38,11 @@ frmQTH::frmQTH(QWidget *parent) : QDialog(parent)
     PlaceInTwips(Command1, 2160, 1680, 1335, 495);
     Command1->setAutoDefault(false);
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmQTH::cmdOK_Click);
-    connect(Command1, &QPushButton::clicked, this, &frmQTH::Command1_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &HomeDialog::cmdOK_Click);
+    connect(Command1, &QPushButton::clicked, this, &HomeDialog::Command1_Click);
 }
 
-QString frmQTH::CheckNgr(const QString &typed, QString *normalised)
+QString HomeDialog::CheckNgr(const QString &typed, QString *normalised)
 {
     const QString p = RemoveSpaces(typed).toUpper();
     if (normalised)
@@ -50,7 +50,7 @@ QString frmQTH::CheckNgr(const QString &typed, QString *normalised)
     return GridReferenceError(p);
 }
 
-QString frmQTH::CheckHome(const QString &typed, QString *normalised)
+QString HomeDialog::CheckHome(const QString &typed, QString *normalised)
 {
     const HomeParse parsed = ParseHome(typed);
     if (!parsed.ok)
@@ -60,7 +60,7 @@ QString frmQTH::CheckHome(const QString &typed, QString *normalised)
     return QString();
 }
 
-void frmQTH::cmdOK_Click()
+void HomeDialog::cmdOK_Click()
 {
     QString p;
     const QString message = CheckHome(Text1->text(), &p);
@@ -72,9 +72,9 @@ void frmQTH::cmdOK_Click()
     accept();
 }
 
-void frmQTH::Command1_Click() { reject(); }
+void HomeDialog::Command1_Click() { reject(); }
 
-void frmQTH::reject()
+void HomeDialog::reject()
 {
     // Cancel, Esc and the close box all hand back an empty reference.
     Text1->clear();

@@ -1,4 +1,4 @@
-#include "import/frmregion.h"
+#include "import/newnamedialog.h"
 
 #include "widgets/twips.h"
 
@@ -10,7 +10,7 @@
 
 namespace velk {
 
-frmRegion::frmRegion(QWidget *parent) : QDialog(parent)
+NewNameDialog::NewNameDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Region"));
     setModal(true);
@@ -38,16 +38,16 @@ frmRegion::frmRegion(QWidget *parent) : QDialog(parent)
     setTabOrder(Text1, cmdOK);
     Text1->setFocus();
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmRegion::cmdOK_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &NewNameDialog::cmdOK_Click);
 }
 
-void frmRegion::cmdOK_Click()
+void NewNameDialog::cmdOK_Click()
 {
     // Hidden, not closed: the caller reads Text1 afterwards.
     accept();
 }
 
-void frmRegion::keyPressEvent(QKeyEvent *event)
+void NewNameDialog::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -60,7 +60,7 @@ void frmRegion::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void frmRegion::closeEvent(QCloseEvent *event)
+void NewNameDialog::closeEvent(QCloseEvent *event)
 {
     m_unloaded = true;
     QDialog::closeEvent(event);

@@ -1,9 +1,9 @@
 // Run Query, the results grid's double-click actions, the activation date
 // box and the neighbours window.
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 
 #include "geo/home.h"
-#include "neighbours/frmneighbours.h"
+#include "neighbours/neighbourswindow.h"
 #include "neighbours/neighbours.h"
 #include "planner/columns.h"
 #include "planner/ranking.h"
@@ -31,7 +31,7 @@ namespace {
 
 // The options as the controls stand. A checked "Limit to" whose text is no
 // number stops here with a message: nothing can be compared with it.
-bool ReadQueryOptions(Form1 &form, QueryOptions &options)
+bool ReadQueryOptions(MainWindow &form, QueryOptions &options)
 {
     options.homeNgr = form.strQTH;
     options.miles = form.bMiles;
@@ -55,7 +55,7 @@ bool ReadQueryOptions(Form1 &form, QueryOptions &options)
 }
 
 // The count of summits a run could not measure, in its own status bar panel.
-void ShowNotListed(Form1 &form, int count)
+void ShowNotListed(MainWindow &form, int count)
 {
     if (!form.StatusNotListed) {
         // The panel takes the room the others leave and shrinks with it:
@@ -77,7 +77,7 @@ void ShowNotListed(Form1 &form, int count)
 // moment the row count is known.
 class GridFill {
 public:
-    GridFill(Form1 &form, ListGridModel *model) : m_form(form), m_model(model) {}
+    GridFill(MainWindow &form, ListGridModel *model) : m_form(form), m_model(model) {}
 
     ProgressHooks hooks()
     {
@@ -105,7 +105,7 @@ public:
     }
 
 private:
-    Form1 &m_form;
+    MainWindow &m_form;
     ListGridModel *m_model;
     bool m_progressShown = false;
 };
@@ -113,12 +113,12 @@ private:
 // The neighbours window for the summit `reference`, filled and shown. A
 // summit whose row has gone since the list was made has no neighbours to
 // show: the window stays closed.
-void ShowNeighboursOf(Form1 &form, const QString &reference)
+void ShowNeighboursOf(MainWindow &form, const QString &reference)
 {
     QueryOptions options;
     if (!ReadQueryOptions(form, options))
         return;
-    frmNeighbours *window = form.neighboursWindow();
+    NeighboursWindow *window = form.neighboursWindow();
     // Open already (its map asked): the same window shows the new summit.
     const bool open = window->isVisible();
     window->Label2->setText(AssociationPart(reference));
@@ -182,7 +182,7 @@ void SortBelowTitle(ListGrid *grid, const ListOrder &listOrder)
 
 } // namespace
 
-void Form1::Command3_Click()
+void MainWindow::Command3_Click()
 {
     LongOperation running(*this);
     if (!running.held() || !dbSummits)
@@ -242,9 +242,9 @@ void Form1::Command3_Click()
     refreshMap();
 }
 
-void Form1::ShowNeighbours(const QString &reference) { ShowNeighboursOf(*this, reference); }
+void MainWindow::ShowNeighbours(const QString &reference) { ShowNeighboursOf(*this, reference); }
 
-void Form1::MSFLEXGrid1_dblClick()
+void MainWindow::MSFLEXGrid1_dblClick()
 {
     ListGrid *grid = MSFLEXGrid1;
     const int mouseRow = grid->mouseRow();
@@ -288,7 +288,7 @@ void Form1::MSFLEXGrid1_dblClick()
     }
 }
 
-void Form1::txtDate_lostfocus(Qt::FocusReason reason)
+void MainWindow::txtDate_lostfocus(Qt::FocusReason reason)
 {
     switch (reason) {
     case Qt::ActiveWindowFocusReason:  // another window, or this one closing
@@ -320,12 +320,12 @@ void Form1::txtDate_lostfocus(Qt::FocusReason reason)
     checking = false;
 }
 
-bool Form1::ListNeighbours()
+bool MainWindow::ListNeighbours()
 {
     LongOperation running(*this);
     if (!running.held())
         return false;
-    frmNeighbours *window = neighboursWindow();
+    NeighboursWindow *window = neighboursWindow();
     if (!dbSummits)
         return false;
     QueryOptions options;
@@ -385,12 +385,12 @@ bool Form1::ListNeighbours()
     return result.found;
 }
 
-void Form1::mnuLocal_Click() { neighboursWindow()->exec(); }
+void MainWindow::mnuLocal_Click() { neighboursWindow()->exec(); }
 
-frmNeighbours *Form1::neighboursWindow()
+NeighboursWindow *MainWindow::neighboursWindow()
 {
     if (!m_neighbours)
-        m_neighbours = new frmNeighbours(this);
+        m_neighbours = new NeighboursWindow(this);
     if (!m_neighbours->isLoaded())
         m_neighbours->Form_Load();
     return m_neighbours;

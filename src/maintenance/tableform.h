@@ -17,7 +17,7 @@ namespace velk {
 class DataControl;
 class DataGrid;
 
-class MaintForm : public QDialog {
+class TableForm : public QDialog {
     Q_OBJECT
 public:
     DataControl *datPrimaryRS = nullptr;
@@ -43,7 +43,7 @@ public slots:
     void done(int result) override;
 
 protected:
-    MaintForm(QWidget *parent, const QString &title, double innerWidth, double innerHeight,
+    TableForm(QWidget *parent, const QString &title, double innerWidth, double innerHeight,
               bool fixedFrame);
     // The data control opens its record source and goes to the first row;
     // called last by each form's constructor.
@@ -65,7 +65,7 @@ private:
 
 // The grid forms (activations, summits): a grid docked to the top whose
 // height follows the window.
-class GridMaintForm : public MaintForm {
+class GridMaintForm : public TableForm {
     Q_OBJECT
 public:
     DataGrid *grdDataGrid = nullptr;
@@ -79,34 +79,34 @@ protected:
     GridMaintForm(QWidget *parent, const QString &title, const QString &recordSource);
 };
 
-class frmACTIVATIONS : public GridMaintForm {
+class ActivationsForm : public GridMaintForm {
     Q_OBJECT
 public:
-    explicit frmACTIVATIONS(QWidget *parent = nullptr);
+    explicit ActivationsForm(QWidget *parent = nullptr);
     // Delete, then the next row; past the end after the last.
     void cmdDelete_Click() override;
 };
 
-class frmSUMMITS : public GridMaintForm {
+class SummitsForm : public GridMaintForm {
     Q_OBJECT
 public:
-    explicit frmSUMMITS(QWidget *parent = nullptr);
+    explicit SummitsForm(QWidget *parent = nullptr);
 };
 
-class frmASSOCIATIONS : public MaintForm {
+class AssociationsForm : public TableForm {
     Q_OBJECT
 public:
-    explicit frmASSOCIATIONS(QWidget *parent = nullptr);
+    explicit AssociationsForm(QWidget *parent = nullptr);
     QLineEdit *txtFields[5] = {};
     QLabel *lblLabels[5] = {};
     QDataWidgetMapper *mapper = nullptr;
 };
 
 // Associations with the list of the current association's regions.
-class frmASSOCIATIONS1 : public MaintForm {
+class RegionsForm : public TableForm {
     Q_OBJECT
 public:
-    explicit frmASSOCIATIONS1(QWidget *parent = nullptr);
+    explicit RegionsForm(QWidget *parent = nullptr);
     QLineEdit *txtFields[2] = {};
     QLabel *lblLabels[2] = {};
     QDataWidgetMapper *mapper = nullptr;

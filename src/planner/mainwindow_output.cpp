@@ -2,14 +2,14 @@
 #include "output/copy.h"
 #include "output/listfileexport.h"
 #include "output/print.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 
 #include <QComboBox>
 
 namespace velk {
 
 // The listing is headed by the query's name.
-void Form1::mnuPrint_Click()
+void MainWindow::mnuPrint_Click()
 {
     LongOperation running(*this);
     if (!running.held())
@@ -17,9 +17,9 @@ void Form1::mnuPrint_Click()
     PrintGridListing(this, MSFLEXGrid1, Combo2->currentText(), kResultPrintColumns);
 }
 
-void Form1::mnuPrintSetup_Click() { ShowPrintSetup(this); }
+void MainWindow::mnuPrintSetup_Click() { ShowPrintSetup(this); }
 
-void Form1::mnuCopy_Click()
+void MainWindow::mnuCopy_Click()
 {
     LongOperation running(*this);
     if (running.held())
@@ -27,7 +27,7 @@ void Form1::mnuCopy_Click()
 }
 
 // The last Run Query's list, the file named after the query.
-void Form1::mnuExport_Click()
+void MainWindow::mnuExport_Click()
 {
     LongOperation running(*this);
     if (running.held() && mnuExport->isEnabled())

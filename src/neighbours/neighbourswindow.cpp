@@ -1,8 +1,8 @@
-#include "neighbours/frmneighbours.h"
+#include "neighbours/neighbourswindow.h"
 
 #include "map/mapwindow.h"
 #include "planner/columns.h"
-#include "planner/form1.h"
+#include "planner/mainwindow.h"
 #include "widgets/listgrid.h"
 #include "widgets/progressdisplay.h"
 #include "widgets/twips.h"
@@ -26,29 +26,29 @@ namespace {
 const ColumnRule kNeighbourColumns{{1200, 3000, 600, 600, 1200, 810}, 7755, 350};
 
 struct LabelPlace {
-    QLabel *frmNeighbours::*label;
+    QLabel *NeighboursWindow::*label;
     const char *design;  // the design caption
     int left, top, width, height;
 };
 
 const LabelPlace kLabels[] = {
-    {&frmNeighbours::Label1, "Association", 120, 120, 855, 255},
-    {&frmNeighbours::Label2, "Label2", 1200, 120, 735, 255},
-    {&frmNeighbours::Label3, "Label3", 2160, 120, 2055, 255},
-    {&frmNeighbours::Label4, "Region", 3720, 120, 615, 255},
-    {&frmNeighbours::Label5, "Label5", 4440, 120, 495, 255},
-    {&frmNeighbours::Label6, "Label6", 5160, 120, 1575, 255},
-    {&frmNeighbours::Label7, "Summit", 120, 360, 735, 255},
-    {&frmNeighbours::Label8, "Label8", 1200, 360, 3375, 255},
-    {&frmNeighbours::Label9, "NGR", 120, 600, 495, 255},
-    {&frmNeighbours::Label10, "Label10", 1200, 600, 1335, 255},
-    {&frmNeighbours::Label11, "Points", 3720, 600, 615, 255},
-    {&frmNeighbours::Label12, "Label12", 4440, 600, 975, 255},
+    {&NeighboursWindow::Label1, "Association", 120, 120, 855, 255},
+    {&NeighboursWindow::Label2, "Label2", 1200, 120, 735, 255},
+    {&NeighboursWindow::Label3, "Label3", 2160, 120, 2055, 255},
+    {&NeighboursWindow::Label4, "Region", 3720, 120, 615, 255},
+    {&NeighboursWindow::Label5, "Label5", 4440, 120, 495, 255},
+    {&NeighboursWindow::Label6, "Label6", 5160, 120, 1575, 255},
+    {&NeighboursWindow::Label7, "Summit", 120, 360, 735, 255},
+    {&NeighboursWindow::Label8, "Label8", 1200, 360, 3375, 255},
+    {&NeighboursWindow::Label9, "NGR", 120, 600, 495, 255},
+    {&NeighboursWindow::Label10, "Label10", 1200, 600, 1335, 255},
+    {&NeighboursWindow::Label11, "Points", 3720, 600, 615, 255},
+    {&NeighboursWindow::Label12, "Label12", 4440, 600, 975, 255},
 };
 
 } // namespace
 
-frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
+NeighboursWindow::NeighboursWindow(MainWindow *owner) : QDialog(owner), m_owner(owner)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -60,20 +60,20 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
     layout->setMenuBar(menuBar);
     mnuFile = menuBar->addMenu(QStringLiteral("&File"));
     mnuExport =
-        mnuFile->addAction(QStringLiteral("&Export..."), this, &frmNeighbours::mnuExport_Click);
+        mnuFile->addAction(QStringLiteral("&Export..."), this, &NeighboursWindow::mnuExport_Click);
     mnuFile->addSeparator();
-    mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."), this, &frmNeighbours::mnuPrint_Click);
+    mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."), this, &NeighboursWindow::mnuPrint_Click);
     mnuPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuPrintSetup = mnuFile->addAction(QStringLiteral("Print &Setup..."), this,
-                                       &frmNeighbours::mnuPrintSetup_Click);
+                                       &NeighboursWindow::mnuPrintSetup_Click);
     mnuFile->addSeparator();
-    mnuExit = mnuFile->addAction(QStringLiteral("e&Xit"), this, &frmNeighbours::mnuExit_Click);
+    mnuExit = mnuFile->addAction(QStringLiteral("e&Xit"), this, &NeighboursWindow::mnuExit_Click);
     mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     mnuEdit = menuBar->addMenu(QStringLiteral("&Edit"));
-    mnuCopy = mnuEdit->addAction(QStringLiteral("&Copy"), this, &frmNeighbours::mnuCopy_Click);
+    mnuCopy = mnuEdit->addAction(QStringLiteral("&Copy"), this, &NeighboursWindow::mnuCopy_Click);
     mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     mnuTools = menuBar->addMenu(QStringLiteral("&Tools"));
-    mnuMap = mnuTools->addAction(QStringLiteral("M&ap"), this, &frmNeighbours::mnuMap_Click);
+    mnuMap = mnuTools->addAction(QStringLiteral("M&ap"), this, &NeighboursWindow::mnuMap_Click);
     mnuMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
 
     // The controls are placed in twips on the area below the menu bar.
@@ -89,8 +89,8 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
     MSFlexGrid1 = new ListGrid(m_client);
     PlaceInTwips(MSFlexGrid1, 0, 840, 6615, 1935);
     MSFlexGrid1->setToolTip(QStringLiteral("Doble click on column heading to sort"));
-    connect(MSFlexGrid1, &ListGrid::cellDoubleClicked, this, &frmNeighbours::MSFLEXGrid1_dblClick);
-    connect(MSFlexGrid1, &ListGrid::mouseReleased, this, &frmNeighbours::MSFLEXGrid1_MouseUp);
+    connect(MSFlexGrid1, &ListGrid::cellDoubleClicked, this, &NeighboursWindow::MSFLEXGrid1_dblClick);
+    connect(MSFlexGrid1, &ListGrid::mouseReleased, this, &NeighboursWindow::MSFLEXGrid1_MouseUp);
 
     // The status bar hidden while the list is copied is the main window's,
     // as this window has none.
@@ -102,9 +102,9 @@ frmNeighbours::frmNeighbours(Form1 *owner) : QDialog(owner), m_owner(owner)
     resize(TwipsToPixelsX(7785), TwipsToPixelsY(3210));
 }
 
-frmNeighbours::~frmNeighbours() = default;
+NeighboursWindow::~NeighboursWindow() = default;
 
-void frmNeighbours::loadList()
+void NeighboursWindow::loadList()
 {
     MSFlexGrid1->setRowCount(1);
     MSFlexGrid1->setColumnCount(6);
@@ -123,7 +123,7 @@ void frmNeighbours::loadList()
     Form_Resize();
 }
 
-void frmNeighbours::unload()
+void NeighboursWindow::unload()
 {
     // Closing from the title bar discards the window: the next use starts
     // from the design state and loads it again.
@@ -135,7 +135,7 @@ void frmNeighbours::unload()
     MSFlexGrid1->setRowCount(0);
 }
 
-void frmNeighbours::Form_Resize()
+void NeighboursWindow::Form_Resize()
 {
     // The grid never gets a negative size in a window too small for it.
     const double gridWidth = std::max(OuterWidthTwips(this) - 150, 0.0);
@@ -147,9 +147,9 @@ void frmNeighbours::Form_Resize()
         MSFlexGrid1->setColumnWidthTwips(i, widths[i]);
 }
 
-void frmNeighbours::MSFLEXGrid1_MouseUp(Qt::MouseButton button) { intMouseButton = button; }
+void NeighboursWindow::MSFLEXGrid1_MouseUp(Qt::MouseButton button) { intMouseButton = button; }
 
-void frmNeighbours::MSFLEXGrid1_dblClick()
+void NeighboursWindow::MSFLEXGrid1_dblClick()
 {
     if (MSFlexGrid1->mouseRow() != 0)
         return;
@@ -163,15 +163,15 @@ void frmNeighbours::MSFLEXGrid1_dblClick()
                       intMouseButton == Qt::LeftButton ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
-void frmNeighbours::mnuExit_Click() { hide(); }
+void NeighboursWindow::mnuExit_Click() { hide(); }
 
-void frmNeighbours::resizeEvent(QResizeEvent *event)
+void NeighboursWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     Form_Resize();
 }
 
-bool frmNeighbours::event(QEvent *event)
+bool NeighboursWindow::event(QEvent *event)
 {
     const bool result = QDialog::event(event);
     if (WindowFrameChanged(*this, *event, m_frameSize))
@@ -179,14 +179,14 @@ bool frmNeighbours::event(QEvent *event)
     return result;
 }
 
-void frmNeighbours::showEvent(QShowEvent *event)
+void NeighboursWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_frameSize = frameGeometry().size() - size();
     Form_Resize();
 }
 
-void frmNeighbours::closeEvent(QCloseEvent *event)
+void NeighboursWindow::closeEvent(QCloseEvent *event)
 {
     // Its contents go, but the next one opens where and as large as the
     // user left this one.
@@ -195,14 +195,14 @@ void frmNeighbours::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void frmNeighbours::Form_Load()
+void NeighboursWindow::Form_Load()
 {
     if (!m_lastGeometry.isEmpty())
         restoreGeometry(m_lastGeometry);
     loadList();
 }
 
-void frmNeighbours::hideEvent(QHideEvent *event)
+void NeighboursWindow::hideEvent(QHideEvent *event)
 {
     // The map belongs to the list: it goes when the window does.
     if (m_map)
@@ -210,7 +210,7 @@ void frmNeighbours::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
 }
 
-void frmNeighbours::keyPressEvent(QKeyEvent *event)
+void NeighboursWindow::keyPressEvent(QKeyEvent *event)
 {
     // The window has no Cancel button: Esc does not close it.
     if (event->key() == Qt::Key_Escape) {

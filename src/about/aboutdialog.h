@@ -12,10 +12,10 @@ class QPushButton;
 
 namespace velk {
 
-class frmAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget *parent = nullptr);
+    explicit AboutDialog(QWidget *parent = nullptr);
 
     QLabel *picIcon = nullptr;
     QLabel *lblTitle = nullptr;

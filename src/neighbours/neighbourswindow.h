@@ -2,7 +2,7 @@
 // and name, grid reference, points) and, in its grid, the summits around it
 // with altitude, points, distance and bearing, nearest first.
 //
-// The main window fills it (Form1::ListNeighbours) and shows it modally with
+// The main window fills it (MainWindow::ListNeighbours) and shows it modally with
 // exec(). File > eXit hides it and it keeps its labels and list; closing it
 // from the title bar discards its contents, and the next use loads it again
 // (Form_Load runs anew). The window reads the main window's state (units)
@@ -27,17 +27,17 @@ class QWidget;
 namespace velk {
 
 class ListGrid;
-class Form1;
+class MainWindow;
 class ProgressDisplay;
 class MapWindow;
 
-class frmNeighbours : public QDialog {
+class NeighboursWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit frmNeighbours(Form1 *owner);
-    ~frmNeighbours() override;
+    explicit NeighboursWindow(MainWindow *owner);
+    ~NeighboursWindow() override;
 
-    Form1 *owner() const { return m_owner; }
+    MainWindow *owner() const { return m_owner; }
 
     // The print title of the list: the window caption ("Local to ...").
     QString Caption() const { return windowTitle(); }
@@ -109,7 +109,7 @@ private:
     void loadList();
     void unload();
 
-    Form1 *m_owner;
+    MainWindow *m_owner;
     QWidget *m_client = nullptr;  // the area below the menu bar
     bool m_loaded = false;
     QSize m_frameSize;        // what the outer size adds to the inner one

@@ -18,10 +18,10 @@ class QPushButton;
 
 namespace velk {
 
-class frmRegion : public QDialog {
+class NewNameDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmRegion(QWidget *parent = nullptr);
+    explicit NewNameDialog(QWidget *parent = nullptr);
 
     QLabel *Label1;
     QLabel *label2;

@@ -14,10 +14,10 @@ class QPushButton;
 
 namespace velk {
 
-class frmQTH : public QDialog {
+class HomeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmQTH(QWidget *parent = nullptr);
+    explicit HomeDialog(QWidget *parent = nullptr);
 
     // The message for a grid reference that fails the checks, or empty when
     // it passes; `normalised` receives the text without blanks, upper-cased.

@@ -1,36 +1,36 @@
 // Tools > Maintenance: the data-entry forms over the tables, each shown
 // modal with the main window as owner, on the main window's database.
 #include "maintenance/datacontrol.h"
-#include "maintenance/maintform.h"
-#include "planner/form1.h"
+#include "maintenance/tableform.h"
+#include "planner/mainwindow.h"
 
 namespace velk {
 
-void Form1::mnuAct_Click()
+void MainWindow::mnuAct_Click()
 {
     const DataControl::DefaultDatabaseScope database(strDatabase);
-    frmACTIVATIONS form(this);
+    ActivationsForm form(this);
     form.exec();
 }
 
-void Form1::mnuAssoc_Click()
+void MainWindow::mnuAssoc_Click()
 {
     const DataControl::DefaultDatabaseScope database(strDatabase);
-    frmASSOCIATIONS form(this);
+    AssociationsForm form(this);
     form.exec();
 }
 
-void Form1::mnuRegion_Click()
+void MainWindow::mnuRegion_Click()
 {
     const DataControl::DefaultDatabaseScope database(strDatabase);
-    frmASSOCIATIONS1 form(this);
+    RegionsForm form(this);
     form.exec();
 }
 
-void Form1::mnuSummit_Click()
+void MainWindow::mnuSummit_Click()
 {
     const DataControl::DefaultDatabaseScope database(strDatabase);
-    frmSUMMITS form(this);
+    SummitsForm form(this);
     form.exec();
 }
 
