@@ -85,13 +85,13 @@ public:
     void MSFLEXGrid1_MouseUp(Qt::MouseButton button);
     void MSFLEXGrid1_dblClick();   // sorts by a column title
     void mnuExit_Click();          // hides the window; it stays loaded
-    // Printing and copying the list (src/output/neighbours_output.cpp).
+    // Printing and copying the list (neighbourswindow_output.cpp).
     void mnuPrint_Click();
     void mnuPrintSetup_Click();
     void mnuCopy_Click();
     // Writes the list (or its selected rows) to a file.
     void mnuExport_Click();
-    // Opens the map of the list (src/map/neighbours_map.cpp); refreshMap
+    // Opens the map of the list (neighbourswindow_map.cpp); refreshMap
     // shows a new list on a map that is open.
     void mnuMap_Click();
     void refreshMap();
