@@ -20,6 +20,7 @@
 #include "synthetic.h"
 
 #include "bench_memory.h"
+#include "bench_timing.h"
 #include "maintenance/datacontrol.h"
 #include "maintenance/datagrid.h"
 #include "maintenance/tableform.h"
@@ -43,28 +44,11 @@ namespace {
 
 constexpr int kSummits = 180000;
 
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // Times each iteration (wall clock) and reports the median.
 template <typename Body>
 void TimeIterations(benchmark::State &state, Body body)
 {
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    state.counters["median_ms"] = Median(ms);
+    state.counters["median_ms"] = velk::bench::Median(velk::bench::TimedIterations(state, body));
     state.counters["rss_mb"] = double(velk::bench::StatusKb("VmRSS")) / 1024.0;
 }
 

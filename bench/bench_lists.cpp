@@ -12,6 +12,7 @@
 #include "synthetic.h"
 
 #include "bench_memory.h"
+#include "bench_timing.h"
 #include "map/mapwindow.h"
 #include "planner/mainwindow.h"
 #include "planner/ranking.h"
@@ -37,16 +38,7 @@ namespace {
 template <typename Body>
 void TimeEach(benchmark::State &state, Body body)
 {
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now()
-                                                               - start)
-                         .count());
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    state.counters["median_ms"] = velk::bench::Median(velk::bench::TimedIterations(state, body));
     state.counters["peak_mb"] = double(velk::bench::StatusKb("VmHWM")) / 1024.0;
 }
 

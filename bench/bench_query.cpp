@@ -30,6 +30,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include "bench_memory.h"
+#include "bench_timing.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -49,29 +50,13 @@ namespace {
 
 constexpr int kIterations = 5;
 
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // Times each iteration itself (wall clock) and reports the median.
 template <typename Body>
 void TimeIterations(benchmark::State &state, Body body, double *medianMs = nullptr,
                     double *firstMs = nullptr)
 {
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now()
-                                                               - start)
-                         .count());
-    }
-    const double median = Median(ms);
+    const std::vector<double> ms = velk::bench::TimedIterations(state, body);
+    const double median = velk::bench::Median(ms);
     if (firstMs && !ms.empty())
         *firstMs = ms.front();
     state.counters["median_ms"] = median;
@@ -324,7 +309,7 @@ void SqliteAlone(benchmark::State &state)
                              std::chrono::steady_clock::now() - start)
                              .count());
         }
-        g_runQueryMedianMs = Median(ms);
+        g_runQueryMedianMs = velk::bench::Median(ms);
     }
 
     size_t rows = 0;
