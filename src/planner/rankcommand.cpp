@@ -64,119 +64,184 @@ bool ReadLimit(const QString &text, double &limit)
     return ok;
 }
 
-} // namespace
+// The command's options.
+struct RankOptions {
+    QCommandLineOption home{QStringLiteral("home"), QString(), QStringLiteral("QTH")};
+    QCommandLineOption date{QStringLiteral("date"), QString(), QStringLiteral("date")};
+    QCommandLineOption bonus{QStringLiteral("bonus")};
+    QCommandLineOption noBonus{QStringLiteral("no-bonus")};
+    QCommandLineOption activated{QStringLiteral("include-activated")};
+    QCommandLineOption limit{QStringLiteral("limit"), QString(), QStringLiteral("N")};
+    QCommandLineOption miles{QStringLiteral("miles")};
+    QCommandLineOption bearing{QStringLiteral("bearing"), QString(), QStringLiteral("mode")};
+    QCommandLineOption near{QStringLiteral("near"), QString(), QStringLiteral("REF")};
+    QCommandLineOption format{QStringLiteral("format"), QString(), QStringLiteral("format")};
+    QCommandLineOption top{QStringLiteral("top"), QString(), QStringLiteral("N")};
 
-int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err)
+    QList<QCommandLineOption> all() const
+    {
+        return {home, date, bonus, noBonus, activated, limit, miles, bearing, near, format, top};
+    }
+};
+
+// What the command line asks for, over the stored settings.
+struct RankRequest {
+    RankSettings settings;
+    ListFormat format = ListFormat::Text;
+    long long top = -1;  // rows to write; -1: all
+    bool near = false;   // the neighbours of nearReference, not Run Query's list
+    QString nearReference;
+    NeighbourCodes codes;
+};
+
+// Sets what the list holds (home, date, bonus, activated summits, units,
+// limit, bearing) from the options given. Returns kDone, or kUsage after
+// saying what is wrong.
+int ReadListOptions(const QCommandLineParser &parser, const RankOptions &o, RankSettings &s,
+                    QTextStream &err)
+{
+    QueryOptions &options = s.query;
+    if (parser.isSet(o.home))
+        options.homeNgr = parser.value(o.home);
+    if (parser.isSet(o.date)) {
+        const QDate day = ParseDmyDate(parser.value(o.date));
+        if (!day.isValid())
+            return Usage(err, QStringLiteral("Cannot convert date '%1'").arg(parser.value(o.date)));
+        options.activationDate = day;
+    }
+    if (parser.isSet(o.bonus))
+        options.bonusOn = true;
+    if (parser.isSet(o.noBonus))
+        options.bonusOn = false;
+    if (parser.isSet(o.activated))
+        options.includeActivated = true;
+    if (parser.isSet(o.miles))
+        options.miles = true;
+    if (parser.isSet(o.limit)) {
+        options.limitOn = true;
+        s.limitText = parser.value(o.limit);
+    }
+    if (options.limitOn && !ReadLimit(s.limitText, options.limit))
+        return Usage(err, QStringLiteral("The distance limit '%1' is not a number").arg(s.limitText));
+    if (parser.isSet(o.bearing)) {
+        const QString mode = parser.value(o.bearing).toLower();
+        s.bearing = BearingMode{mode == QLatin1String("degrees"), mode == QLatin1String("8"),
+                                mode == QLatin1String("16")};
+        if (!s.bearing.degrees && !s.bearing.point8 && !s.bearing.point16)
+            return Usage(err, QStringLiteral("--bearing takes degrees, 8 or 16, not '%1'")
+                                  .arg(parser.value(o.bearing)));
+    }
+    return kDone;
+}
+
+// Sets how the list is written (format, top rows) and which list it is
+// (--near). Returns kDone, or kUsage after saying what is wrong.
+int ReadOutputOptions(const QCommandLineParser &parser, const RankOptions &o, RankRequest &request,
+                      QTextStream &err)
+{
+    if (parser.isSet(o.format)) {
+        const std::optional<ListFormat> named = ListFormatFromName(parser.value(o.format));
+        if (!named)
+            return Usage(err, QStringLiteral("--format takes text, csv, tsv, gpx or kml, not '%1'")
+                                  .arg(parser.value(o.format)));
+        request.format = *named;
+    }
+    if (parser.isSet(o.top)) {
+        bool ok = false;
+        request.top = parser.value(o.top).toLongLong(&ok);
+        if (!ok || request.top < 0)
+            return Usage(err, QStringLiteral("--top takes a whole number, not '%1'")
+                                  .arg(parser.value(o.top)));
+    }
+    request.nearReference = parser.value(o.near).trimmed();
+    request.near = parser.isSet(o.near);
+    if (request.near && !SplitReference(request.nearReference, request.codes))
+        return Usage(err, QStringLiteral("'%1' is no summit reference (ASSOCIATION/REGION-NUMBER)")
+                              .arg(request.nearReference));
+    return kDone;
+}
+
+// Reads the command line into `request`. Returns kDone, or kUsage after
+// saying what is wrong.
+int ReadArguments(const QStringList &args, RankRequest &request, QTextStream &err)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption home(QStringLiteral("home"), QString(), QStringLiteral("QTH"));
-    const QCommandLineOption date(QStringLiteral("date"), QString(), QStringLiteral("date"));
-    const QCommandLineOption bonus(QStringLiteral("bonus"));
-    const QCommandLineOption noBonus(QStringLiteral("no-bonus"));
-    const QCommandLineOption activated(QStringLiteral("include-activated"));
-    const QCommandLineOption limit(QStringLiteral("limit"), QString(), QStringLiteral("N"));
-    const QCommandLineOption miles(QStringLiteral("miles"));
-    const QCommandLineOption bearing(QStringLiteral("bearing"), QString(), QStringLiteral("mode"));
-    const QCommandLineOption near(QStringLiteral("near"), QString(), QStringLiteral("REF"));
-    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("format"));
-    const QCommandLineOption top(QStringLiteral("top"), QString(), QStringLiteral("N"));
-    parser.addOptions({home, date, bonus, noBonus, activated, limit, miles, bearing, near, format, top});
+    const RankOptions o;
+    parser.addOptions(o.all());
     if (!parser.parse(QStringList{QStringLiteral("velkdb")} + args))
         return Usage(err, parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return Usage(err, QStringLiteral("unexpected argument '%1'")
                               .arg(parser.positionalArguments().first()));
-    if (parser.isSet(bonus) && parser.isSet(noBonus))
+    if (parser.isSet(o.bonus) && parser.isSet(o.noBonus))
         return Usage(err, QStringLiteral("--bonus and --no-bonus cannot both be given"));
 
-    RankSettings s = StoredSettings();
-    QueryOptions &options = s.query;
+    request.settings = StoredSettings();
+    const int listStatus = ReadListOptions(parser, o, request.settings, err);
+    if (listStatus != kDone)
+        return listStatus;
+    return ReadOutputOptions(parser, o, request, err);
+}
 
-    if (parser.isSet(home))
-        options.homeNgr = parser.value(home);
-    if (parser.isSet(date)) {
-        const QDate day = ParseDmyDate(parser.value(date));
-        if (!day.isValid())
-            return Usage(err, QStringLiteral("Cannot convert date '%1'").arg(parser.value(date)));
-        options.activationDate = day;
-    }
-    if (parser.isSet(bonus))
-        options.bonusOn = true;
-    if (parser.isSet(noBonus))
-        options.bonusOn = false;
-    if (parser.isSet(activated))
-        options.includeActivated = true;
-    if (parser.isSet(miles))
-        options.miles = true;
-    if (parser.isSet(limit)) {
-        options.limitOn = true;
-        s.limitText = parser.value(limit);
-    }
-    if (options.limitOn && !ReadLimit(s.limitText, options.limit))
-        return Usage(err, QStringLiteral("The distance limit '%1' is not a number").arg(s.limitText));
-    if (parser.isSet(bearing)) {
-        const QString mode = parser.value(bearing).toLower();
-        s.bearing = BearingMode{mode == QLatin1String("degrees"), mode == QLatin1String("8"),
-                                mode == QLatin1String("16")};
-        if (!s.bearing.degrees && !s.bearing.point8 && !s.bearing.point16)
-            return Usage(err, QStringLiteral("--bearing takes degrees, 8 or 16, not '%1'")
-                                  .arg(parser.value(bearing)));
-    }
-    ListFormat listFormat = ListFormat::Text;
-    if (parser.isSet(format)) {
-        const std::optional<ListFormat> named = ListFormatFromName(parser.value(format));
-        if (!named)
-            return Usage(err, QStringLiteral("--format takes text, csv, tsv, gpx or kml, not '%1'")
-                                  .arg(parser.value(format)));
-        listFormat = *named;
-    }
-    long long topCount = -1;
-    if (parser.isSet(top)) {
-        bool ok = false;
-        topCount = parser.value(top).toLongLong(&ok);
-        if (!ok || topCount < 0)
-            return Usage(err, QStringLiteral("--top takes a whole number, not '%1'")
-                                  .arg(parser.value(top)));
-    }
-    NeighbourCodes codes;
-    const QString nearReference = parser.value(near).trimmed();
-    if (parser.isSet(near) && !SplitReference(nearReference, codes))
-        return Usage(err, QStringLiteral("'%1' is no summit reference (ASSOCIATION/REGION-NUMBER)")
-                              .arg(nearReference));
+// Run Query measures from the home, which must be given and readable; the
+// neighbours from the chosen summit alone, which needs no home. Returns
+// kDone, or kFailed after saying what is wrong.
+int CheckHome(RankRequest &request, QTextStream &err)
+{
+    if (request.near)
+        return kDone;
+    QueryOptions &options = request.settings.query;
+    if (options.homeNgr.trimmed().isEmpty())
+        return Fail(err, QStringLiteral("no home: give --home QTH or set the QTH in the planner"));
+    const HomeParse parsed = ParseHome(options.homeNgr);
+    if (!parsed.ok)
+        return Fail(err, QStringLiteral("the home '%1' is refused: %2")
+                             .arg(options.homeNgr, parsed.error));
+    options.homeNgr = parsed.home.text;
+    return kDone;
+}
 
-    // Run Query measures from the home; the neighbours from the chosen
-    // summit alone, which needs no home.
-    if (!parser.isSet(near)) {
-        if (options.homeNgr.trimmed().isEmpty())
-            return Fail(err, QStringLiteral("no home: give --home QTH or set the QTH in the planner"));
-        const HomeParse parsed = ParseHome(options.homeNgr);
-        if (!parsed.ok)
-            return Fail(err, QStringLiteral("the home '%1' is refused: %2")
-                                 .arg(options.homeNgr, parsed.error));
-        options.homeNgr = parsed.home.text;
-    }
-
-    RankedList list;
+// Makes the list asked for from velk.mdb in the working folder. Returns
+// kDone, or kFailed after saying what went wrong.
+int MakeList(const RankRequest &request, RankedList &list, QTextStream &err)
+{
     try {
         auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
-        if (parser.isSet(near)) {
-            list = RankNeighbours(*db, codes, options, s.bearing);
+        if (request.near) {
+            list = RankNeighbours(*db, request.codes, request.settings.query,
+                                  request.settings.bearing);
             if (!list.neighbours.found)
-                return Fail(err, QStringLiteral("Summit %1 cannot be found.").arg(nearReference));
+                return Fail(err, QStringLiteral("Summit %1 cannot be found.")
+                                     .arg(request.nearReference));
         } else {
-            list = RankSummits(*db, options, RunQueryName());
+            list = RankSummits(*db, request.settings.query, RunQueryName());
         }
-        if (topCount >= 0 && size_t(topCount) < list.rows.size())
-            list.rows.resize(size_t(topCount));
-        if (listFormat != ListFormat::Text && listFormat != ListFormat::Tsv)
+        if (request.top >= 0 && size_t(request.top) < list.rows.size())
+            list.rows.resize(size_t(request.top));
+        if (request.format != ListFormat::Text && request.format != ListFormat::Tsv)
             AddPositions(*db, list.rows);
         db->Close();
     } catch (const DbError &e) {
         return Fail(err, e.message());
     }
+    return kDone;
+}
 
-    const ListWriteResult written = WriteList(out, listFormat, list.header, list.rows);
+} // namespace
+
+int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err)
+{
+    RankRequest request;
+    if (const int status = ReadArguments(args, request, err); status != kDone)
+        return status;
+    if (const int status = CheckHome(request, err); status != kDone)
+        return status;
+    RankedList list;
+    if (const int status = MakeList(request, list, err); status != kDone)
+        return status;
+
+    const ListWriteResult written = WriteList(out, request.format, list.header, list.rows);
     if (list.notMeasured > 0)
         err << NotListedText(list.notMeasured) << Qt::endl;
     if (written.withoutPosition > 0)
