@@ -1,8 +1,7 @@
 #include "import/listimport.h"
 
-#include "geo/datetext.h"
 #include "geo/geo.h"
-#include "import/textcheck.h"
+#include "import/summitline.h"
 #include "import/textsource.h"
 #include "store/database.h"
 #include "store/newerfields.h"
@@ -12,8 +11,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -24,39 +21,6 @@
 namespace velk {
 
 namespace {
-
-// The columns read, in the header's spelling.
-enum Column {
-    SummitCode,
-    AssociationName,
-    RegionName,
-    SummitName,
-    AltM,
-    GridRef1,
-    Longitude,
-    Latitude,
-    Points,
-    ValidTo,
-    ActivationCount,
-    ActivationDate,
-    ActivationCall,
-    ColumnCount
-};
-
-const char *const kColumnNames[ColumnCount] = {
-    "SummitCode", "AssociationName", "RegionName", "SummitName",      "AltM",
-    "GridRef1",   "Longitude",       "Latitude",   "Points",          "ValidTo",
-    "ActivationCount", "ActivationDate", "ActivationCall",
-};
-
-// The header is looked for among this many first records (a title line, or
-// a few, may stand before it).
-constexpr int kHeaderSearchRecords = 5;
-
-// The most characters of an association's name (ASSOCIATIONS.NAME).
-constexpr int kMaxAssociationName = 50;
-// The most characters of an association code (ASSOCIATIONS.ASSOCIATION).
-constexpr int kMaxAssociationCode = 4;
 
 const char *const kAddSummit =
     "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, ACTIVATIONS, ACTIVATED_BY,"
@@ -133,81 +97,6 @@ struct Abort {
     QString message;
 };
 
-// A line that is left out, with the reason.
-struct BadLine {
-    QString reason;
-};
-
-std::string_view viewOf(const QByteArray &raw)
-{
-    return std::string_view(raw.constData(), size_t(raw.size()));
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
-// The key a reference or code is matched by: ASCII letters in upper case,
-// as the database's NOCASE comparison folds them.
-std::string matchKey(std::string_view text)
-{
-    std::string key(trimmed(text));
-    for (char &c : key)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return key;
-}
-
-QString textOf(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-// A 100 m square of the national grid of Great Britain: two letters (no I),
-// then six digits, blanks anywhere between ("NN 988989"). Gives the eight
-// characters without blanks, or nothing.
-std::optional<QString> gbSquare(std::string_view text)
-{
-    std::string compact;
-    for (const char c : text)
-        if (c != ' ')
-            compact += c;
-    if (compact.size() != 8)
-        return std::nullopt;
-    for (int i = 0; i < 8; ++i) {
-        const char c = compact[size_t(i)];
-        const bool ok = i < 2 ? (c >= 'A' && c <= 'Z' && c != 'I') : (c >= '0' && c <= '9');
-        if (!ok)
-            return std::nullopt;
-    }
-    return QString::fromLatin1(compact.data(), 8);
-}
-
-// One data line, read and checked.
-struct SummitLine {
-    std::string key;       // the reference's match key
-    QString reference;     // trimmed, as the list writes it
-    QString association;   // code, as the list writes it
-    QString region;
-    QString associationName;
-    QString regionName;
-    QString name;
-    qint64 alt = 0;
-    qint64 points = 0;
-    std::optional<QString> location;
-    double latitude = 0;
-    double longitude = 0;
-    std::optional<qint64> activations;
-    QString activatedBy;    // null when none
-    QString activatedWhen;  // ISO date; null when none
-    bool retired = false;
-};
-
 // What the import knows of a summit of SUMMITS, by match key.
 struct KnownSummit {
     // Removed: deleted as retired, which happens after the last line.
@@ -229,7 +118,7 @@ public:
     ListImport(Database &db, const QString &fileName, ListImportProgress &progress,
                const ListImportOptions &options)
         : m_db(db), m_fileName(fileName), m_progress(progress),
-          m_today(options.today.isValid() ? options.today : QDate::currentDate())
+          m_lines(options.today.isValid() ? options.today : QDate::currentDate())
     {
     }
 
@@ -243,7 +132,6 @@ private:
     void openAtHeader(CsvReader &reader);
     void loadDatabase();
     void importLines(CsvReader &reader);
-    SummitLine readLine(const CsvReader &reader) const;
     void leaveOut(int line, const QString &reason);
     QString ensureAssociation(const SummitLine &line);
     void ensureRegion(const SummitLine &line, const QString &association);
@@ -256,11 +144,9 @@ private:
     QString m_fileName;
     QString m_displayName;
     ListImportProgress &m_progress;
-    QDate m_today;
+    SummitLineReader m_lines;
 
-    int m_col[ColumnCount] = {};
     int m_progressMaximum = 0;
-    int m_headerFields = 0;
     std::unordered_map<std::string, KnownSummit> m_summits;
     std::unordered_multimap<std::string, sqlite3_int64> m_duplicateRows;
     std::unordered_map<std::string, KnownName> m_associations;
@@ -275,33 +161,12 @@ private:
 // Reads records up to the header, which names every column read.
 void ListImport::openAtHeader(CsvReader &reader)
 {
-    for (int record = 0; record < kHeaderSearchRecords && reader.ReadRecord(); ++record) {
-        bool all = true;
-        for (int c = 0; c < ColumnCount; ++c) {
-            m_col[c] = -1;
-            for (int f = 0; f < reader.fieldCount(); ++f) {
-                if (trimmed(viewOf(reader.RawField(f))).size() == std::strlen(kColumnNames[c])
-                    && reader.Field(f).trimmed().compare(QLatin1String(kColumnNames[c]),
-                                                         Qt::CaseInsensitive)
-                           == 0) {
-                    m_col[c] = f;
-                    break;
-                }
-            }
-            if (m_col[c] < 0) {
-                all = false;
-                break;
-            }
-        }
-        if (all) {
-            m_headerFields = reader.fieldCount();
-            return;
-        }
-    }
+    if (m_lines.findHeader(reader))
+        return;
     throw Abort{QStringLiteral("%1 is not a summit list: none of its first %2 lines names the"
                                " columns %3")
                     .arg(m_displayName)
-                    .arg(kHeaderSearchRecords)
+                    .arg(SummitLineReader::kHeaderSearchRecords)
                     .arg(SummitListColumns().join(QStringLiteral(", ")))};
 }
 
@@ -316,7 +181,7 @@ void ListImport::loadDatabase()
         Statement st(m_db, "SELECT rowid, REFERENCE FROM SUMMITS WHERE REFERENCE IS NOT NULL"
                            " ORDER BY rowid");
         while (st.step()) {
-            std::string key = matchKey(st.text(1).value_or(std::string_view()));
+            std::string key = MatchKey(st.text(1).value_or(std::string_view()));
             const sqlite3_int64 rowid = st.int64(0);
             auto [it, isNew] = m_summits.try_emplace(key);
             if (isNew) {
@@ -331,8 +196,8 @@ void ListImport::loadDatabase()
         Statement st(m_db, "SELECT ASSOCIATION, NAME FROM ASSOCIATIONS WHERE ASSOCIATION IS NOT NULL");
         while (st.step()) {
             const std::string_view code = st.text(0).value_or(std::string_view());
-            m_associations.try_emplace(matchKey(code),
-                                       KnownName{textOf(code), st.value(1).toString(), false});
+            m_associations.try_emplace(MatchKey(code),
+                                       KnownName{Utf8Text(code), st.value(1).toString(), false});
         }
     }
     {
@@ -340,136 +205,11 @@ void ListImport::loadDatabase()
                            " WHERE ASSOCIATION IS NOT NULL AND REGION IS NOT NULL");
         while (st.step()) {
             const std::string_view region = st.text(1).value_or(std::string_view());
-            m_regions.try_emplace(matchKey(st.text(0).value_or(std::string_view())) + '/'
-                                      + matchKey(region),
-                                  KnownName{textOf(region), st.value(2).toString(), false});
+            m_regions.try_emplace(MatchKey(st.text(0).value_or(std::string_view())) + '/'
+                                      + MatchKey(region),
+                                  KnownName{Utf8Text(region), st.value(2).toString(), false});
         }
     }
-}
-
-// A date as the list writes it, dd/mm/yyyy (read without a QString, as
-// two of them stand on every line), or any other form ParseDateText reads.
-std::optional<QDate> listDate(std::string_view text)
-{
-    const auto digits = [&](size_t from, size_t n) {
-        int value = 0;
-        for (size_t i = from; i < from + n; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return -1;
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    };
-    if (text.size() == 10 && text[2] == '/' && text[5] == '/') {
-        const int day = digits(0, 2), month = digits(3, 2), year = digits(6, 4);
-        if (day >= 0 && month >= 0 && year >= 0) {
-            const QDate date(year, month, day);
-            if (!date.isValid())
-                return std::nullopt;
-            return date;
-        }
-    }
-    const QDate date = ParseDateText(textOf(text));
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
-SummitLine ListImport::readLine(const CsvReader &reader) const
-{
-    if (reader.fieldCount() != m_headerFields)
-        throw BadLine{QStringLiteral("it has %1; the header names %2")
-                          .arg(CountOf(reader.fieldCount(), "field", "fields"))
-                          .arg(m_headerFields)};
-    const auto raw = [&](Column c) { return reader.RawField(m_col[c]); };
-    const auto name = [](Column c) { return QLatin1String(kColumnNames[c]); };
-
-    // Every text stored must be printable.
-    for (const Column c : {SummitCode, AssociationName, RegionName, SummitName, ActivationCall}) {
-        const QByteArray text = raw(c);
-        const ControlCharacter found = FindControlCharacter(text.constData(), text.size());
-        if (found.position)
-            throw BadLine{QStringLiteral("the %1 %2").arg(name(c), DescribeControlCharacter(found))};
-    }
-
-    SummitLine line;
-    const std::string_view code = trimmed(viewOf(raw(SummitCode)));
-    const size_t slash = code.find('/');
-    const size_t dash = slash == std::string_view::npos ? slash : code.find('-', slash + 1);
-    if (slash == 0 || slash == std::string_view::npos || dash == std::string_view::npos
-        || dash == slash + 1 || dash + 1 == code.size())
-        throw BadLine{QStringLiteral("the SummitCode '%1' is not ASSOCIATION/REGION-NUMBER")
-                          .arg(textOf(code))};
-    line.reference = textOf(code);
-    line.key = matchKey(code);
-    line.association = textOf(code.substr(0, slash));
-    line.region = textOf(code.substr(slash + 1, dash - slash - 1));
-    if (CharacterCount(line.association) > kMaxAssociationCode)
-        throw BadLine{QStringLiteral("the association code %1 has more than %2 characters")
-                          .arg(line.association)
-                          .arg(kMaxAssociationCode)};
-
-    const std::string_view validTo = trimmed(viewOf(raw(ValidTo)));
-    if (!validTo.empty()) {
-        const std::optional<QDate> until = listDate(validTo);
-        if (!until)
-            throw BadLine{QStringLiteral("the ValidTo '%1' is not a date dd/mm/yyyy").arg(textOf(validTo))};
-        line.retired = *until < m_today;
-    }
-    if (line.retired)
-        return line;  // its values are never stored
-
-    line.name = TrimSpaces(reader.Field(m_col[SummitName]));
-    if (line.name.isEmpty())
-        throw BadLine{QStringLiteral("the SummitName is empty")};
-    line.associationName = TrimSpaces(reader.Field(m_col[AssociationName]));
-    if (CharacterCount(line.associationName) > kMaxAssociationName)
-        throw BadLine{QStringLiteral("the AssociationName has more than %1 characters")
-                          .arg(kMaxAssociationName)};
-    line.regionName = TrimSpaces(reader.Field(m_col[RegionName]));
-
-    const auto wholeNumber = [&](Column c, bool required) -> std::optional<qint64> {
-        const QByteArray text = raw(c);
-        if (trimmed(viewOf(text)).empty()) {
-            if (required)
-                throw BadLine{QStringLiteral("the %1 is empty").arg(name(c))};
-            return std::nullopt;
-        }
-        const std::optional<qint64> value = WholeNumberOfText(text);
-        if (!value)
-            throw BadLine{QStringLiteral("the %1 '%2' is not a whole number")
-                              .arg(name(c), QString::fromUtf8(text))};
-        return value;
-    };
-    line.alt = *wholeNumber(AltM, true);
-    line.points = *wholeNumber(Points, true);
-    line.activations = wholeNumber(ActivationCount, false);
-
-    const auto degrees = [&](Column c, double limit) {
-        const std::string_view text = trimmed(viewOf(raw(c)));
-        const std::optional<double> value = Statement::NumberOfText(text);
-        if (!value || std::fabs(*value) > limit)
-            throw BadLine{QStringLiteral("the %1 '%2' is not a number of degrees from -%3 to %3")
-                              .arg(name(c), textOf(text))
-                              .arg(limit)};
-        return *value;
-    };
-    line.latitude = degrees(Latitude, 90);
-    line.longitude = degrees(Longitude, 180);
-    line.location = gbSquare(viewOf(raw(GridRef1)));
-
-    const std::string_view when = trimmed(viewOf(raw(ActivationDate)));
-    if (!when.empty()) {
-        const std::optional<QDate> date = listDate(when);
-        if (!date)
-            throw BadLine{QStringLiteral("the ActivationDate '%1' is not a date dd/mm/yyyy")
-                              .arg(textOf(when))};
-        line.activatedWhen = date->toString(Qt::ISODate);
-    }
-    const QString by = TrimSpaces(reader.Field(m_col[ActivationCall])).toUpper();
-    if (!by.isEmpty())
-        line.activatedBy = by;
-    return line;
 }
 
 void ListImport::leaveOut(int line, const QString &reason)
@@ -483,7 +223,7 @@ void ListImport::leaveOut(int line, const QString &reason)
 // and a stored name that differs from the list's is refreshed once.
 QString ListImport::ensureAssociation(const SummitLine &line)
 {
-    const std::string key = matchKey(line.association.toStdString());
+    const std::string key = MatchKey(line.association.toStdString());
     auto it = m_associations.find(key);
     if (it == m_associations.end()) {
         m_db.Execute(QStringLiteral("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES (?, ?)"),
@@ -505,7 +245,7 @@ QString ListImport::ensureAssociation(const SummitLine &line)
 void ListImport::ensureRegion(const SummitLine &line, const QString &association)
 {
     const std::string key =
-        matchKey(association.toStdString()) + '/' + matchKey(line.region.toStdString());
+        MatchKey(association.toStdString()) + '/' + MatchKey(line.region.toStdString());
     auto it = m_regions.find(key);
     if (it == m_regions.end()) {
         m_db.Execute(
@@ -619,7 +359,7 @@ void ListImport::importLines(CsvReader &reader)
             m_progress.SetProgress(std::min(counter, m_progressMaximum));
         SummitLine line;
         try {
-            line = readLine(reader);
+            line = m_lines.read(reader);
         } catch (const BadLine &bad) {
             leaveOut(reader.lineNumber(), bad.reason);
             continue;
@@ -707,12 +447,7 @@ ListImportResult ListImport::run()
 
 const QStringList &SummitListColumns()
 {
-    static const QStringList columns = [] {
-        QStringList c;
-        for (const char *name : kColumnNames)
-            c << QLatin1String(name);
-        return c;
-    }();
+    static const QStringList columns = SummitLineReader::columnNames();
     return columns;
 }
 
