@@ -198,10 +198,13 @@ ImportCommandIo ProcessImportIo(QTextStream &out, QTextStream &err)
     return io;
 }
 
-int RunImportCommand(const QStringList &args, ImportCommandIo &io)
+namespace {
+
+// Reads the command's arguments: --skip-existing and --names FILE (or
+// --names=FILE). Returns 0, or 2 after saying what is wrong.
+int ReadImportArguments(const QStringList &args, QString &namesFile, ImportOptions &options,
+                        QTextStream &err)
 {
-    QString namesFile;
-    ImportOptions options;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         QString value;
@@ -211,22 +214,56 @@ int RunImportCommand(const QStringList &args, ImportCommandIo &io)
         }
         if (a == QLatin1String("--names")) {
             if (i + 1 >= args.size()) {
-                io.err << "velkdb: import: --names needs a file name" << Qt::endl;
+                err << "velkdb: import: --names needs a file name" << Qt::endl;
                 return 2;
             }
             value = args[++i];
         } else if (a.startsWith(QLatin1String("--names="))) {
             value = a.mid(8);
         } else {
-            io.err << "velkdb: import: unknown argument '" << a << "'" << Qt::endl;
+            err << "velkdb: import: unknown argument '" << a << "'" << Qt::endl;
             return 2;
         }
         if (!namesFile.isEmpty()) {
-            io.err << "velkdb: import: --names is given twice" << Qt::endl;
+            err << "velkdb: import: --names is given twice" << Qt::endl;
             return 2;
         }
         namesFile = value;
     }
+    return 0;
+}
+
+// Says how the import ended; the command's exit status.
+int ReportImport(const ImportResult &result, ImportCommandIo &io)
+{
+    const QString resume = QStringLiteral(
+        "velkdb: once that is put right, \"velkdb import --skip-existing\" adds the lines not"
+        " saved yet.");
+    switch (result.outcome) {
+    case ImportOutcome::Completed:
+        io.out << ImportSummary(result, kImportFileName, kDatabaseFile) << Qt::endl;
+        return 0;
+    case ImportOutcome::EndProgram:
+        io.err << "velkdb: import ended. " << SavedSoFar(result, kImportFileName) << Qt::endl;
+        if (result.summitsAdded > 0)
+            io.err << resume << Qt::endl;
+        return 1;
+    case ImportOutcome::Stopped:
+        if (result.summitsAdded > 0)
+            io.err << resume << Qt::endl;
+        return 1;
+    }
+    return 1;
+}
+
+} // namespace
+
+int RunImportCommand(const QStringList &args, ImportCommandIo &io)
+{
+    QString namesFile;
+    ImportOptions options;
+    if (const int status = ReadImportArguments(args, namesFile, options, io.err); status != 0)
+        return status;
 
     if (!QFileInfo::exists(kDatabaseFile)) {
         io.err << "velkdb: Cannot find '" << kDatabaseFile << "' in "
@@ -256,24 +293,7 @@ int RunImportCommand(const QStringList &args, ImportCommandIo &io)
     TerminalInteraction ui(io, names, namesFile);
     const ImportResult result = RunImport(*db, kImportFileName, ui, options);
     db->Close();
-    const QString resume = QStringLiteral(
-        "velkdb: once that is put right, \"velkdb import --skip-existing\" adds the lines not"
-        " saved yet.");
-    switch (result.outcome) {
-    case ImportOutcome::Completed:
-        io.out << ImportSummary(result, kImportFileName, kDatabaseFile) << Qt::endl;
-        return 0;
-    case ImportOutcome::EndProgram:
-        io.err << "velkdb: import ended. " << SavedSoFar(result, kImportFileName) << Qt::endl;
-        if (result.summitsAdded > 0)
-            io.err << resume << Qt::endl;
-        return 1;
-    case ImportOutcome::Stopped:
-        if (result.summitsAdded > 0)
-            io.err << resume << Qt::endl;
-        return 1;
-    }
-    return 1;
+    return ReportImport(result, io);
 }
 
 } // namespace velk

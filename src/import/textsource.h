@@ -101,6 +101,7 @@ private:
 
     void open();
     bool feedMore();  // feeds the parser up to the next line end; false at the end of the file
+    void refill();    // reads and decodes the next chunk, or ends the parser at the end of the file
     [[noreturn]] void refuse(int line, const QString &what) const;
 
     QString m_fileName;
