@@ -30,6 +30,23 @@ bool Usable(double latitude, double longitude)
         && std::fabs(longitude) <= 180;
 }
 
+// Converts the grid squares' centres in one batch and gives each usable one
+// to the places squareRows[k] lists that have no position yet.
+void PlaceGridSquares(const std::vector<GridMetres> &squares,
+                      const std::vector<const std::vector<int> *> &squareRows,
+                      std::vector<std::optional<LatLon>> &out)
+{
+    std::vector<LatLon> converted(squares.size());
+    GridToWgs84(squares.data(), converted.data(), squares.size());
+    for (size_t k = 0; k < squares.size(); ++k) {
+        if (!Usable(converted[k].latitude, converted[k].longitude))
+            continue;
+        for (const int i : *squareRows[k])
+            if (!out[size_t(i)])
+                out[size_t(i)] = converted[k];
+    }
+}
+
 } // namespace
 
 std::vector<std::optional<LatLon>> SummitPositions(Database &db,
@@ -88,15 +105,7 @@ std::vector<std::optional<LatLon>> SummitPositions(Database &db,
         }
     }
 
-    std::vector<LatLon> converted(squares.size());
-    GridToWgs84(squares.data(), converted.data(), squares.size());
-    for (size_t k = 0; k < squares.size(); ++k) {
-        if (!Usable(converted[k].latitude, converted[k].longitude))
-            continue;
-        for (const int i : *squareRows[k])
-            if (!out[size_t(i)])
-                out[size_t(i)] = converted[k];
-    }
+    PlaceGridSquares(squares, squareRows, out);
     return out;
 }
 

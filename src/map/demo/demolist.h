@@ -52,24 +52,12 @@ inline std::vector<Cluster> GreatBritainHills()
             {58.3, -4.5, 35, 1.5}, {56.2, -5.6, 30, 1.5}, {55.0, -4.3, 25, 1}};
 }
 
-// `count` invented summits around `home`: over Great Britain's hills for a
-// grid home, otherwise in clusters within about 800 km of home; with
-// `world`, in clusters anywhere between 50 S and 70 N. Each gets
-// 1 to 10 points, the distance and bearing from home, and points per
-// distance as its value.
-inline MapContent DemoList(int count, const HomeLocation &home, bool miles = false,
-                           double limitKm = 0, std::uint64_t seed = 1, bool world = false)
+// Where the invented summits gather: all over the world with `world`,
+// Great Britain's hills for a grid home, otherwise within about 800 km of
+// `centre`. Draws from `random` (the first draws of a list).
+inline std::vector<Cluster> DemoClusters(const HomeLocation &home, const LatLon &centre,
+                                         bool world, Random &random)
 {
-    MapContent content;
-    content.title = QStringLiteral("Run Query (invented demo list)");
-    content.home = home;
-    content.miles = miles;
-    content.limitKm = limitKm;
-    Place homePlace = HomePlace(home);
-    FillPosition(homePlace);
-    const LatLon centre = homePlace.position;
-
-    Random random(seed);
     std::vector<Cluster> clusters;
     if (world) {
         // Hill country all over the world, as the public list has it.
@@ -89,6 +77,28 @@ inline MapContent DemoList(int count, const HomeLocation &home, bool miles = fal
                                 15 + random.uniform() * 40, 0.5 + random.uniform() * 3});
         }
     }
+    return clusters;
+}
+
+// `count` invented summits around `home`: over Great Britain's hills for a
+// grid home, otherwise in clusters within about 800 km of home; with
+// `world`, in clusters anywhere between 50 S and 70 N. Each gets
+// 1 to 10 points, the distance and bearing from home, and points per
+// distance as its value.
+inline MapContent DemoList(int count, const HomeLocation &home, bool miles = false,
+                           double limitKm = 0, std::uint64_t seed = 1, bool world = false)
+{
+    MapContent content;
+    content.title = QStringLiteral("Run Query (invented demo list)");
+    content.home = home;
+    content.miles = miles;
+    content.limitKm = limitKm;
+    Place homePlace = HomePlace(home);
+    FillPosition(homePlace);
+    const LatLon centre = homePlace.position;
+
+    Random random(seed);
+    const std::vector<Cluster> clusters = DemoClusters(home, centre, world, random);
     double totalWeight = 0;
     for (const Cluster &c : clusters)
         totalWeight += c.weight;
