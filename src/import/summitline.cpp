@@ -186,14 +186,23 @@ void SummitLineReader::readReference(const CsvReader &reader, SummitLine &line) 
 // Retired when its ValidTo lies before today.
 void SummitLineReader::readValidity(const CsvReader &reader, SummitLine &line) const
 {
-    const QByteArray rawValidTo = raw(reader, ValidTo);
-    const std::string_view validTo = trimmed(viewOf(rawValidTo));
-    if (!validTo.empty()) {
-        const std::optional<QDate> until = listDate(validTo);
-        if (!until)
-            throw BadLine{QStringLiteral("the ValidTo '%1' is not a date dd/mm/yyyy").arg(Utf8Text(validTo))};
+    if (const std::optional<QDate> until = dateIn(reader, ValidTo))
         line.retired = *until < m_today;
-    }
+}
+
+// The date in a column; none when the column is empty. Throws BadLine when
+// it holds something else than a date.
+std::optional<QDate> SummitLineReader::dateIn(const CsvReader &reader, Column c) const
+{
+    const QByteArray rawText = raw(reader, c);
+    const std::string_view text = trimmed(viewOf(rawText));
+    if (text.empty())
+        return std::nullopt;
+    const std::optional<QDate> date = listDate(text);
+    if (!date)
+        throw BadLine{QStringLiteral("the %1 '%2' is not a date dd/mm/yyyy")
+                          .arg(QLatin1String(kColumnNames[c]), Utf8Text(text))};
+    return date;
 }
 
 void SummitLineReader::readNames(const CsvReader &reader, SummitLine &line) const
@@ -249,15 +258,8 @@ void SummitLineReader::readNumbers(const CsvReader &reader, SummitLine &line) co
 // When the summit was last activated, and by whom.
 void SummitLineReader::readActivation(const CsvReader &reader, SummitLine &line) const
 {
-    const QByteArray rawWhen = raw(reader, ActivationDate);
-    const std::string_view when = trimmed(viewOf(rawWhen));
-    if (!when.empty()) {
-        const std::optional<QDate> date = listDate(when);
-        if (!date)
-            throw BadLine{QStringLiteral("the ActivationDate '%1' is not a date dd/mm/yyyy")
-                              .arg(Utf8Text(when))};
+    if (const std::optional<QDate> date = dateIn(reader, ActivationDate))
         line.activatedWhen = date->toString(Qt::ISODate);
-    }
     const QString by = TrimSpaces(reader.Field(m_col[ActivationCall])).toUpper();
     if (!by.isEmpty())
         line.activatedBy = by;

@@ -101,6 +101,7 @@ private:
     void readNames(const CsvReader &reader, SummitLine &line) const;
     void readNumbers(const CsvReader &reader, SummitLine &line) const;
     void readActivation(const CsvReader &reader, SummitLine &line) const;
+    std::optional<QDate> dateIn(const CsvReader &reader, Column c) const;
 
     QDate m_today;
     int m_col[ColumnCount] = {};

@@ -110,6 +110,36 @@ ListWriteResult Finish(QXmlStreamWriter &xml, QIODevice &out, ListWriteResult re
     return result;
 }
 
+// Starts a document on `out`, indented two blanks.
+void StartDocument(QXmlStreamWriter &xml)
+{
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartDocument();
+}
+
+// Writes each summit that has a position, in order, with
+// writeSummit(summit, coordinates) and counts those left out for want of
+// one; stops at the first failure to write.
+template <typename WriteSummit>
+ListWriteResult WritePlaced(QXmlStreamWriter &xml, const std::vector<ListedSummit> &rows,
+                            const WriteSummit &writeSummit)
+{
+    ListWriteResult result;
+    for (const ListedSummit &summit : rows) {
+        const std::optional<Coordinates> at = CoordinatesOf(summit);
+        if (!at) {
+            ++result.withoutPosition;
+            continue;
+        }
+        writeSummit(summit, *at);
+        ++result.written;
+        if (xml.hasError())
+            break;
+    }
+    return result;
+}
+
 } // namespace
 
 ListWriteResult WriteGpx(QIODevice &out, const ListHeader &header,
@@ -119,9 +149,7 @@ ListWriteResult WriteGpx(QIODevice &out, const ListHeader &header,
     static const QString kXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 
     QXmlStreamWriter xml(&out);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-    xml.writeStartDocument();
+    StartDocument(xml);
     xml.writeStartElement(QStringLiteral("gpx"));
     xml.writeDefaultNamespace(kGpx);
     xml.writeNamespace(kXsi, QStringLiteral("xsi"));
@@ -135,30 +163,22 @@ ListWriteResult WriteGpx(QIODevice &out, const ListHeader &header,
     xml.writeEndElement();
 
     const Describer describe(header);
-    ListWriteResult result;
-    for (const ListedSummit &summit : rows) {
-        const std::optional<Coordinates> at = CoordinatesOf(summit);
-        if (!at) {
-            ++result.withoutPosition;
-            continue;
-        }
-        // The order of the elements is the schema's: ele, name, desc, sym, type.
-        xml.writeStartElement(QStringLiteral("wpt"));
-        xml.writeAttribute(QStringLiteral("lat"), at->latitude);
-        xml.writeAttribute(QStringLiteral("lon"), at->longitude);
-        if (const std::optional<QString> ele = AltitudeText(summit))
-            xml.writeTextElement(QStringLiteral("ele"), *ele);
-        xml.writeTextElement(QStringLiteral("name"), XmlSafe(summit.reference));
-        const QString desc = describe(summit);
-        if (!desc.isEmpty())
-            xml.writeTextElement(QStringLiteral("desc"), XmlSafe(desc));
-        xml.writeTextElement(QStringLiteral("sym"), QStringLiteral("Summit"));
-        xml.writeTextElement(QStringLiteral("type"), QStringLiteral("Summit"));
-        xml.writeEndElement();
-        ++result.written;
-        if (xml.hasError())
-            break;
-    }
+    const ListWriteResult result =
+        WritePlaced(xml, rows, [&](const ListedSummit &summit, const Coordinates &at) {
+            // The order of the elements is the schema's: ele, name, desc, sym, type.
+            xml.writeStartElement(QStringLiteral("wpt"));
+            xml.writeAttribute(QStringLiteral("lat"), at.latitude);
+            xml.writeAttribute(QStringLiteral("lon"), at.longitude);
+            if (const std::optional<QString> ele = AltitudeText(summit))
+                xml.writeTextElement(QStringLiteral("ele"), *ele);
+            xml.writeTextElement(QStringLiteral("name"), XmlSafe(summit.reference));
+            const QString desc = describe(summit);
+            if (!desc.isEmpty())
+                xml.writeTextElement(QStringLiteral("desc"), XmlSafe(desc));
+            xml.writeTextElement(QStringLiteral("sym"), QStringLiteral("Summit"));
+            xml.writeTextElement(QStringLiteral("type"), QStringLiteral("Summit"));
+            xml.writeEndElement();
+        });
     return Finish(xml, out, result);
 }
 
@@ -166,38 +186,28 @@ ListWriteResult WriteKml(QIODevice &out, const ListHeader &header,
                          const std::vector<ListedSummit> &rows)
 {
     QXmlStreamWriter xml(&out);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-    xml.writeStartDocument();
+    StartDocument(xml);
     xml.writeStartElement(QStringLiteral("kml"));
     xml.writeDefaultNamespace(QStringLiteral("http://www.opengis.net/kml/2.2"));
     xml.writeStartElement(QStringLiteral("Document"));
     xml.writeTextElement(QStringLiteral("name"), DocumentTitle(header));
 
     const Describer describe(header);
-    ListWriteResult result;
-    for (const ListedSummit &summit : rows) {
-        const std::optional<Coordinates> at = CoordinatesOf(summit);
-        if (!at) {
-            ++result.withoutPosition;
-            continue;
-        }
-        xml.writeStartElement(QStringLiteral("Placemark"));
-        xml.writeTextElement(QStringLiteral("name"), XmlSafe(summit.reference));
-        const QString desc = describe(summit);
-        if (!desc.isEmpty())
-            xml.writeTextElement(QStringLiteral("description"), XmlSafe(desc));
-        QString coordinates = at->longitude + QLatin1Char(',') + at->latitude;
-        if (const std::optional<QString> alt = AltitudeText(summit))
-            coordinates += QLatin1Char(',') + *alt;
-        xml.writeStartElement(QStringLiteral("Point"));
-        xml.writeTextElement(QStringLiteral("coordinates"), coordinates);
-        xml.writeEndElement();
-        xml.writeEndElement();
-        ++result.written;
-        if (xml.hasError())
-            break;
-    }
+    const ListWriteResult result =
+        WritePlaced(xml, rows, [&](const ListedSummit &summit, const Coordinates &at) {
+            xml.writeStartElement(QStringLiteral("Placemark"));
+            xml.writeTextElement(QStringLiteral("name"), XmlSafe(summit.reference));
+            const QString desc = describe(summit);
+            if (!desc.isEmpty())
+                xml.writeTextElement(QStringLiteral("description"), XmlSafe(desc));
+            QString coordinates = at.longitude + QLatin1Char(',') + at.latitude;
+            if (const std::optional<QString> alt = AltitudeText(summit))
+                coordinates += QLatin1Char(',') + *alt;
+            xml.writeStartElement(QStringLiteral("Point"));
+            xml.writeTextElement(QStringLiteral("coordinates"), coordinates);
+            xml.writeEndElement();
+            xml.writeEndElement();
+        });
     xml.writeEndElement();  // Document
     return Finish(xml, out, result);
 }

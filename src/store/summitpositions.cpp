@@ -1,6 +1,7 @@
 #include "store/summitpositions.h"
 
 #include "store/statement.h"
+#include "store/summitscan.h"
 
 #include <QHash>
 
@@ -9,20 +10,6 @@
 namespace velk {
 
 namespace {
-
-// Whether SUMMITS has both position columns (a database made before the
-// public summit list could be imported has neither).
-bool HasPositionColumns(Database &db)
-{
-    Statement st(db, "SELECT name FROM pragma_table_info('SUMMITS')");
-    bool latitude = false, longitude = false;
-    while (st.step()) {
-        const QString name = st.value(0).toString();
-        latitude = latitude || name.compare(QLatin1String("LATITUDE"), Qt::CaseInsensitive) == 0;
-        longitude = longitude || name.compare(QLatin1String("LONGITUDE"), Qt::CaseInsensitive) == 0;
-    }
-    return latitude && longitude;
-}
 
 bool Usable(double latitude, double longitude)
 {
@@ -65,7 +52,7 @@ std::vector<std::optional<LatLon>> SummitPositions(Database &db,
     for (int i = 0; i < int(references.size()); ++i)
         wanted[references[size_t(i)]].push_back(i);
 
-    const bool withColumns = HasPositionColumns(db);
+    const bool withColumns = SummitsHavePositions(db);
     Statement st(db, withColumns ? "SELECT REFERENCE, LOCATION, ALT, LATITUDE, LONGITUDE FROM SUMMITS"
                                  : "SELECT REFERENCE, LOCATION, ALT FROM SUMMITS");
 
