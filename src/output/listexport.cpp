@@ -1,3 +1,6 @@
+// The lists' headers and formats, and the writing of a list to a device or a
+// file. The writers of each format are in listexport_xml.cpp (GPX, KML) and
+// listexport_text.cpp (CSV, TSV, aligned text).
 #include "output/listexport.h"
 
 #include "output/listexport_writers.h"
