@@ -78,10 +78,10 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_last);
 
     // The bar's buttons stop at the first and the last row.
-    connect(m_first, &QToolButton::clicked, this, [this] { navigate(ActionMoveFirst); });
-    connect(m_previous, &QToolButton::clicked, this, [this] { navigate(ActionMovePrevious); });
-    connect(m_next, &QToolButton::clicked, this, [this] { navigate(ActionMoveNext); });
-    connect(m_last, &QToolButton::clicked, this, [this] { navigate(ActionMoveLast); });
+    connect(m_first, &QToolButton::clicked, this, [this] { navigate(Action::MoveFirst); });
+    connect(m_previous, &QToolButton::clicked, this, [this] { navigate(Action::MovePrevious); });
+    connect(m_next, &QToolButton::clicked, this, [this] { navigate(Action::MoveNext); });
+    connect(m_last, &QToolButton::clicked, this, [this] { navigate(Action::MoveLast); });
 }
 
 DataControl::~DataControl() = default;
@@ -193,13 +193,13 @@ bool DataControl::SavePendingRow()
     return savePendingRow();
 }
 
-bool DataControl::leaveRow(int action)
+bool DataControl::leaveRow(Action action)
 {
-    int save = m_model->isDirty() ? 1 : 0;
-    emit Validate(action, &save);
+    bool save = m_model->isDirty();
+    emit beforeLeavingRow(action, &save);
     if (m_model->editRow() < 0)
         return true;
-    if (save == 0) {
+    if (!save) {
         m_model->revertRow();
         return true;
     }
@@ -254,7 +254,7 @@ bool DataControl::Refresh()
     return ok;
 }
 
-void DataControl::navigate(int action)
+void DataControl::navigate(Action action)
 {
     Busy busy(this);
     flushViews();
@@ -263,18 +263,20 @@ void DataControl::navigate(int action)
     const int n = m_model->savedRowCount();
     int target = m_pos;
     switch (action) {
-    case ActionMoveFirst:
+    case Action::MoveFirst:
         target = 0;
         break;
-    case ActionMovePrevious:
+    case Action::MovePrevious:
         target = std::max(0, std::min(m_pos, n) - 1);
         break;
-    case ActionMoveNext:
+    case Action::MoveNext:
         target = m_currentDeleted ? m_pos : m_pos + 1;
         target = std::max(0, std::min(target, n - 1));
         break;
-    case ActionMoveLast:
+    case Action::MoveLast:
         target = std::max(0, n - 1);
+        break;
+    default:  // the bar's buttons move only
         break;
     }
     m_currentDeleted = false;
@@ -285,7 +287,7 @@ void DataControl::MoveFirst()
 {
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionMoveFirst))
+    if (!leaveRow(Action::MoveFirst))
         return;
     m_currentDeleted = false;
     moveTo(0);
@@ -295,7 +297,7 @@ void DataControl::MovePrevious()
 {
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionMovePrevious))
+    if (!leaveRow(Action::MovePrevious))
         return;
     const int n = m_model->savedRowCount();
     const int target = std::max(-1, std::min(m_pos, n) - 1);
@@ -307,7 +309,7 @@ void DataControl::MoveNext()
 {
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionMoveNext))
+    if (!leaveRow(Action::MoveNext))
         return;
     const int n = m_model->savedRowCount();
     // After a deletion the row in the deleted one's place is the next one.
@@ -320,7 +322,7 @@ void DataControl::MoveLast()
 {
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionMoveLast))
+    if (!leaveRow(Action::MoveLast))
         return;
     m_currentDeleted = false;
     moveTo(std::max(0, m_model->savedRowCount() - 1));
@@ -330,7 +332,7 @@ void DataControl::AddNew()
 {
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionAddNew))
+    if (!leaveRow(Action::AddNew))
         return;
     m_currentDeleted = false;
     if (m_model->tableName().isEmpty()) {
@@ -345,8 +347,8 @@ bool DataControl::Delete()
 {
     Busy busy(this);
     flushViews();
-    int save = m_model->isDirty() ? 1 : 0;
-    emit Validate(ActionDelete, &save);
+    bool save = m_model->isDirty();
+    emit beforeLeavingRow(Action::Delete, &save);
     if (m_model->newRow() >= 0 && m_pos == m_model->newRow()) {
         // The row being added was never saved: it is simply dropped.
         m_model->revertRow();
@@ -373,11 +375,11 @@ bool DataControl::UpdateRecord()
 {
     Busy busy(this);
     flushViews();
-    int save = m_model->isDirty() ? 1 : 0;
-    emit Validate(ActionUpdate, &save);
+    bool save = m_model->isDirty();
+    emit beforeLeavingRow(Action::Update, &save);
     if (m_model->editRow() < 0)
         return true;  // nothing changed
-    if (save == 0) {
+    if (!save) {
         m_model->revertRow();
         return true;
     }
@@ -391,7 +393,7 @@ void DataControl::Close()
 {
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionClose))
+    if (!leaveRow(Action::Close))
         m_model->revertRow();
 }
 
@@ -403,7 +405,7 @@ bool DataControl::setBookmark(qint64 bookmark)
     }
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionBookmark))
+    if (!leaveRow(Action::Bookmark))
         return false;
     const int row = m_model->rowOfId(bookmark);
     m_currentDeleted = false;
@@ -421,7 +423,7 @@ void DataControl::goToRow(int row)
     const bool toNewLine = row >= m_model->rowCount();
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionBookmark))
+    if (!leaveRow(Action::Bookmark))
         return;
     const int n = m_model->savedRowCount();
     m_currentDeleted = false;

@@ -2,9 +2,9 @@
 // previous, next and last buttons around a caption) that owns its own
 // connection to the database file and a set of rows from its record source,
 // holds the current row, and writes a changed row back when the user leaves
-// it. Grids and text boxes bind to its model; it raises Validate before each
-// of its actions, Reposition after the current row changed, and Error when
-// the engine fails in one of its own actions.
+// it. Grids and text boxes bind to its model; it raises beforeLeavingRow
+// before each of its actions, Reposition after the current row changed, and
+// Error when the engine fails in one of its own actions.
 #pragma once
 
 #include <QPointer>
@@ -28,18 +28,17 @@ class RecordSetModel;
 class DataControl : public QWidget {
     Q_OBJECT
 public:
-    // Validate's action codes.
-    enum Action {
-        ActionMoveFirst = 1,
-        ActionMovePrevious = 2,
-        ActionMoveNext = 3,
-        ActionMoveLast = 4,
-        ActionAddNew = 5,
-        ActionUpdate = 6,
-        ActionDelete = 7,
-        ActionFind = 8,
-        ActionBookmark = 9,
-        ActionClose = 10,
+    // What the control is about to do when it raises beforeLeavingRow.
+    enum class Action {
+        MoveFirst,
+        MovePrevious,
+        MoveNext,
+        MoveLast,
+        AddNew,
+        Update,
+        Delete,
+        Bookmark,  // to another row by its rowid, or a grid's user moved
+        Close,
     };
     // Error numbers the control raises itself; engine failures carry the
     // engine's own code.
@@ -102,7 +101,7 @@ public:
     // Saves the bound values into the current row. False when the engine
     // refused them (reported through Error; the values stay for correction).
     bool UpdateRecord();
-    // The data control's close: Validate(10), then the pending row is saved
+    // The data control's close: beforeLeavingRow(Close), then the pending row is saved
     // (a row refused then is dropped, after its message).
     void Close();
     // Saves the row being edited, if any, where it stands. False when it is
@@ -137,7 +136,10 @@ public:
     void deleteFromGrid();
 
 signals:
-    void Validate(int action, int *save);
+    // Before each action that may leave or change the current row. `*save`
+    // says whether the row's pending edits are saved (true when there are
+    // any); a handler sets it to false to drop them instead.
+    void beforeLeavingRow(DataControl::Action action, bool *save);
     void Reposition();
     void Error(int number, const QString &description, int *response);
     // Bound views write pending editor text into the model now.
@@ -151,15 +153,15 @@ private:
     struct Busy;
     bool openConnection();
     void flushViews();
-    // Validate, then save or drop the pending row. False when the row is
-    // refused: it stays current with the values as typed.
-    bool leaveRow(int action);
+    // beforeLeavingRow, then save or drop the pending row. False when the
+    // row is refused: it stays current with the values as typed.
+    bool leaveRow(Action action);
     // The form's own checks of the pending row, then the engine.
     bool savePendingRow();
     void moveTo(int pos);
     void reportEngineError(int number, const QString &text);
     void reportModelError();
-    void navigate(int action);
+    void navigate(Action action);
 
     QString m_databaseName = DefaultDatabaseName();
     QString m_recordSource;

@@ -226,7 +226,7 @@ TEST_F(DataHomeTest, TheWindowWorksOnTheFileItWasGivenAndNamesIt)
     QString formsFile;
     velk::test::WhenModalShows([&](QWidget *modal) {
         if (auto *maint = qobject_cast<TableForm *>(modal)) {
-            formsFile = maint->datPrimaryRS->DatabaseName();
+            formsFile = maint->records()->DatabaseName();
             maint->close();
         }
     });
