@@ -84,7 +84,7 @@ std::unique_ptr<velk::SummitsForm> OpenSummitsForm()
     auto form = std::make_unique<velk::SummitsForm>();
     form->show();
     Settle();
-    if (form->records()->RecordCount() != kSummits)
+    if (form->records()->recordCount() != kSummits)
         throw std::runtime_error("the summits form does not hold every summit");
     return form;
 }
@@ -116,8 +116,8 @@ void SummitsFormLastRecord(benchmark::State &state)
         Settle();
         toLast = !toLast;
     });
-    if (dat->Caption() != QStringLiteral("Record: 1")
-        && dat->Caption() != QStringLiteral("Record: %1").arg(kSummits))
+    if (dat->caption() != QStringLiteral("Record: 1")
+        && dat->caption() != QStringLiteral("Record: %1").arg(kSummits))
         state.SkipWithError("the navigation bar did not reach the ends");
 }
 
@@ -147,7 +147,7 @@ void SummitsFormGridPageDown(benchmark::State &state)
         QCoreApplication::sendEvent(grid, &release);
         Settle();
     });
-    if (form->records()->AbsolutePosition() <= 0)
+    if (form->records()->position() <= 0)
         state.SkipWithError("the grid did not page");
 }
 
@@ -168,7 +168,7 @@ void SummitsFormEditSave(benchmark::State &state)
         grid->model()->setData(grid->model()->index(row, nameColumn), name);
         form->updateRecord();
         Settle();
-        if (dat->Field(QStringLiteral("NAME")).toString() != name)
+        if (dat->field(QStringLiteral("NAME")).toString() != name)
             state.SkipWithError("the name was not saved");
     });
 }
@@ -181,7 +181,7 @@ void RegionsFormNextAssociation(benchmark::State &state)
     Settle();
     velk::DataControl *dat = form.records();
     TimeIterations(state, [&] {
-        if (dat->AbsolutePosition() + 1 >= dat->RecordCount())
+        if (dat->position() + 1 >= dat->recordCount())
             dat->firstButton()->click();
         else
             dat->nextButton()->click();

@@ -68,16 +68,16 @@ TableForm::TableForm(QWidget *parent, const QString &title, double innerWidth, d
     connect(m_updateButton, &QPushButton::clicked, this, [this] { updateRecord(); });
     connect(m_closeButton, &QPushButton::clicked, this, [this] { closeForm(); });
 
-    connect(m_records, &DataControl::Error, this,
+    connect(m_records, &DataControl::engineError, this,
             [this](int, const QString &text, int *response) { onDataError(text, response); });
-    connect(m_records, &DataControl::Reposition, this, [this] { onRowChanged(); });
+    connect(m_records, &DataControl::repositioned, this, [this] { onRowChanged(); });
 }
 
 void TableForm::openData()
 {
     layoutBars();
     layoutGrid();
-    m_records->Refresh();
+    m_records->refresh();
 }
 
 void TableForm::layoutBars()
@@ -122,30 +122,30 @@ void TableForm::bindTextBoxes(QDataWidgetMapper *m, const QList<QLineEdit *> &bo
     bind();
 }
 
-void TableForm::addRecord() { m_records->AddNew(); }
+void TableForm::addRecord() { m_records->addNew(); }
 
 void TableForm::deleteRecord()
 {
-    if (!m_records->Delete()) {
+    if (!m_records->deleteCurrent()) {
         ShowMessage(m_records->lastErrorText(), MessageButtons::Ok, kAppTitle, this);
         return;
     }
-    m_records->MoveNext();
-    if (m_records->Eof())
-        m_records->MoveLast();
+    m_records->moveNext();
+    if (m_records->atEnd())
+        m_records->moveLast();
 }
 
 void TableForm::refreshRecords()
 {
-    m_records->Refresh();  // a failure comes to onDataError
+    m_records->refresh();  // a failure comes to onDataError
 }
 
 void TableForm::updateRecord()
 {
-    if (!m_records->UpdateRecord())
+    if (!m_records->updateRecord())
         return;  // refused: reported through onDataError
     // No row added or changed since the form opened: nothing to go to.
-    const qint64 last = m_records->LastModified();
+    const qint64 last = m_records->lastModified();
     if (last >= 0)
         m_records->setBookmark(last);
 }
@@ -162,7 +162,7 @@ void TableForm::onDataError(const QString &description, int *response)
 void TableForm::onRowChanged()
 {
     m_records->setCaption(QStringLiteral("Record: ")
-                             + QString::number(m_records->AbsolutePosition() + 1));
+                             + QString::number(m_records->position() + 1));
 }
 
 void TableForm::done(int result)
@@ -171,7 +171,7 @@ void TableForm::done(int result)
     // pending row, then the form unloads.
     if (!m_unloaded) {
         m_unloaded = true;
-        m_records->Close();
+        m_records->closeRecords();
         closeOtherDataControls();
     }
     QDialog::done(result);
@@ -192,7 +192,7 @@ GridTableForm::GridTableForm(QWidget *parent, const QString &title, const QStrin
 
 void GridTableForm::addRecord()
 {
-    records()->MoveLast();
+    records()->moveLast();
     m_grid->setFocus();
     // One Down-arrow key press to the focused widget, not waited for; the
     // grid takes it and steps from the last row onto the new-row line.
@@ -224,11 +224,11 @@ ActivationsForm::ActivationsForm(QWidget *parent)
 
 void ActivationsForm::deleteRecord()
 {
-    if (!records()->Delete()) {
+    if (!records()->deleteCurrent()) {
         ShowMessage(records()->lastErrorText(), MessageButtons::Ok, kAppTitle, this);
         return;
     }
-    records()->MoveNext();  // past the end after the last row
+    records()->moveNext();  // past the end after the last row
 }
 
 SummitsForm::SummitsForm(QWidget *parent)
@@ -333,7 +333,7 @@ RegionsForm::RegionsForm(QWidget *parent)
 
     openData();
     // The form's load re-reads the associations once more.
-    records()->Refresh();
+    records()->refresh();
 }
 
 QVariant RegionsForm::associationCodeOfRow(qint64 rowid) const
@@ -376,18 +376,18 @@ void RegionsForm::onRowChanged()
 {
     // A region still being typed belongs to the association it was typed
     // under: saved before the list changes to another one.
-    if (!m_regionRecords->SavePendingRow())
+    if (!m_regionRecords->savePendingRow())
         m_regionRecords->model()->revertRow();
-    m_regionOwner = records()->Bookmark();
+    m_regionOwner = records()->bookmark();
     m_savedNewAssociation = -1;
     m_regionsAwaitingAssociation.clear();
 
     // Each step by itself: one that fails does not stop the next.
-    const QString association = records()->Field(QStringLiteral("ASSOCIATION")).toString();
+    const QString association = records()->field(QStringLiteral("ASSOCIATION")).toString();
     m_regionRecords->setRecordSource(kRegionQuery, {association});
-    m_regionRecords->Refresh();
+    m_regionRecords->refresh();
     records()->setCaption(QStringLiteral("Record: ")
-                             + QString::number(records()->AbsolutePosition() + 1));
+                             + QString::number(records()->position() + 1));
 }
 
 void RegionsForm::layoutGrid()
@@ -404,7 +404,7 @@ void RegionsForm::layoutGrid()
 
 void RegionsForm::closeOtherDataControls()
 {
-    m_regionRecords->Close();
+    m_regionRecords->closeRecords();
 }
 
 } // namespace velk

@@ -1,6 +1,6 @@
 // The activations form: browsing in date order, adding through the grid's
 // new-row line, deleting, and the engine's refusals reported through the
-// form's Error handler.
+// form's data error handler.
 #include "maint_fixture.h"
 
 #include <QLineEdit>
@@ -27,7 +27,7 @@ TEST_F(ActivationsFormTest, OpensAtTheFirstRowInDateOrder)
 {
     ActivationsForm form;
     EXPECT_EQ(form.windowTitle(), "ACTIVATIONS");
-    EXPECT_EQ(form.records()->Caption(), "Record: 1");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
     EXPECT_EQ(Headers(form.grid()->model()), QStringList({"REFERENCE", "DATE_ACTIVATED"}));
     EXPECT_EQ(GridColumn(form.grid(), 0),
               QStringList({"GW/NW-001", "GW/NW-002", "GW/NW-003"}));
@@ -47,8 +47,8 @@ TEST_F(ActivationsFormTest, AddStepsOntoTheNewRowLine)
     QCoreApplication::processEvents();  // the posted Down-arrow key
     EXPECT_EQ(form.grid()->newRowLine(), 3);
     EXPECT_EQ(form.grid()->currentIndex().row(), 3);
-    EXPECT_TRUE(form.records()->Eof());
-    EXPECT_EQ(form.records()->Caption(), "Record: 0");
+    EXPECT_TRUE(form.records()->atEnd());
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
     EXPECT_FALSE(HourglassShown());
 }
 
@@ -80,7 +80,7 @@ TEST_F(ActivationsFormTest, RowTypedIntoTheNewRowLineIsSavedWhenLeft)
     EXPECT_EQ(Column("select DATE_ACTIVATED from ACTIVATIONS where REFERENCE = 'GW/NW-009'"),
               QStringList({"2006-02-14"}));
     EXPECT_EQ(grid->model()->index(3, 1).data().toString(), "14-Feb-2006");
-    EXPECT_EQ(form.records()->Caption(), "Record: 3");
+    EXPECT_EQ(form.records()->caption(), "Record: 3");
     EXPECT_FALSE(HourglassShown());
 }
 
@@ -117,7 +117,7 @@ TEST_P(ActivationDateTest, DateIsSavedOrRefusedInTheUsersTermsAndKeptForCorrecti
     if (c.stored) {
         EXPECT_TRUE(spy.messages.isEmpty());
         EXPECT_EQ(Column(saved), QStringList({c.stored}));
-        EXPECT_EQ(form.records()->Caption(), "Record: 1");
+        EXPECT_EQ(form.records()->caption(), "Record: 1");
         return;
     }
     // Refused by the form itself: the row stays current with what was typed.
@@ -160,27 +160,27 @@ TEST_F(ActivationsFormTest, RefusedEditOfASavedRowStaysForCorrection)
               QStringList({"2004-12-25"}));
     EXPECT_EQ(grid->currentIndex().row(), 0);
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "2005-13-01");
-    EXPECT_EQ(form.records()->Caption(), "Record: 1");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
 }
 
 TEST_F(ActivationsFormTest, DeletingTheLastRowLeavesThePositionPastTheEnd)
 {
     ActivationsForm form;
-    form.records()->MoveLast();
+    form.records()->moveLast();
     form.deleteRecord();
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS order by REFERENCE"),
               QStringList({"GW/NW-001", "GW/NW-002"}));
-    EXPECT_TRUE(form.records()->Eof());
-    EXPECT_EQ(form.records()->AbsolutePosition(), -1);
-    EXPECT_EQ(form.records()->Caption(), "Record: 0");
+    EXPECT_TRUE(form.records()->atEnd());
+    EXPECT_EQ(form.records()->position(), -1);
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
     EXPECT_EQ(form.grid()->currentIndex().row(), form.grid()->newRowLine());
     EXPECT_FALSE(HourglassShown());
 
     // Deleting in the middle goes on to the row that followed.
-    form.records()->MoveFirst();
+    form.records()->moveFirst();
     form.deleteRecord();
-    EXPECT_EQ(form.records()->Caption(), "Record: 1");
-    EXPECT_EQ(form.records()->Field("REFERENCE").toString(), "GW/NW-002");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
+    EXPECT_EQ(form.records()->field("REFERENCE").toString(), "GW/NW-002");
 }
 
 TEST_F(ActivationsFormTest, DeleteKeyOnASelectedRowDeletesIt)
@@ -195,8 +195,8 @@ TEST_F(ActivationsFormTest, DeleteKeyOnASelectedRowDeletesIt)
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS order by REFERENCE"),
               QStringList({"GW/NW-001", "GW/NW-003"}));
     EXPECT_EQ(GridColumn(grid, 0), QStringList({"GW/NW-001", "GW/NW-003"}));
-    EXPECT_EQ(form.records()->Field("REFERENCE").toString(), "GW/NW-003");
-    EXPECT_EQ(form.records()->Caption(), "Record: 2");
+    EXPECT_EQ(form.records()->field("REFERENCE").toString(), "GW/NW-003");
+    EXPECT_EQ(form.records()->caption(), "Record: 2");
     EXPECT_EQ(grid->currentIndex().row(), 1);
     EXPECT_FALSE(HourglassShown());
 }
@@ -226,7 +226,7 @@ TEST_F(ActivationsFormTest, TheMainConnectionWorksWhileTheFormIsOpen)
     form.updateRecord();
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS where DATE_ACTIVATED = '2003-06-01'"),
               QStringList({"GW/NW-044"}));
-    EXPECT_EQ(form.records()->Caption(), "Record: 1");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
     EXPECT_TRUE(spy.messages.isEmpty());
 }
 
@@ -236,7 +236,7 @@ TEST_F(MaintTest, ButtonsOnAnEmptyTableDoNotFail)
     MakeDb();
     ActivationsForm form;
     form.show();
-    EXPECT_EQ(form.records()->Caption(), "Record: 0");
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
 
     form.updateRecord();  // nothing changed
     EXPECT_TRUE(spy.messages.isEmpty());
@@ -255,7 +255,7 @@ TEST_F(MaintTest, ButtonsOnAnEmptyTableDoNotFail)
     spy.messages.clear();
     form.refreshRecords();
     EXPECT_EQ(spy.messages, QStringList({"Data error event hit err:no such table: ACTIVATIONS"}));
-    EXPECT_EQ(form.records()->Caption(), "Record: 0");
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
     form.addRecord();
     form.deleteRecord();
     QCoreApplication::processEvents();
@@ -267,5 +267,5 @@ TEST_F(MaintTest, MissingDatabaseIsReportedAndNotCreated)
     ActivationsForm form;
     EXPECT_EQ(spy.messages, QStringList({"Data error event hit err:Cannot find 'velk.mdb'"}));
     EXPECT_FALSE(QFile::exists(dir.file("velk.mdb")));
-    EXPECT_EQ(form.records()->Caption(), "Record: 0");
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
 }

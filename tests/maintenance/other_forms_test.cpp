@@ -47,13 +47,13 @@ TEST_F(MaintTest, SummitsFormShowsEveryFieldAndItsHiddenDeleteEndsOnTheNewLastRo
                            "ACTIVATIONS", "ACTIVATED_BY", "ACTIVATED_WHEN", "ASSOCIATION"}));
     EXPECT_FALSE(form.findChild<QPushButton *>("deleteButton")->isVisibleTo(&form));
 
-    form.records()->MoveLast();
+    form.records()->moveLast();
     form.deleteRecord();
     EXPECT_EQ(Column("select REFERENCE from SUMMITS order by REFERENCE"),
               QStringList({"GW/NW-001", "GW/NW-002"}));
-    EXPECT_FALSE(form.records()->Eof());
-    EXPECT_EQ(form.records()->Field("REFERENCE").toString(), "GW/NW-002");
-    EXPECT_EQ(form.records()->Caption(), "Record: 2");
+    EXPECT_FALSE(form.records()->atEnd());
+    EXPECT_EQ(form.records()->field("REFERENCE").toString(), "GW/NW-002");
+    EXPECT_EQ(form.records()->caption(), "Record: 2");
     EXPECT_EQ(form.grid()->currentIndex().row(), 1);
     EXPECT_FALSE(HourglassShown());
 }
@@ -63,10 +63,10 @@ TEST_F(MaintTest, SummitsFormRefusesTextInANumberFieldAndKeepsIt)
     MakeDb(kSummits);
     SummitsForm form;
     TypeInto(form.grid(), 0, 2, "very high");
-    form.records()->MoveNext();
+    form.records()->moveNext();
     EXPECT_EQ(spy.messages, QStringList({"ALT: Number must be a whole number like 250"}));
     EXPECT_EQ(Column("select ALT from SUMMITS where REFERENCE = 'GW/NW-001'"), QStringList({"1085"}));
-    EXPECT_EQ(form.records()->Caption(), "Record: 1");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
     EXPECT_EQ(form.grid()->model()->index(0, 2).data().toString(), "very high");
 }
 
@@ -113,13 +113,13 @@ TEST_F(MaintTest, AssociationsFormBindsItsBoxesAndAddsThroughThem)
         EXPECT_EQ(form.fieldLabel(i)->text(), labels[i]);
     // Ordered by code: G first.
     EXPECT_EQ(form.fieldBox(0)->text(), "G");
-    form.records()->MoveNext();
+    form.records()->moveNext();
     EXPECT_EQ(form.fieldBox(0)->text(), "GW");
     EXPECT_EQ(form.fieldBox(2)->text(), "01-Jan-2005");
     EXPECT_EQ(form.fieldBox(4)->text(), "600");
 
     form.addRecord();
-    EXPECT_EQ(form.records()->Caption(), "Record: 0");
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(form.fieldBox(i)->text().isEmpty()) << i;
     form.fieldBox(0)->setText("EA");
@@ -130,7 +130,7 @@ TEST_F(MaintTest, AssociationsFormBindsItsBoxesAndAddsThroughThem)
     EXPECT_TRUE(spy.messages.isEmpty());
     EXPECT_EQ(Column("select BONUS_START from ASSOCIATIONS where ASSOCIATION = 'EA'"),
               QStringList({"2005-06-01"}));
-    EXPECT_EQ(form.records()->Caption(), "Record: 3");
+    EXPECT_EQ(form.records()->caption(), "Record: 3");
     EXPECT_EQ(form.fieldBox(2)->text(), "01-Jun-2005");
     EXPECT_FALSE(HourglassShown());
 }
@@ -180,11 +180,11 @@ TEST_F(MaintTest, AssociationRowWithOneBadFieldKeepsEveryEditForCorrection)
     form.fieldBox(1)->setText("Cymru");
     form.fieldBox(2)->setText("30-Feb-2005");
     form.fieldBox(4)->setText("650");
-    form.records()->MoveNext();
+    form.records()->moveNext();
 
     EXPECT_EQ(spy.messages,
               QStringList({"BONUS_START: Date must be a real date like 05-Mar-2026"}));
-    EXPECT_EQ(form.records()->Caption(), "Record: 1");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
     EXPECT_EQ(form.fieldBox(0)->text(), "GW");
     EXPECT_EQ(form.fieldBox(1)->text(), "Cymru");
     EXPECT_EQ(form.fieldBox(2)->text(), "30-Feb-2005");
@@ -193,7 +193,7 @@ TEST_F(MaintTest, AssociationRowWithOneBadFieldKeepsEveryEditForCorrection)
               QStringList({"Wales"}));
 
     form.fieldBox(2)->setText("28-Feb-2005");
-    form.records()->MoveNext();
+    form.records()->moveNext();
     EXPECT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(form.fieldBox(0)->text(), "ZL");
     EXPECT_EQ(Column("select NAME || ' ' || BONUS_START || ' ' || BONUS_HEIGHT from ASSOCIATIONS "
@@ -210,24 +210,24 @@ TEST_F(MaintTest, RegionListFollowsTheAssociation)
     EXPECT_EQ(form.windowTitle(), "ASSOCIATIONS");
     EXPECT_EQ(form.fieldLabel(0)->text(), "Association:");
     EXPECT_EQ(form.fieldLabel(1)->text(), "Name:");
-    EXPECT_EQ(form.records()->Caption(), "Record: 1");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
     EXPECT_EQ(form.fieldBox(0)->text(), "GW");
-    EXPECT_EQ(form.regionRecords()->RecordSource(),
+    EXPECT_EQ(form.regionRecords()->recordSource(),
               "select [REGION],[NAME] from [REGIONS] where [ASSOCIATION]=? Order by [REGION]");
-    EXPECT_EQ(form.regionRecords()->RecordSourceValues(), QVariantList({"GW"}));
+    EXPECT_EQ(form.regionRecords()->recordSourceValues(), QVariantList({"GW"}));
     EXPECT_EQ(Headers(form.regionsGrid()->model()), QStringList({"REGION", "NAME"}));
     EXPECT_EQ(GridColumn(form.regionsGrid(), 0), QStringList({"MW", "NW", "SW"}));
 
-    form.records()->MoveNext();
+    form.records()->moveNext();
     EXPECT_EQ(form.fieldBox(0)->text(), "G");
     EXPECT_EQ(GridColumn(form.regionsGrid(), 0), QStringList({"LD"}));
     EXPECT_EQ(GridColumn(form.regionsGrid(), 1), QStringList({"Lake District"}));
 
-    form.records()->MoveNext();  // no regions: headers only
+    form.records()->moveNext();  // no regions: headers only
     EXPECT_EQ(form.fieldBox(0)->text(), "GI");
     EXPECT_TRUE(GridColumn(form.regionsGrid(), 0).isEmpty());
     EXPECT_EQ(Headers(form.regionsGrid()->model()), QStringList({"REGION", "NAME"}));
-    EXPECT_EQ(form.records()->Caption(), "Record: 3");
+    EXPECT_EQ(form.records()->caption(), "Record: 3");
     EXPECT_FALSE(HourglassShown());
 }
 
@@ -237,9 +237,9 @@ TEST_F(MaintTest, NewUnsavedAssociationShowsNoRegions)
            + QStringList{"INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (NULL, 'ZZ', 'Lost')"});
     RegionsForm form;
     form.addRecord();
-    EXPECT_EQ(form.records()->Caption(), "Record: 0");
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
     EXPECT_TRUE(form.fieldBox(0)->text().isEmpty());
-    EXPECT_EQ(form.regionRecords()->RecordSourceValues(), QVariantList({""}));
+    EXPECT_EQ(form.regionRecords()->recordSourceValues(), QVariantList({""}));
     EXPECT_TRUE(GridColumn(form.regionsGrid(), 0).isEmpty());
     EXPECT_EQ(form.fieldBox(0)->maxLength(), 4);
     EXPECT_EQ(form.fieldBox(1)->maxLength(), 50);
@@ -252,10 +252,10 @@ TEST_F(MaintTest, RegionEditsAreSavedAndAddedRegionsBelongToTheirAssociation)
     DataGrid *grid = form.regionsGrid();
     // A changed region name still pending when the association changes.
     TypeInto(grid, 0, 1, "Canolbarth Cymru");
-    form.records()->MoveNext();
+    form.records()->moveNext();
     EXPECT_EQ(Column("select NAME from REGIONS where REGION = 'MW'"),
               QStringList({"Canolbarth Cymru"}));
-    form.records()->MoveFirst();
+    form.records()->moveFirst();
 
     const int line = grid->newRowLine();
     ClickRow(grid, line);
@@ -266,8 +266,8 @@ TEST_F(MaintTest, RegionEditsAreSavedAndAddedRegionsBelongToTheirAssociation)
     EXPECT_EQ(Column("select ASSOCIATION from REGIONS where REGION = 'NE'"), QStringList({"GW"}));
 
     // Moving away and back lists it with the others, in order.
-    form.records()->MoveNext();
-    form.records()->MovePrevious();
+    form.records()->moveNext();
+    form.records()->movePrevious();
     EXPECT_EQ(GridColumn(grid, 0), QStringList({"MW", "NE", "NW", "SW"}));
 }
 
@@ -308,7 +308,7 @@ TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
              addRegion(form);
              ClickRow(form.regionsGrid(), form.regionsGrid()->newRowLine());
              form.fieldBox(0)->setText("NEW2");
-             form.records()->MoveFirst();
+             form.records()->moveFirst();
          }},
     };
     for (const Case &c : cases) {
@@ -347,7 +347,7 @@ TEST_F(MaintTest, DataControlRaisesBeforeLeavingRowWithEachAction)
         actions << action;
         hourglass << HourglassShown();
     });
-    QObject::connect(dat, &DataControl::Reposition, [&] { ++repositions; });
+    QObject::connect(dat, &DataControl::repositioned, [&] { ++repositions; });
 
     struct Step {
         std::function<void()> run;
@@ -355,15 +355,15 @@ TEST_F(MaintTest, DataControlRaisesBeforeLeavingRowWithEachAction)
         bool repositions;
     };
     const Step steps[] = {
-        {[&] { dat->MoveLast(); }, Action::MoveLast, true},
-        {[&] { dat->MovePrevious(); }, Action::MovePrevious, true},
-        {[&] { dat->MoveNext(); }, Action::MoveNext, true},
-        {[&] { dat->MoveFirst(); }, Action::MoveFirst, true},
-        {[&] { dat->AddNew(); }, Action::AddNew, true},
-        {[&] { dat->UpdateRecord(); }, Action::Update, false},
+        {[&] { dat->moveLast(); }, Action::MoveLast, true},
+        {[&] { dat->movePrevious(); }, Action::MovePrevious, true},
+        {[&] { dat->moveNext(); }, Action::MoveNext, true},
+        {[&] { dat->moveFirst(); }, Action::MoveFirst, true},
+        {[&] { dat->addNew(); }, Action::AddNew, true},
+        {[&] { dat->updateRecord(); }, Action::Update, false},
         {[&] { ClickRow(form.grid(), 2); }, Action::Bookmark, true},
-        {[&] { dat->Delete(); }, Action::Delete, false},
-        {[&] { dat->Close(); }, Action::Close, false},
+        {[&] { dat->deleteCurrent(); }, Action::Delete, false},
+        {[&] { dat->closeRecords(); }, Action::Close, false},
     };
     for (const Step &s : steps) {
         actions.clear();
@@ -382,15 +382,15 @@ TEST_F(MaintTest, NavigationBarStopsAtTheEnds)
     MakeDb(kSummits);
     SummitsForm form;
     DataControl *dat = form.records();
-    EXPECT_EQ(dat->Caption(), "Record: 1");
+    EXPECT_EQ(dat->caption(), "Record: 1");
     dat->previousButton()->click();
-    EXPECT_EQ(dat->Caption(), "Record: 1");
+    EXPECT_EQ(dat->caption(), "Record: 1");
     dat->lastButton()->click();
-    EXPECT_EQ(dat->Caption(), "Record: 3");
+    EXPECT_EQ(dat->caption(), "Record: 3");
     dat->nextButton()->click();
-    EXPECT_EQ(dat->Caption(), "Record: 3");
+    EXPECT_EQ(dat->caption(), "Record: 3");
     dat->firstButton()->click();
-    EXPECT_EQ(dat->Caption(), "Record: 1");
+    EXPECT_EQ(dat->caption(), "Record: 1");
     EXPECT_EQ(dat->height(), TwipsToPixelsY(345));
     EXPECT_EQ(dat->width(), form.width());
 }
