@@ -84,7 +84,7 @@ std::unique_ptr<velk::SummitsForm> OpenSummitsForm()
     auto form = std::make_unique<velk::SummitsForm>();
     form->show();
     Settle();
-    if (form->datPrimaryRS->RecordCount() != kSummits)
+    if (form->records()->recordCount() != kSummits)
         throw std::runtime_error("the summits form does not hold every summit");
     return form;
 }
@@ -109,15 +109,15 @@ void SummitsFormLastRecord(benchmark::State &state)
 {
     FormsDatabase::get();
     auto form = OpenSummitsForm();
-    velk::DataControl *dat = form->datPrimaryRS;
+    velk::DataControl *dat = form->records();
     bool toLast = true;
     TimeIterations(state, [&] {
         (toLast ? dat->lastButton() : dat->firstButton())->click();
         Settle();
         toLast = !toLast;
     });
-    if (dat->Caption() != QStringLiteral("Record: 1")
-        && dat->Caption() != QStringLiteral("Record: %1").arg(kSummits))
+    if (dat->caption() != QStringLiteral("Record: 1")
+        && dat->caption() != QStringLiteral("Record: %1").arg(kSummits))
         state.SkipWithError("the navigation bar did not reach the ends");
 }
 
@@ -125,7 +125,7 @@ void SummitsFormNextRecord(benchmark::State &state)
 {
     FormsDatabase::get();
     auto form = OpenSummitsForm();
-    velk::DataControl *dat = form->datPrimaryRS;
+    velk::DataControl *dat = form->records();
     dat->lastButton()->click();
     dat->firstButton()->click();
     TimeIterations(state, [&] {
@@ -138,7 +138,7 @@ void SummitsFormGridPageDown(benchmark::State &state)
 {
     FormsDatabase::get();
     auto form = OpenSummitsForm();
-    velk::DataGrid *grid = form->grdDataGrid;
+    velk::DataGrid *grid = form->grid();
     grid->setFocus();
     TimeIterations(state, [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
@@ -147,7 +147,7 @@ void SummitsFormGridPageDown(benchmark::State &state)
         QCoreApplication::sendEvent(grid, &release);
         Settle();
     });
-    if (form->datPrimaryRS->AbsolutePosition() <= 0)
+    if (form->records()->position() <= 0)
         state.SkipWithError("the grid did not page");
 }
 
@@ -155,8 +155,8 @@ void SummitsFormEditSave(benchmark::State &state)
 {
     FormsDatabase::get();
     auto form = OpenSummitsForm();
-    velk::DataGrid *grid = form->grdDataGrid;
-    velk::DataControl *dat = form->datPrimaryRS;
+    velk::DataGrid *grid = form->grid();
+    velk::DataControl *dat = form->records();
     const int nameColumn = dat->model()->fieldIndex(QStringLiteral("NAME"));
     // Far down the list, where a set read in pages has to fetch.
     const int row = kSummits * 3 / 4;
@@ -166,9 +166,9 @@ void SummitsFormEditSave(benchmark::State &state)
     TimeIterations(state, [&] {
         const QString name = QStringLiteral("Edited summit %1").arg(++edits);
         grid->model()->setData(grid->model()->index(row, nameColumn), name);
-        form->cmdUpdate_Click();
+        form->updateRecord();
         Settle();
-        if (dat->Field(QStringLiteral("NAME")).toString() != name)
+        if (dat->field(QStringLiteral("NAME")).toString() != name)
             state.SkipWithError("the name was not saved");
     });
 }
@@ -179,15 +179,15 @@ void RegionsFormNextAssociation(benchmark::State &state)
     velk::RegionsForm form;
     form.show();
     Settle();
-    velk::DataControl *dat = form.datPrimaryRS;
+    velk::DataControl *dat = form.records();
     TimeIterations(state, [&] {
-        if (dat->AbsolutePosition() + 1 >= dat->RecordCount())
+        if (dat->position() + 1 >= dat->recordCount())
             dat->firstButton()->click();
         else
             dat->nextButton()->click();
         Settle();
     });
-    if (form.grdDataGrid->newRowLine() == 0)
+    if (form.regionsGrid()->newRowLine() == 0)
         state.SkipWithError("the region list is empty");
 }
 

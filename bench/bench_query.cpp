@@ -143,12 +143,10 @@ void Neighbours(benchmark::State &state)
     const QString reference = p.info.sampleReference;
     velk::NeighboursWindow *window = p.form->neighboursWindow();
     TimeIterations(state, [&] {
-        window->Label2->setText(velk::AssociationPart(reference));
-        window->Label5->setText(velk::RegionPart(reference));
-        window->Label8->setText(velk::SummitNumberPart(reference));
+        window->showSummit(reference);
         p.form->ListNeighbours();
     });
-    state.counters["rows"] = window->MSFlexGrid1->rowCount() - 1;
+    state.counters["rows"] = window->neighboursGrid()->rowCount() - 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -43,81 +43,79 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     setModal(true);
     setFixedSize(TwipsToPixelsX(5730), TwipsToPixelsY(3555));
 
-    picIcon = new QLabel(this);
-    PlaceInTwips(picIcon, 240, 240, 540, 540);
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("icon"));
+    PlaceInTwips(m_icon, 240, 240, 540, 540);
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())
         icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-    const QPixmap pixmap = icon.pixmap(picIcon->size());
-    picIcon->setPixmap(pixmap);
-    picIcon->resize(pixmap.size() / pixmap.devicePixelRatio());  // sizes itself to the picture
+    const QPixmap pixmap = icon.pixmap(m_icon->size());
+    m_icon->setPixmap(pixmap);
+    m_icon->resize(pixmap.size() / pixmap.devicePixelRatio());  // sizes itself to the picture
 
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);
 
-    lblTitle = new QLabel(this);
-    PlaceInTwips(lblTitle, 1050, 240, 3885, 480);
-    QFont titleFont = lblTitle->font();
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("title"));
+    PlaceInTwips(m_title, 1050, 240, 3885, 480);
+    QFont titleFont = m_title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
-    lblTitle->setFont(titleFont);
+    m_title->setFont(titleFont);
 
-    lblVersion = new QLabel(this);
-    PlaceInTwips(lblVersion, 1050, 780, 3885, 225);
+    m_version = new QLabel(this);
+    m_version->setObjectName(QStringLiteral("version"));
+    PlaceInTwips(m_version, 1050, 780, 3885, 225);
 
-    lblDescription = new QLabel(
+    m_description = new QLabel(
         QStringLiteral("Supposed to aid in planning your next VELK expedition, but I don't "
                        "guarantee it."),
         this);
-    PlaceInTwips(lblDescription, 1050, 1125, 3885, 810);
-    lblDescription->setWordWrap(true);
-    lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblDescription->setPalette(black);
+    m_description->setObjectName(QStringLiteral("description"));
+    PlaceInTwips(m_description, 1050, 1125, 3885, 810);
+    m_description->setWordWrap(true);
+    m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_description->setPalette(black);
 
-    lblDisclaimer = new QLabel(QStringLiteral("Warning: I accept no responsibility etc etc..."), this);
-    PlaceInTwips(lblDisclaimer, 360, 2400, 3615, 825);
-    lblDisclaimer->setWordWrap(true);
-    lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblDisclaimer->setPalette(black);
+    m_disclaimer =
+        new QLabel(QStringLiteral("Warning: I accept no responsibility etc etc..."), this);
+    m_disclaimer->setObjectName(QStringLiteral("disclaimer"));
+    PlaceInTwips(m_disclaimer, 360, 2400, 3615, 825);
+    m_disclaimer->setWordWrap(true);
+    m_disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_disclaimer->setPalette(black);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    PlaceInTwips(cmdOK, 4320, 2400, 1260, 345);
-    cmdOK->setDefault(true);
-    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
-    PlaceInTwips(cmdSysInfo, 4320, 2880, 1245, 345);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    PlaceInTwips(m_okButton, 4320, 2400, 1260, 345);
+    m_okButton->setDefault(true);
+    m_systemInfoButton = new QPushButton(QStringLiteral("&System Info..."), this);
+    m_systemInfoButton->setObjectName(QStringLiteral("systemInfoButton"));
+    PlaceInTwips(m_systemInfoButton, 4320, 2880, 1245, 345);
 
-    connect(cmdOK, &QPushButton::clicked, this, &AboutDialog::cmdOK_Click);
-    connect(cmdSysInfo, &QPushButton::clicked, this, &AboutDialog::cmdSysInfo_Click);
-    cmdOK->setFocus();
+    connect(m_okButton, &QPushButton::clicked, this, &AboutDialog::accept);
+    connect(m_systemInfoButton, &QPushButton::clicked, this, &AboutDialog::startSystemInfo);
+    m_okButton->setFocus();
 
-    Form_Load();
+    showTitleAndVersion();
 }
 
-void AboutDialog::Form_Load()
+void AboutDialog::showTitleAndVersion()
 {
     setWindowTitle(QStringLiteral("About ") + kAppTitle);
-    lblVersion->setText(QStringLiteral("Version %1.%2.%3")
+    m_version->setText(QStringLiteral("Version %1.%2.%3")
                             .arg(VELK_VERSION_MAJOR)
                             .arg(VELK_VERSION_MINOR)
                             .arg(VELK_VERSION_PATCH));
-    lblTitle->setText(kAppTitle);
-}
-
-void AboutDialog::cmdOK_Click()
-{
-    accept();
+    m_title->setText(kAppTitle);
 }
 
 void AboutDialog::reject()
 {
-    cmdOK_Click();
+    accept();
 }
 
-void AboutDialog::cmdSysInfo_Click()
-{
-    StartSysInfo();
-}
-
-void AboutDialog::StartSysInfo()
+void AboutDialog::startSystemInfo()
 {
     // The platform's own viewer, if one is installed.
     const QString program = FindSystemInfoViewer();

@@ -17,19 +17,9 @@ class AboutDialog : public QDialog {
 public:
     explicit AboutDialog(QWidget *parent = nullptr);
 
-    QLabel *picIcon = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *lblVersion = nullptr;
-    QLabel *lblDescription = nullptr;
-    QLabel *lblDisclaimer = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdSysInfo = nullptr;
-
-    void Form_Load();
-    void cmdOK_Click();
-    void cmdSysInfo_Click();
-    // Starts the system information viewer, or says that there is none.
-    void StartSysInfo();
+    // System Info...: starts the system information viewer, or says that
+    // there is none.
+    void startSystemInfo();
 
     // Finding and starting the viewer. Tests put their own in place; an
     // empty value restores the default.
@@ -41,10 +31,22 @@ public:
     static QString FindSystemInfoViewer();
 
 public slots:
-    void reject() override;  // Esc presses OK
+    void reject() override;  // Esc presses OK: the dialog is accepted
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // The caption, title and version, from the program's name and version.
+    void showTitleAndVersion();
+
+    QLabel *m_icon = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_version = nullptr;
+    QLabel *m_description = nullptr;
+    QLabel *m_disclaimer = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_systemInfoButton = nullptr;
 };
 
 } // namespace velk

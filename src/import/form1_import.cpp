@@ -71,18 +71,13 @@ private:
 
     // `maxLength`: the most characters the name may have (0: no limit); the
     // text box takes no more, so the name always fits its field.
-    QString ask(const QString &l1, const QString &l2, const QString &l3, const QString &l4,
-                const QString &l5, int maxLength)
+    QString ask(const QString &associationCaption, const QString &associationCode,
+                const QString &associationName, const QString &namedCaption,
+                const QString &namedCode, int maxLength)
     {
         NewNameDialog *dlg = dialog();
-        dlg->Text1->setMaxLength(maxLength > 0 ? maxLength : 32767);
-        dlg->Label1->setText(l1);
-        dlg->label2->setText(l2);
-        dlg->Label3->setText(l3);
-        dlg->Label4->setText(l4);
-        dlg->Label5->setText(l5);
-        dlg->Text1->clear();
-        dlg->Text1->setFocus();
+        dlg->showQuestion(associationCaption, associationCode, associationName, namedCaption,
+                          namedCode, maxLength);
         dlg->exec();
         QApplication::processEvents();
         if (dlg->unloaded()) {
@@ -91,7 +86,7 @@ private:
             delete dlg;
             dlg = new NewNameDialog(&m_form);
         }
-        return dlg->Text1->text();
+        return dlg->name();
     }
 
     MainWindow &m_form;

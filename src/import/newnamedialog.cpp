@@ -17,35 +17,50 @@ NewNameDialog::NewNameDialog(QWidget *parent) : QDialog(parent)
     setFixedSize(TwipsToPixelsX(4680), TwipsToPixelsY(2025));
 
     // Created in tab order: the text box comes first.
-    Text1 = new QLineEdit(this);
-    PlaceInTwips(Text1, 2400, 720, 2055, 285);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    PlaceInTwips(cmdOK, 240, 1440, 1335, 375);
-    cmdOK->setDefault(false);
-    cmdOK->setAutoDefault(false);
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    PlaceInTwips(m_nameEdit, 2400, 720, 2055, 285);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    PlaceInTwips(m_okButton, 240, 1440, 1335, 375);
+    m_okButton->setDefault(false);
+    m_okButton->setAutoDefault(false);
 
-    Label1 = new QLabel(QStringLiteral("Association"), this);
-    PlaceInTwips(Label1, 240, 360, 975, 255);
-    label2 = new QLabel(QStringLiteral("Label2"), this);
-    PlaceInTwips(label2, 1560, 360, 735, 255);
-    Label3 = new QLabel(QStringLiteral("Label3"), this);
-    PlaceInTwips(Label3, 2520, 360, 1935, 255);
-    Label4 = new QLabel(QStringLiteral("Region"), this);
-    PlaceInTwips(Label4, 240, 720, 855, 255);
-    Label5 = new QLabel(QStringLiteral("Label5"), this);
-    PlaceInTwips(Label5, 1560, 720, 615, 255);
+    auto label = [this](const char *design, const char *name, int left, int top, int width) {
+        auto *l = new QLabel(QString::fromLatin1(design), this);
+        l->setObjectName(QString::fromLatin1(name));
+        PlaceInTwips(l, left, top, width, 255);
+        return l;
+    };
+    m_associationCaption = label("Association", "associationCaption", 240, 360, 975);
+    m_associationCode = label("Label2", "associationCode", 1560, 360, 735);
+    m_associationName = label("Label3", "associationName", 2520, 360, 1935);
+    m_namedCaption = label("Region", "namedCaption", 240, 720, 855);
+    m_namedCode = label("Label5", "namedCode", 1560, 720, 615);
 
-    setTabOrder(Text1, cmdOK);
-    Text1->setFocus();
+    setTabOrder(m_nameEdit, m_okButton);
+    m_nameEdit->setFocus();
 
-    connect(cmdOK, &QPushButton::clicked, this, &NewNameDialog::cmdOK_Click);
+    // Hidden, not closed: the caller reads the name afterwards.
+    connect(m_okButton, &QPushButton::clicked, this, &NewNameDialog::accept);
 }
 
-void NewNameDialog::cmdOK_Click()
+void NewNameDialog::showQuestion(const QString &associationCaption,
+                                 const QString &associationCode, const QString &associationName,
+                                 const QString &namedCaption, const QString &namedCode,
+                                 int maxLength)
 {
-    // Hidden, not closed: the caller reads Text1 afterwards.
-    accept();
+    m_nameEdit->setMaxLength(maxLength > 0 ? maxLength : 32767);
+    m_associationCaption->setText(associationCaption);
+    m_associationCode->setText(associationCode);
+    m_associationName->setText(associationName);
+    m_namedCaption->setText(namedCaption);
+    m_namedCode->setText(namedCode);
+    m_nameEdit->clear();
+    m_nameEdit->setFocus();
 }
+
+QString NewNameDialog::name() const { return m_nameEdit->text(); }
 
 void NewNameDialog::keyPressEvent(QKeyEvent *event)
 {

@@ -41,7 +41,7 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent)
     // An edit that starts on another row than the pending one: that row is
     // left, so it is saved by the usual rule.
     m_model->beforeEditOtherRow = [this](int) {
-        if (!savePendingRow())
+        if (!submitPendingRow())
             m_model->revertRow();
     };
 
@@ -78,10 +78,10 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_last);
 
     // The bar's buttons stop at the first and the last row.
-    connect(m_first, &QToolButton::clicked, this, [this] { navigate(ActionMoveFirst); });
-    connect(m_previous, &QToolButton::clicked, this, [this] { navigate(ActionMovePrevious); });
-    connect(m_next, &QToolButton::clicked, this, [this] { navigate(ActionMoveNext); });
-    connect(m_last, &QToolButton::clicked, this, [this] { navigate(ActionMoveLast); });
+    connect(m_first, &QToolButton::clicked, this, [this] { navigate(Action::MoveFirst); });
+    connect(m_previous, &QToolButton::clicked, this, [this] { navigate(Action::MovePrevious); });
+    connect(m_next, &QToolButton::clicked, this, [this] { navigate(Action::MoveNext); });
+    connect(m_last, &QToolButton::clicked, this, [this] { navigate(Action::MoveLast); });
 }
 
 DataControl::~DataControl() = default;
@@ -93,29 +93,32 @@ void DataControl::setRecordSource(const QString &sql, const QVariantList &values
 }
 
 namespace {
-QString &defaultDatabaseName()
+QString &defaultDatabaseNameSlot()
 {
     static QString name = QStringLiteral("velk.mdb");
     return name;
 }
 } // namespace
 
-QString DataControl::DefaultDatabaseName() { return defaultDatabaseName(); }
+QString DataControl::defaultDatabaseName() { return defaultDatabaseNameSlot(); }
 
 DataControl::DefaultDatabaseScope::DefaultDatabaseScope(const QString &fileName)
-    : m_previous(defaultDatabaseName())
+    : m_previous(defaultDatabaseNameSlot())
 {
-    defaultDatabaseName() = fileName;
+    defaultDatabaseNameSlot() = fileName;
 }
 
-DataControl::DefaultDatabaseScope::~DefaultDatabaseScope() { defaultDatabaseName() = m_previous; }
+DataControl::DefaultDatabaseScope::~DefaultDatabaseScope()
+{
+    defaultDatabaseNameSlot() = m_previous;
+}
 
 void DataControl::setNewRowDefaults(std::function<QVariantMap()> defaults)
 {
     m_model->setNewRowDefaults(std::move(defaults));
 }
 
-QString DataControl::Caption() const { return m_caption->text(); }
+QString DataControl::caption() const { return m_caption->text(); }
 void DataControl::setCaption(const QString &caption) { m_caption->setText(caption); }
 
 bool DataControl::openConnection()
@@ -141,7 +144,7 @@ void DataControl::reportEngineError(int number, const QString &text)
 {
     m_lastErrorText = text;
     int response = 1;  // show the control's own message unless a handler says otherwise
-    emit Error(number, text, &response);
+    emit engineError(number, text, &response);
     if (response != 0)
         ShowMessage(text, MessageButtons::Ok, kAppTitle, window());
 }
@@ -163,7 +166,7 @@ void DataControl::flushViews()
             mapper->submit();
 }
 
-bool DataControl::savePendingRow()
+bool DataControl::submitPendingRow()
 {
     if (m_model->editRow() < 0)
         return true;
@@ -186,26 +189,26 @@ bool DataControl::savePendingRow()
     return true;
 }
 
-bool DataControl::SavePendingRow()
+bool DataControl::savePendingRow()
 {
     Busy busy(this);
     flushViews();
-    return savePendingRow();
+    return submitPendingRow();
 }
 
-bool DataControl::leaveRow(int action)
+bool DataControl::leaveRow(Action action)
 {
-    int save = m_model->isDirty() ? 1 : 0;
-    emit Validate(action, &save);
+    bool save = m_model->isDirty();
+    emit beforeLeavingRow(action, &save);
     if (m_model->editRow() < 0)
         return true;
-    if (save == 0) {
+    if (!save) {
         m_model->revertRow();
         return true;
     }
     // A refused row stays current with the values as typed, so that the
     // user can correct them; the move does not happen.
-    return savePendingRow();
+    return submitPendingRow();
 }
 
 void DataControl::moveTo(int pos)
@@ -229,16 +232,16 @@ void DataControl::moveTo(int pos)
         }
     }
     emit currentRowChanged(viewRow());
-    emit Reposition();
+    emit repositioned();
 }
 
-bool DataControl::Refresh()
+bool DataControl::refresh()
 {
     Busy busy(this);
     flushViews();
     // Values typed into the row shown are saved first; a refused row cannot
     // survive the new rows and is dropped after its message.
-    if (!savePendingRow())
+    if (!submitPendingRow())
         m_model->revertRow();
     m_currentDeleted = false;
     m_opened = true;
@@ -254,7 +257,7 @@ bool DataControl::Refresh()
     return ok;
 }
 
-void DataControl::navigate(int action)
+void DataControl::navigate(Action action)
 {
     Busy busy(this);
     flushViews();
@@ -263,39 +266,41 @@ void DataControl::navigate(int action)
     const int n = m_model->savedRowCount();
     int target = m_pos;
     switch (action) {
-    case ActionMoveFirst:
+    case Action::MoveFirst:
         target = 0;
         break;
-    case ActionMovePrevious:
+    case Action::MovePrevious:
         target = std::max(0, std::min(m_pos, n) - 1);
         break;
-    case ActionMoveNext:
+    case Action::MoveNext:
         target = m_currentDeleted ? m_pos : m_pos + 1;
         target = std::max(0, std::min(target, n - 1));
         break;
-    case ActionMoveLast:
+    case Action::MoveLast:
         target = std::max(0, n - 1);
+        break;
+    default:  // the bar's buttons move only
         break;
     }
     m_currentDeleted = false;
     moveTo(target);
 }
 
-void DataControl::MoveFirst()
+void DataControl::moveFirst()
 {
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionMoveFirst))
+    if (!leaveRow(Action::MoveFirst))
         return;
     m_currentDeleted = false;
     moveTo(0);
 }
 
-void DataControl::MovePrevious()
+void DataControl::movePrevious()
 {
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionMovePrevious))
+    if (!leaveRow(Action::MovePrevious))
         return;
     const int n = m_model->savedRowCount();
     const int target = std::max(-1, std::min(m_pos, n) - 1);
@@ -303,11 +308,11 @@ void DataControl::MovePrevious()
     moveTo(target);
 }
 
-void DataControl::MoveNext()
+void DataControl::moveNext()
 {
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionMoveNext))
+    if (!leaveRow(Action::MoveNext))
         return;
     const int n = m_model->savedRowCount();
     // After a deletion the row in the deleted one's place is the next one.
@@ -316,21 +321,21 @@ void DataControl::MoveNext()
     moveTo(std::max(0, target));
 }
 
-void DataControl::MoveLast()
+void DataControl::moveLast()
 {
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionMoveLast))
+    if (!leaveRow(Action::MoveLast))
         return;
     m_currentDeleted = false;
     moveTo(std::max(0, m_model->savedRowCount() - 1));
 }
 
-void DataControl::AddNew()
+void DataControl::addNew()
 {
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionAddNew))
+    if (!leaveRow(Action::AddNew))
         return;
     m_currentDeleted = false;
     if (m_model->tableName().isEmpty()) {
@@ -341,12 +346,12 @@ void DataControl::AddNew()
     moveTo(m_model->appendNewRow());
 }
 
-bool DataControl::Delete()
+bool DataControl::deleteCurrent()
 {
     Busy busy(this);
     flushViews();
-    int save = m_model->isDirty() ? 1 : 0;
-    emit Validate(ActionDelete, &save);
+    bool save = m_model->isDirty();
+    emit beforeLeavingRow(Action::Delete, &save);
     if (m_model->newRow() >= 0 && m_pos == m_model->newRow()) {
         // The row being added was never saved: it is simply dropped.
         m_model->revertRow();
@@ -354,7 +359,7 @@ bool DataControl::Delete()
         emit currentRowChanged(viewRow());
         return true;
     }
-    if (AbsolutePosition() < 0) {
+    if (position() < 0) {
         m_lastErrorText = QStringLiteral("No current record.");
         m_lastErrorNumber = 0;
         return false;
@@ -369,29 +374,29 @@ bool DataControl::Delete()
     return true;
 }
 
-bool DataControl::UpdateRecord()
+bool DataControl::updateRecord()
 {
     Busy busy(this);
     flushViews();
-    int save = m_model->isDirty() ? 1 : 0;
-    emit Validate(ActionUpdate, &save);
+    bool save = m_model->isDirty();
+    emit beforeLeavingRow(Action::Update, &save);
     if (m_model->editRow() < 0)
         return true;  // nothing changed
-    if (save == 0) {
+    if (!save) {
         m_model->revertRow();
         return true;
     }
-    if (!savePendingRow())
+    if (!submitPendingRow())
         return false;  // the typed values stay for correction
     emit currentRowChanged(viewRow());
     return true;
 }
 
-void DataControl::Close()
+void DataControl::closeRecords()
 {
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionClose))
+    if (!leaveRow(Action::Close))
         m_model->revertRow();
 }
 
@@ -403,7 +408,7 @@ bool DataControl::setBookmark(qint64 bookmark)
     }
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionBookmark))
+    if (!leaveRow(Action::Bookmark))
         return false;
     const int row = m_model->rowOfId(bookmark);
     m_currentDeleted = false;
@@ -421,7 +426,7 @@ void DataControl::goToRow(int row)
     const bool toNewLine = row >= m_model->rowCount();
     Busy busy(this);
     flushViews();
-    if (!leaveRow(ActionBookmark))
+    if (!leaveRow(Action::Bookmark))
         return;
     const int n = m_model->savedRowCount();
     m_currentDeleted = false;
@@ -430,8 +435,8 @@ void DataControl::goToRow(int row)
 
 void DataControl::deleteFromGrid()
 {
-    if (Delete())
-        MoveNext();
+    if (deleteCurrent())
+        moveNext();
     else
         reportEngineError(m_lastErrorNumber, m_lastErrorText);
 }
@@ -443,35 +448,35 @@ void DataControl::bindMapper(QDataWidgetMapper *mapper)
     mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
 }
 
-bool DataControl::Eof() const
+bool DataControl::atEnd() const
 {
     const int n = m_model->savedRowCount();
     return m_pos >= n && m_pos != m_model->newRow();
 }
 
-bool DataControl::Bof() const
+bool DataControl::atStart() const
 {
     return m_pos < 0 || m_model->savedRowCount() == 0;
 }
 
-int DataControl::AbsolutePosition() const
+int DataControl::position() const
 {
     if (m_currentDeleted || m_pos < 0 || m_pos >= m_model->savedRowCount())
         return -1;
     return m_pos;
 }
 
-int DataControl::RecordCount() const { return m_model->savedRowCount(); }
+int DataControl::recordCount() const { return m_model->savedRowCount(); }
 
-qint64 DataControl::Bookmark() const
+qint64 DataControl::bookmark() const
 {
-    const int pos = AbsolutePosition();
+    const int pos = position();
     return pos >= 0 ? m_model->rowId(pos) : -1;
 }
 
-qint64 DataControl::LastModified() const { return m_model->lastModified(); }
+qint64 DataControl::lastModified() const { return m_model->lastModified(); }
 
-QVariant DataControl::Field(const QString &name) const
+QVariant DataControl::field(const QString &name) const
 {
     const int col = m_model->fieldIndex(name);
     if (col < 0 || m_currentDeleted || m_pos < 0 || m_pos >= m_model->rowCount())

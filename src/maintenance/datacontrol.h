@@ -2,9 +2,9 @@
 // previous, next and last buttons around a caption) that owns its own
 // connection to the database file and a set of rows from its record source,
 // holds the current row, and writes a changed row back when the user leaves
-// it. Grids and text boxes bind to its model; it raises Validate before each
-// of its actions, Reposition after the current row changed, and Error when
-// the engine fails in one of its own actions.
+// it. Grids and text boxes bind to its model; it raises beforeLeavingRow
+// before each of its actions, repositioned after the current row changed,
+// and engineError when the engine fails in one of its own actions.
 #pragma once
 
 #include <QPointer>
@@ -28,18 +28,17 @@ class RecordSetModel;
 class DataControl : public QWidget {
     Q_OBJECT
 public:
-    // Validate's action codes.
-    enum Action {
-        ActionMoveFirst = 1,
-        ActionMovePrevious = 2,
-        ActionMoveNext = 3,
-        ActionMoveLast = 4,
-        ActionAddNew = 5,
-        ActionUpdate = 6,
-        ActionDelete = 7,
-        ActionFind = 8,
-        ActionBookmark = 9,
-        ActionClose = 10,
+    // What the control is about to do when it raises beforeLeavingRow.
+    enum class Action {
+        MoveFirst,
+        MovePrevious,
+        MoveNext,
+        MoveLast,
+        AddNew,
+        Update,
+        Delete,
+        Bookmark,  // to another row by its rowid, or a grid's user moved
+        Close,
     };
     // Error numbers the control raises itself; engine failures carry the
     // engine's own code.
@@ -49,12 +48,12 @@ public:
     ~DataControl() override;
 
     // The database file, relative to the working directory ("velk.mdb").
-    QString DatabaseName() const { return m_databaseName; }
+    QString databaseName() const { return m_databaseName; }
     void setDatabaseName(const QString &fileName) { m_databaseName = fileName; }
     // The file a new control opens: velk.mdb unless a scope names another
     // (the main window names its own database while a form is open, so that
     // the forms work on the file the planner has open).
-    static QString DefaultDatabaseName();
+    static QString defaultDatabaseName();
     class DefaultDatabaseScope {
     public:
         explicit DefaultDatabaseScope(const QString &fileName);
@@ -66,19 +65,19 @@ public:
         QString m_previous;
     };
     // The record source: a SELECT over one table; values go to its ?
-    // placeholders. Takes effect at the next Refresh.
-    QString RecordSource() const { return m_recordSource; }
-    QVariantList RecordSourceValues() const { return m_values; }
+    // placeholders. Takes effect at the next refresh.
+    QString recordSource() const { return m_recordSource; }
+    QVariantList recordSourceValues() const { return m_values; }
     void setRecordSource(const QString &sql, const QVariantList &values = {});
     // Values an added row takes for fields the user left empty, asked for
     // when the row is saved.
     void setNewRowDefaults(std::function<QVariantMap()> defaults);
 
-    QString Caption() const;
+    QString caption() const;
     void setCaption(const QString &caption);
 
     RecordSetModel *model() const { return m_model; }
-    // The control's own connection; null until the first Refresh opened it.
+    // The control's own connection; null until the first refresh opened it.
     Database *database() const { return m_database.get(); }
     QToolButton *firstButton() const { return m_first; }
     QToolButton *previousButton() const { return m_previous; }
@@ -87,36 +86,37 @@ public:
 
     // --- the set of rows ---
     // Opens the connection when needed and re-runs the record source, then
-    // goes to the first row. Failures come to Error; false then.
-    bool Refresh();
+    // goes to the first row. Failures come to engineError; false then.
+    bool refresh();
     bool isOpen() const { return m_opened; }
-    void MoveFirst();
-    void MovePrevious();
-    void MoveNext();
-    void MoveLast();
-    void AddNew();
+    void moveFirst();
+    void movePrevious();
+    void moveNext();
+    void moveLast();
+    void addNew();
     // Deletes the current row; it stays deleted-current (no current row)
     // until the next move. False, with lastErrorText(), when there is no
     // current row or the engine refuses.
-    bool Delete();
+    bool deleteCurrent();
     // Saves the bound values into the current row. False when the engine
-    // refused them (reported through Error; the values stay for correction).
-    bool UpdateRecord();
-    // The data control's close: Validate(10), then the pending row is saved
-    // (a row refused then is dropped, after its message).
-    void Close();
+    // refused them (reported through engineError; the values stay for
+    // correction).
+    bool updateRecord();
+    // The data control's close: beforeLeavingRow(Close), then the pending
+    // row is saved (a row refused then is dropped, after its message).
+    void closeRecords();
     // Saves the row being edited, if any, where it stands. False when it is
     // refused: the message has been shown and the values stay pending.
-    bool SavePendingRow();
+    bool savePendingRow();
 
-    bool Eof() const;
-    bool Bof() const;
-    int AbsolutePosition() const;   // from 0; -1 when there is no current row
-    int RecordCount() const;        // saved rows of the set
-    qint64 Bookmark() const;        // rowid of the current row, -1 for none
+    bool atEnd() const;
+    bool atStart() const;
+    int position() const;     // from 0; -1 when there is no current row
+    int recordCount() const;  // saved rows of the set
+    qint64 bookmark() const;  // rowid of the current row, -1 for none
     bool setBookmark(qint64 bookmark);
-    qint64 LastModified() const;
-    QVariant Field(const QString &name) const;   // current row; null when none
+    qint64 lastModified() const;
+    QVariant field(const QString &name) const;   // current row; null when none
     QString lastErrorText() const { return m_lastErrorText; }
 
     // The row bound views show: the current row, the unsaved added row, or,
@@ -133,13 +133,16 @@ public:
     // A grid's user moved to `row` (the row after the last: the new-row line).
     void goToRow(int row);
     // A grid's user deleted the current row: delete it and go to the next;
-    // a failure comes to Error.
+    // a failure comes to engineError.
     void deleteFromGrid();
 
 signals:
-    void Validate(int action, int *save);
-    void Reposition();
-    void Error(int number, const QString &description, int *response);
+    // Before each action that may leave or change the current row. `*save`
+    // says whether the row's pending edits are saved (true when there are
+    // any); a handler sets it to false to drop them instead.
+    void beforeLeavingRow(DataControl::Action action, bool *save);
+    void repositioned();
+    void engineError(int number, const QString &description, int *response);
     // Bound views write pending editor text into the model now.
     void flushRequested();
     // The row bound views show changed (see viewRow()).
@@ -151,17 +154,17 @@ private:
     struct Busy;
     bool openConnection();
     void flushViews();
-    // Validate, then save or drop the pending row. False when the row is
-    // refused: it stays current with the values as typed.
-    bool leaveRow(int action);
+    // beforeLeavingRow, then save or drop the pending row. False when the
+    // row is refused: it stays current with the values as typed.
+    bool leaveRow(Action action);
     // The form's own checks of the pending row, then the engine.
-    bool savePendingRow();
+    bool submitPendingRow();
     void moveTo(int pos);
     void reportEngineError(int number, const QString &text);
     void reportModelError();
-    void navigate(int action);
+    void navigate(Action action);
 
-    QString m_databaseName = DefaultDatabaseName();
+    QString m_databaseName = defaultDatabaseName();
     QString m_recordSource;
     QVariantList m_values;
     std::unique_ptr<Database> m_database;

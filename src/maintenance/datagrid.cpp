@@ -99,7 +99,7 @@ bool NewRowLineModel::setData(const QModelIndex &index, const QVariant &value, i
     // Typing into the new-row line starts a new row there.
     if (value.toString().isEmpty())
         return true;
-    m_control->AddNew();
+    m_control->addNew();
     const int added = m_source->newRow();
     if (added < 0)
         return false;

@@ -42,55 +42,57 @@ TableForm::TableForm(QWidget *parent, const QString &title, double innerWidth, d
         resize(TwipsToPixelsX(innerWidth), TwipsToPixelsY(innerHeight));
     }
 
-    datPrimaryRS = new DataControl(this);
-    datPrimaryRS->setObjectName(QStringLiteral("datPrimaryRS"));
-    picButtons = new QWidget(this);
-    picButtons->setObjectName(QStringLiteral("picButtons"));
+    m_records = new DataControl(this);
+    m_records->setObjectName(QStringLiteral("records"));
+    m_buttonBar = new QWidget(this);
+    m_buttonBar->setObjectName(QStringLiteral("buttonBar"));
 
     auto makeButton = [this](const QString &caption, double left, const char *name) {
-        auto *b = new QPushButton(caption, picButtons);
+        auto *b = new QPushButton(caption, m_buttonBar);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);  // Enter in a grid or a box presses nothing
         PlaceInTwips(b, left, 0, 975, 300);
         return b;
     };
-    cmdAdd = makeButton(QStringLiteral("&Add"), 121, "cmdAdd");
-    cmdDelete = makeButton(QStringLiteral("&Delete"), 1217, "cmdDelete");
-    cmdRefresh = makeButton(QStringLiteral("&Refresh"), 2313, "cmdRefresh");
-    cmdUpdate = makeButton(QStringLiteral("&Update"), 3409, "cmdUpdate");
-    cmdClose = makeButton(QStringLiteral("&Close"), 4505, "cmdClose");
+    m_addButton = makeButton(QStringLiteral("&Add"), 121, "addButton");
+    m_deleteButton = makeButton(QStringLiteral("&Delete"), 1217, "deleteButton");
+    m_refreshButton = makeButton(QStringLiteral("&Refresh"), 2313, "refreshButton");
+    m_updateButton = makeButton(QStringLiteral("&Update"), 3409, "updateButton");
+    m_closeButton = makeButton(QStringLiteral("&Close"), 4505, "closeButton");
 
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
-    connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
-    connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    // The virtual commands are called through lambdas so that a form's own
+    // version runs.
+    connect(m_addButton, &QPushButton::clicked, this, [this] { addRecord(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteRecord(); });
+    connect(m_refreshButton, &QPushButton::clicked, this, [this] { refreshRecords(); });
+    connect(m_updateButton, &QPushButton::clicked, this, [this] { updateRecord(); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closeForm(); });
 
-    connect(datPrimaryRS, &DataControl::Error, this,
-            [this](int n, const QString &text, int *response) { datPrimaryRS_Error(n, text, response); });
-    connect(datPrimaryRS, &DataControl::Reposition, this, [this] { datPrimaryRS_Reposition(); });
+    connect(m_records, &DataControl::engineError, this,
+            [this](int, const QString &text, int *response) { onDataError(text, response); });
+    connect(m_records, &DataControl::repositioned, this, [this] { onRowChanged(); });
 }
 
 void TableForm::openData()
 {
     layoutBars();
-    Form_Resize();
-    datPrimaryRS->Refresh();
+    layoutGrid();
+    m_records->refresh();
 }
 
 void TableForm::layoutBars()
 {
     const int barHeight = TwipsToPixelsY(kDataControlHeight);
     const int buttonsHeight = TwipsToPixelsY(kButtonBarHeight);
-    datPrimaryRS->setGeometry(0, height() - barHeight, width(), barHeight);
-    picButtons->setGeometry(0, height() - barHeight - buttonsHeight, width(), buttonsHeight);
+    m_records->setGeometry(0, height() - barHeight, width(), barHeight);
+    m_buttonBar->setGeometry(0, height() - barHeight - buttonsHeight, width(), buttonsHeight);
 }
 
 void TableForm::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     layoutBars();
-    Form_Resize();
+    layoutGrid();
 }
 
 void TableForm::keyPressEvent(QKeyEvent *event)
@@ -105,8 +107,8 @@ void TableForm::keyPressEvent(QKeyEvent *event)
 void TableForm::bindTextBoxes(QDataWidgetMapper *m, const QList<QLineEdit *> &boxes,
                               const QStringList &fields)
 {
-    datPrimaryRS->bindMapper(m);
-    RecordSetModel *model = datPrimaryRS->model();
+    m_records->bindMapper(m);
+    RecordSetModel *model = m_records->model();
     auto bind = [m, model, boxes, fields] {
         for (int i = 0; i < boxes.size(); ++i) {
             const int section = model->fieldIndex(fields.value(i));
@@ -120,48 +122,47 @@ void TableForm::bindTextBoxes(QDataWidgetMapper *m, const QList<QLineEdit *> &bo
     bind();
 }
 
-void TableForm::cmdAdd_Click() { datPrimaryRS->AddNew(); }
+void TableForm::addRecord() { m_records->addNew(); }
 
-void TableForm::cmdDelete_Click()
+void TableForm::deleteRecord()
 {
-    if (!datPrimaryRS->Delete()) {
-        ShowMessage(datPrimaryRS->lastErrorText(), MessageButtons::Ok, kAppTitle, this);
+    if (!m_records->deleteCurrent()) {
+        ShowMessage(m_records->lastErrorText(), MessageButtons::Ok, kAppTitle, this);
         return;
     }
-    datPrimaryRS->MoveNext();
-    if (datPrimaryRS->Eof())
-        datPrimaryRS->MoveLast();
+    m_records->moveNext();
+    if (m_records->atEnd())
+        m_records->moveLast();
 }
 
-void TableForm::cmdRefresh_Click()
+void TableForm::refreshRecords()
 {
-    datPrimaryRS->Refresh();  // a failure comes to the Error handler
+    m_records->refresh();  // a failure comes to onDataError
 }
 
-void TableForm::cmdUpdate_Click()
+void TableForm::updateRecord()
 {
-    if (!datPrimaryRS->UpdateRecord())
-        return;  // refused: reported through the Error handler
+    if (!m_records->updateRecord())
+        return;  // refused: reported through onDataError
     // No row added or changed since the form opened: nothing to go to.
-    const qint64 last = datPrimaryRS->LastModified();
+    const qint64 last = m_records->lastModified();
     if (last >= 0)
-        datPrimaryRS->setBookmark(last);
+        m_records->setBookmark(last);
 }
 
-void TableForm::cmdClose_Click() { reject(); }
+void TableForm::closeForm() { reject(); }
 
-void TableForm::datPrimaryRS_Error(int DataErr, const QString &description, int *Response)
+void TableForm::onDataError(const QString &description, int *response)
 {
-    Q_UNUSED(DataErr);
     ShowMessage(QStringLiteral("Data error event hit err:") + description, MessageButtons::Ok,
                 kAppTitle, this);
-    *Response = 0;
+    *response = 0;
 }
 
-void TableForm::datPrimaryRS_Reposition()
+void TableForm::onRowChanged()
 {
-    datPrimaryRS->setCaption(QStringLiteral("Record: ")
-                             + QString::number(datPrimaryRS->AbsolutePosition() + 1));
+    m_records->setCaption(QStringLiteral("Record: ")
+                             + QString::number(m_records->position() + 1));
 }
 
 void TableForm::done(int result)
@@ -170,7 +171,7 @@ void TableForm::done(int result)
     // pending row, then the form unloads.
     if (!m_unloaded) {
         m_unloaded = true;
-        datPrimaryRS->Close();
+        m_records->closeRecords();
         closeOtherDataControls();
     }
     QDialog::done(result);
@@ -180,63 +181,63 @@ void TableForm::done(int result)
 // Grid forms
 // ---------------------------------------------------------------------------
 
-GridMaintForm::GridMaintForm(QWidget *parent, const QString &title, const QString &recordSource)
+GridTableForm::GridTableForm(QWidget *parent, const QString &title, const QString &recordSource)
     : TableForm(parent, title, 5520, 4245, false)
 {
-    datPrimaryRS->setRecordSource(recordSource);
-    grdDataGrid = new DataGrid(this);
-    grdDataGrid->setObjectName(QStringLiteral("grdDataGrid"));
-    grdDataGrid->bind(datPrimaryRS);
+    records()->setRecordSource(recordSource);
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->bind(records());
 }
 
-void GridMaintForm::cmdAdd_Click()
+void GridTableForm::addRecord()
 {
-    datPrimaryRS->MoveLast();
-    grdDataGrid->setFocus();
+    records()->moveLast();
+    m_grid->setFocus();
     // One Down-arrow key press to the focused widget, not waited for; the
     // grid takes it and steps from the last row onto the new-row line.
     QWidget *target = QApplication::focusWidget();
     if (!target || target->window() != this)
-        target = grdDataGrid;
+        target = m_grid;
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
     QCoreApplication::postEvent(target,
                                 new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
 }
 
-void GridMaintForm::Form_Resize()
+void GridTableForm::layoutGrid()
 {
     // Docked to the top: full width. The height leaves the data control, the
     // button bar and 30 twips; a window too small for that keeps the old one.
-    const double h = PixelsToTwipsY(height()) - PixelsToTwipsY(datPrimaryRS->height())
-                     - PixelsToTwipsY(picButtons->height()) - kGridGap;
-    const int pixels = h >= 0 ? TwipsToPixelsY(h) : grdDataGrid->height();
-    grdDataGrid->setGeometry(0, 0, width(), pixels);
+    const double h = PixelsToTwipsY(height()) - PixelsToTwipsY(records()->height())
+                     - PixelsToTwipsY(buttonBar()->height()) - kGridGap;
+    const int pixels = h >= 0 ? TwipsToPixelsY(h) : m_grid->height();
+    m_grid->setGeometry(0, 0, width(), pixels);
 }
 
 ActivationsForm::ActivationsForm(QWidget *parent)
-    : GridMaintForm(parent, QStringLiteral("ACTIVATIONS"),
+    : GridTableForm(parent, QStringLiteral("ACTIVATIONS"),
                     QStringLiteral("select [REFERENCE],[DATE_ACTIVATED] from [ACTIVATIONS] "
                                    "Order by [DATE_ACTIVATED]"))
 {
     openData();
 }
 
-void ActivationsForm::cmdDelete_Click()
+void ActivationsForm::deleteRecord()
 {
-    if (!datPrimaryRS->Delete()) {
-        ShowMessage(datPrimaryRS->lastErrorText(), MessageButtons::Ok, kAppTitle, this);
+    if (!records()->deleteCurrent()) {
+        ShowMessage(records()->lastErrorText(), MessageButtons::Ok, kAppTitle, this);
         return;
     }
-    datPrimaryRS->MoveNext();  // past the end after the last row
+    records()->moveNext();  // past the end after the last row
 }
 
 SummitsForm::SummitsForm(QWidget *parent)
-    : GridMaintForm(parent, QStringLiteral("SUMMITS"),
+    : GridTableForm(parent, QStringLiteral("SUMMITS"),
                     QStringLiteral("select [REFERENCE],[NAME],[ALT],[LOCATION],[POINTS],"
                                    "[OUT_OF_BOUNDS],[ACTIVATIONS],[ACTIVATED_BY],"
                                    "[ACTIVATED_WHEN],[ASSOCIATION] from [SUMMITS]"))
 {
-    cmdDelete->setVisible(false);
+    deleteButton()->setVisible(false);
     openData();
 }
 
@@ -247,8 +248,8 @@ SummitsForm::SummitsForm(QWidget *parent)
 AssociationsForm::AssociationsForm(QWidget *parent)
     : TableForm(parent, QStringLiteral("ASSOCIATIONS"), 5550, 2340, true)
 {
-    cmdDelete->setVisible(false);
-    datPrimaryRS->setRecordSource(
+    deleteButton()->setVisible(false);
+    records()->setRecordSource(
         QStringLiteral("select * from [ASSOCIATIONS] Order by [ASSOCIATION]"));
 
     struct Box {
@@ -268,17 +269,17 @@ AssociationsForm::AssociationsForm(QWidget *parent)
     QList<QLineEdit *> edits;
     QStringList fields;
     for (int i = 0; i < 5; ++i) {
-        lblLabels[i] = new QLabel(QLatin1String(boxes[i].caption), this);
-        PlaceInTwips(lblLabels[i], 120, boxes[i].top, 1815, 255);
-        txtFields[i] = new QLineEdit(this);
-        PlaceInTwips(txtFields[i], 2040, boxes[i].top, boxes[i].width, 285);
+        m_fieldLabels[i] = new QLabel(QLatin1String(boxes[i].caption), this);
+        PlaceInTwips(m_fieldLabels[i], 120, boxes[i].top, 1815, 255);
+        m_fieldBoxes[i] = new QLineEdit(this);
+        PlaceInTwips(m_fieldBoxes[i], 2040, boxes[i].top, boxes[i].width, 285);
         if (boxes[i].maxLength > 0)
-            txtFields[i]->setMaxLength(boxes[i].maxLength);
-        edits << txtFields[i];
+            m_fieldBoxes[i]->setMaxLength(boxes[i].maxLength);
+        edits << m_fieldBoxes[i];
         fields << QLatin1String(boxes[i].field);
     }
-    mapper = new QDataWidgetMapper(this);
-    bindTextBoxes(mapper, edits, fields);
+    m_mapper = new QDataWidgetMapper(this);
+    bindTextBoxes(m_mapper, edits, fields);
     openData();
 }
 
@@ -292,56 +293,52 @@ const QString RegionsForm::kRegionQuery = QStringLiteral(
 RegionsForm::RegionsForm(QWidget *parent)
     : TableForm(parent, QStringLiteral("ASSOCIATIONS"), 5520, 2685, false)
 {
-    cmdDelete->setVisible(false);
-    datPrimaryRS->setRecordSource(QStringLiteral("select * from [ASSOCIATIONS]"));
+    deleteButton()->setVisible(false);
+    records()->setRecordSource(QStringLiteral("select * from [ASSOCIATIONS]"));
 
     static const char *const captions[2] = {"Association:", "Name:"};
     static const double tops[2] = {60, 380};
     for (int i = 0; i < 2; ++i) {
-        lblLabels[i] = new QLabel(QLatin1String(captions[i]), this);
-        PlaceInTwips(lblLabels[i], 120, tops[i], 1815, 255);
-        txtFields[i] = new QLineEdit(this);
-        PlaceInTwips(txtFields[i], 2040, tops[i], 3375, 285);
+        m_fieldLabels[i] = new QLabel(QLatin1String(captions[i]), this);
+        PlaceInTwips(m_fieldLabels[i], 120, tops[i], 1815, 255);
+        m_fieldBoxes[i] = new QLineEdit(this);
+        PlaceInTwips(m_fieldBoxes[i], 2040, tops[i], 3375, 285);
     }
-    txtFields[0]->setMaxLength(4);
-    txtFields[1]->setMaxLength(50);
-    mapper = new QDataWidgetMapper(this);
-    bindTextBoxes(mapper, {txtFields[0], txtFields[1]},
+    m_fieldBoxes[0]->setMaxLength(4);
+    m_fieldBoxes[1]->setMaxLength(50);
+    m_mapper = new QDataWidgetMapper(this);
+    bindTextBoxes(m_mapper, {m_fieldBoxes[0], m_fieldBoxes[1]},
                   {QStringLiteral("ASSOCIATION"), QStringLiteral("NAME")});
 
     // The region list's own control: it only feeds the grid, so its bar is
     // not shown.
-    datSecondaryRS = new DataControl(this);
-    datSecondaryRS->setObjectName(QStringLiteral("datSecondaryRS"));
-    PlaceInTwips(datSecondaryRS, 2190, 1215, 1140, 300);
-    datSecondaryRS->setVisible(false);
-    grdDataGrid = new DataGrid(this);
-    grdDataGrid->setObjectName(QStringLiteral("grdDataGrid"));
-    grdDataGrid->move(0, TwipsToPixelsY(700));
-    grdDataGrid->bind(datSecondaryRS);
+    m_regionRecords = new DataControl(this);
+    m_regionRecords->setObjectName(QStringLiteral("regionRecords"));
+    PlaceInTwips(m_regionRecords, 2190, 1215, 1140, 300);
+    m_regionRecords->setVisible(false);
+    m_regionsGrid = new DataGrid(this);
+    m_regionsGrid->setObjectName(QStringLiteral("regionsGrid"));
+    m_regionsGrid->move(0, TwipsToPixelsY(700));
+    m_regionsGrid->bind(m_regionRecords);
 
     // A region added to the list belongs to the association it was added
     // to, also one that is new and saved only later.
-    datSecondaryRS->setNewRowDefaults(
+    m_regionRecords->setNewRowDefaults(
         [this] { return QVariantMap{{QStringLiteral("ASSOCIATION"), regionAssociation()}}; });
-    connect(datSecondaryRS, &DataControl::rowSaved, this, [this](qint64 rowid, bool added) {
+    connect(m_regionRecords, &DataControl::rowSaved, this, [this](qint64 rowid, bool added) {
         if (added && m_regionOwner < 0 && m_savedNewAssociation < 0)
             m_regionsAwaitingAssociation << rowid;
     });
-    connect(datPrimaryRS, &DataControl::rowSaved, this, &RegionsForm::associationSaved);
+    connect(records(), &DataControl::rowSaved, this, &RegionsForm::associationSaved);
 
     openData();
-    Form_Load();
-}
-
-void RegionsForm::Form_Load()
-{
-    datPrimaryRS->Refresh();
+    // The form's load re-reads the associations once more.
+    records()->refresh();
 }
 
 QVariant RegionsForm::associationCodeOfRow(qint64 rowid) const
 {
-    const RecordSetModel *model = datPrimaryRS->model();
+    const RecordSetModel *model = records()->model();
     return model->value(model->rowOfId(rowid), model->fieldIndex(QStringLiteral("ASSOCIATION")));
 }
 
@@ -351,7 +348,7 @@ QVariant RegionsForm::regionAssociation() const
         return associationCodeOfRow(m_regionOwner);
     if (m_savedNewAssociation >= 0)
         return associationCodeOfRow(m_savedNewAssociation);
-    const QString typed = txtFields[0]->text();
+    const QString typed = m_fieldBoxes[0]->text();
     return typed.isEmpty() ? QVariant() : QVariant(typed);
 }
 
@@ -364,7 +361,7 @@ void RegionsForm::associationSaved(qint64 rowid, bool added)
     const QVariant code = associationCodeOfRow(rowid);
     for (qint64 region : std::as_const(m_regionsAwaitingAssociation)) {
         try {
-            if (Database *db = datSecondaryRS->database())
+            if (Database *db = m_regionRecords->database())
                 db->Execute(QStringLiteral("UPDATE REGIONS SET ASSOCIATION = ? WHERE rowid = ?"),
                             {code, region});
         } catch (const DbError &e) {
@@ -375,39 +372,39 @@ void RegionsForm::associationSaved(qint64 rowid, bool added)
     m_regionsAwaitingAssociation.clear();
 }
 
-void RegionsForm::datPrimaryRS_Reposition()
+void RegionsForm::onRowChanged()
 {
     // A region still being typed belongs to the association it was typed
     // under: saved before the list changes to another one.
-    if (!datSecondaryRS->SavePendingRow())
-        datSecondaryRS->model()->revertRow();
-    m_regionOwner = datPrimaryRS->Bookmark();
+    if (!m_regionRecords->savePendingRow())
+        m_regionRecords->model()->revertRow();
+    m_regionOwner = records()->bookmark();
     m_savedNewAssociation = -1;
     m_regionsAwaitingAssociation.clear();
 
     // Each step by itself: one that fails does not stop the next.
-    const QString association = datPrimaryRS->Field(QStringLiteral("ASSOCIATION")).toString();
-    datSecondaryRS->setRecordSource(kRegionQuery, {association});
-    datSecondaryRS->Refresh();
-    datPrimaryRS->setCaption(QStringLiteral("Record: ")
-                             + QString::number(datPrimaryRS->AbsolutePosition() + 1));
+    const QString association = records()->field(QStringLiteral("ASSOCIATION")).toString();
+    m_regionRecords->setRecordSource(kRegionQuery, {association});
+    m_regionRecords->refresh();
+    records()->setCaption(QStringLiteral("Record: ")
+                             + QString::number(records()->position() + 1));
 }
 
-void RegionsForm::Form_Resize()
+void RegionsForm::layoutGrid()
 {
-    if (!grdDataGrid)
+    if (!m_regionsGrid)
         return;
-    grdDataGrid->resize(width(), grdDataGrid->height());
-    const double h = PixelsToTwipsY(height()) - PixelsToTwipsY(grdDataGrid->y())
-                     - PixelsToTwipsY(datPrimaryRS->height())
-                     - PixelsToTwipsY(picButtons->height()) - kGridGap;
+    m_regionsGrid->resize(width(), m_regionsGrid->height());
+    const double h = PixelsToTwipsY(height()) - PixelsToTwipsY(m_regionsGrid->y())
+                     - PixelsToTwipsY(records()->height())
+                     - PixelsToTwipsY(buttonBar()->height()) - kGridGap;
     if (h >= 0)
-        grdDataGrid->resize(width(), TwipsToPixelsY(h));
+        m_regionsGrid->resize(width(), TwipsToPixelsY(h));
 }
 
 void RegionsForm::closeOtherDataControls()
 {
-    datSecondaryRS->Close();
+    m_regionRecords->closeRecords();
 }
 
 } // namespace velk

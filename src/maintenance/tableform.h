@@ -1,7 +1,7 @@
-// What every maintenance form shares: the data control datPrimaryRS along
-// the bottom edge, the button bar picButtons just above it (Add, Delete,
-// Refresh, Update, Close), and the handlers of the pattern. The forms are
-// dialogs, shown modal with the main window as owner.
+// What every maintenance form shares: the data control (records()) along
+// the bottom edge, the button bar just above it (Add, Delete, Refresh,
+// Update, Close), and the handlers of the pattern. The forms are dialogs,
+// shown modal with the main window as owner.
 #pragma once
 
 #include <QDialog>
@@ -20,24 +20,19 @@ class DataGrid;
 class TableForm : public QDialog {
     Q_OBJECT
 public:
-    DataControl *datPrimaryRS = nullptr;
-    QWidget *picButtons = nullptr;
-    QPushButton *cmdAdd = nullptr;
-    QPushButton *cmdDelete = nullptr;
-    QPushButton *cmdRefresh = nullptr;
-    QPushButton *cmdUpdate = nullptr;
-    QPushButton *cmdClose = nullptr;
+    // The form's rows and current row.
+    DataControl *records() const { return m_records; }
 
+    // --- the buttons' commands ---
     // Text-box variant: a new blank row in the bound boxes.
-    virtual void cmdAdd_Click();
+    virtual void addRecord();
     // Delete, go to the next row, and back to the last at the end.
-    virtual void cmdDelete_Click();
-    void cmdRefresh_Click();
-    void cmdUpdate_Click();
-    void cmdClose_Click();
-    void datPrimaryRS_Error(int DataErr, const QString &description, int *Response);
-    virtual void datPrimaryRS_Reposition();
-    virtual void Form_Resize() {}
+    virtual void deleteRecord();
+    // Re-reads the rows; a failure comes to onDataError.
+    void refreshRecords();
+    // Saves the row being edited and goes to the row last added or changed.
+    void updateRecord();
+    void closeForm();
 
 public slots:
     void done(int result) override;
@@ -52,42 +47,63 @@ protected:
     // the record source is re-run.
     void bindTextBoxes(QDataWidgetMapper *mapper, const QList<QLineEdit *> &boxes,
                        const QStringList &fields);
-    // Data controls other than datPrimaryRS that must close with the form.
+    // After the current row changed: the bar's caption ("Record: n").
+    virtual void onRowChanged();
+    // Lays out what lies above the button bar, after each resize.
+    virtual void layoutGrid() {}
+    // Data controls other than records() that must close with the form.
     virtual void closeOtherDataControls() {}
     void resizeEvent(QResizeEvent *event) override;
     // The forms have no cancel button: Esc does not close them.
     void keyPressEvent(QKeyEvent *event) override;
 
+    QWidget *buttonBar() const { return m_buttonBar; }
+    QPushButton *deleteButton() const { return m_deleteButton; }
+
 private:
+    // An engine failure in one of the data control's actions: shown as the
+    // form's own message in place of the control's.
+    void onDataError(const QString &description, int *response);
     void layoutBars();
+
+    DataControl *m_records = nullptr;
+    QWidget *m_buttonBar = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_refreshButton = nullptr;
+    QPushButton *m_updateButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
     bool m_unloaded = false;
 };
 
 // The grid forms (activations, summits): a grid docked to the top whose
 // height follows the window.
-class GridMaintForm : public TableForm {
+class GridTableForm : public TableForm {
     Q_OBJECT
 public:
-    DataGrid *grdDataGrid = nullptr;
+    DataGrid *grid() const { return m_grid; }
 
     // Grid variant: last row, focus to the grid, one Down-arrow key press
     // that takes the grid onto its new-row line.
-    void cmdAdd_Click() override;
-    void Form_Resize() override;
+    void addRecord() override;
 
 protected:
-    GridMaintForm(QWidget *parent, const QString &title, const QString &recordSource);
+    GridTableForm(QWidget *parent, const QString &title, const QString &recordSource);
+    void layoutGrid() override;
+
+private:
+    DataGrid *m_grid = nullptr;
 };
 
-class ActivationsForm : public GridMaintForm {
+class ActivationsForm : public GridTableForm {
     Q_OBJECT
 public:
     explicit ActivationsForm(QWidget *parent = nullptr);
     // Delete, then the next row; past the end after the last.
-    void cmdDelete_Click() override;
+    void deleteRecord() override;
 };
 
-class SummitsForm : public GridMaintForm {
+class SummitsForm : public GridTableForm {
     Q_OBJECT
 public:
     explicit SummitsForm(QWidget *parent = nullptr);
@@ -97,9 +113,16 @@ class AssociationsForm : public TableForm {
     Q_OBJECT
 public:
     explicit AssociationsForm(QWidget *parent = nullptr);
-    QLineEdit *txtFields[5] = {};
-    QLabel *lblLabels[5] = {};
-    QDataWidgetMapper *mapper = nullptr;
+
+    // The boxes of ASSOCIATION, NAME, BONUS_START, BONUS_END and
+    // BONUS_HEIGHT, and their captions; `i` from 0 to 4.
+    QLineEdit *fieldBox(int i) const { return m_fieldBoxes[i]; }
+    QLabel *fieldLabel(int i) const { return m_fieldLabels[i]; }
+
+private:
+    QLineEdit *m_fieldBoxes[5] = {};
+    QLabel *m_fieldLabels[5] = {};
+    QDataWidgetMapper *m_mapper = nullptr;
 };
 
 // Associations with the list of the current association's regions.
@@ -107,21 +130,22 @@ class RegionsForm : public TableForm {
     Q_OBJECT
 public:
     explicit RegionsForm(QWidget *parent = nullptr);
-    QLineEdit *txtFields[2] = {};
-    QLabel *lblLabels[2] = {};
-    QDataWidgetMapper *mapper = nullptr;
-    DataControl *datSecondaryRS = nullptr;
-    DataGrid *grdDataGrid = nullptr;
 
-    void Form_Load();
-    void datPrimaryRS_Reposition() override;
-    void Form_Resize() override;
+    // The boxes of ASSOCIATION and NAME, and their captions; `i` 0 or 1.
+    QLineEdit *fieldBox(int i) const { return m_fieldBoxes[i]; }
+    QLabel *fieldLabel(int i) const { return m_fieldLabels[i]; }
+    // The regions of the current association, and the grid that lists them.
+    DataControl *regionRecords() const { return m_regionRecords; }
+    DataGrid *regionsGrid() const { return m_regionsGrid; }
 
     // The regions of one association, by region code; the association is
     // bound to the placeholder.
     static const QString kRegionQuery;
 
 protected:
+    // The regions of the new current association, then the bar's caption.
+    void onRowChanged() override;
+    void layoutGrid() override;
     void closeOtherDataControls() override;
 
 private:
@@ -131,6 +155,12 @@ private:
     QVariant regionAssociation() const;
     QVariant associationCodeOfRow(qint64 rowid) const;
     void associationSaved(qint64 rowid, bool added);
+
+    QLineEdit *m_fieldBoxes[2] = {};
+    QLabel *m_fieldLabels[2] = {};
+    QDataWidgetMapper *m_mapper = nullptr;
+    DataControl *m_regionRecords = nullptr;
+    DataGrid *m_regionsGrid = nullptr;
 
     qint64 m_regionOwner = -1;          // rowid of the listed association; -1: a new row
     qint64 m_savedNewAssociation = -1;  // that new row once saved

@@ -24,13 +24,13 @@ struct NeighbourCodes {
 };
 
 struct NeighboursResult {
-    QString associationName;  // Label3: empty when the association has no row
-    QString regionName;       // Label6: the first region row with the code
-    QString summitText;       // Label8: reference, a blank and the name; empty when not found
-    // Label10: the chosen summit's grid reference; for a summit with no grid
+    QString associationName;  // empty when the association has no row
+    QString regionName;       // the first region row with the code
+    QString summitText;       // reference, a blank and the name; empty when not found
+    // The chosen summit's grid reference; for a summit with no grid
     // reference but a position, its latitude and longitude (FormatLatLon).
     QString location;
-    QString points;           // Label12: its points, + 3 with the seasonal bonus
+    QString points;           // its points, + 3 with the seasonal bonus
     QString caption;          // "Local to " + summitText
     bool found = false;       // the chosen summit's row was there
     int notMeasured = 0;      // neighbours left out for want of a place or points

@@ -1,5 +1,6 @@
 #include "neighbours/neighbourswindow.h"
 
+#include "geo/geo.h"
 #include "map/mapwindow.h"
 #include "planner/columns.h"
 #include "planner/mainwindow.h"
@@ -25,28 +26,34 @@ namespace {
 // 7755 twips, the last column taking the rest less 350.
 const ColumnRule kNeighbourColumns{{1200, 3000, 600, 600, 1200, 810}, 7755, 350};
 
-struct LabelPlace {
+} // namespace
+
+struct NeighboursWindow::LabelPlace {
     QLabel *NeighboursWindow::*label;
+    const char *name;    // the object name
     const char *design;  // the design caption
     int left, top, width, height;
 };
 
-const LabelPlace kLabels[] = {
-    {&NeighboursWindow::Label1, "Association", 120, 120, 855, 255},
-    {&NeighboursWindow::Label2, "Label2", 1200, 120, 735, 255},
-    {&NeighboursWindow::Label3, "Label3", 2160, 120, 2055, 255},
-    {&NeighboursWindow::Label4, "Region", 3720, 120, 615, 255},
-    {&NeighboursWindow::Label5, "Label5", 4440, 120, 495, 255},
-    {&NeighboursWindow::Label6, "Label6", 5160, 120, 1575, 255},
-    {&NeighboursWindow::Label7, "Summit", 120, 360, 735, 255},
-    {&NeighboursWindow::Label8, "Label8", 1200, 360, 3375, 255},
-    {&NeighboursWindow::Label9, "NGR", 120, 600, 495, 255},
-    {&NeighboursWindow::Label10, "Label10", 1200, 600, 1335, 255},
-    {&NeighboursWindow::Label11, "Points", 3720, 600, 615, 255},
-    {&NeighboursWindow::Label12, "Label12", 4440, 600, 975, 255},
-};
-
-} // namespace
+const std::vector<NeighboursWindow::LabelPlace> &NeighboursWindow::labelPlaces()
+{
+    using W = NeighboursWindow;
+    static const std::vector<LabelPlace> places = {
+        {&W::m_associationCaption, "associationCaption", "Association", 120, 120, 855, 255},
+        {&W::m_associationCode, "associationCode", "Label2", 1200, 120, 735, 255},
+        {&W::m_associationName, "associationName", "Label3", 2160, 120, 2055, 255},
+        {&W::m_regionCaption, "regionCaption", "Region", 3720, 120, 615, 255},
+        {&W::m_regionCode, "regionCode", "Label5", 4440, 120, 495, 255},
+        {&W::m_regionName, "regionName", "Label6", 5160, 120, 1575, 255},
+        {&W::m_summitCaption, "summitCaption", "Summit", 120, 360, 735, 255},
+        {&W::m_summit, "summit", "Label8", 1200, 360, 3375, 255},
+        {&W::m_gridReferenceCaption, "gridReferenceCaption", "NGR", 120, 600, 495, 255},
+        {&W::m_gridReference, "gridReference", "Label10", 1200, 600, 1335, 255},
+        {&W::m_pointsCaption, "pointsCaption", "Points", 3720, 600, 615, 255},
+        {&W::m_points, "points", "Label12", 4440, 600, 975, 255},
+    };
+    return places;
+}
 
 NeighboursWindow::NeighboursWindow(MainWindow *owner) : QDialog(owner), m_owner(owner)
 {
@@ -56,46 +63,35 @@ NeighboursWindow::NeighboursWindow(MainWindow *owner) : QDialog(owner), m_owner(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    menuBar = new QMenuBar(this);
-    layout->setMenuBar(menuBar);
-    mnuFile = menuBar->addMenu(QStringLiteral("&File"));
-    mnuExport =
-        mnuFile->addAction(QStringLiteral("&Export..."), this, &NeighboursWindow::mnuExport_Click);
-    mnuFile->addSeparator();
-    mnuPrint = mnuFile->addAction(QStringLiteral("&Print..."), this, &NeighboursWindow::mnuPrint_Click);
-    mnuPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuPrintSetup = mnuFile->addAction(QStringLiteral("Print &Setup..."), this,
-                                       &NeighboursWindow::mnuPrintSetup_Click);
-    mnuFile->addSeparator();
-    mnuExit = mnuFile->addAction(QStringLiteral("e&Xit"), this, &NeighboursWindow::mnuExit_Click);
-    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    mnuEdit = menuBar->addMenu(QStringLiteral("&Edit"));
-    mnuCopy = mnuEdit->addAction(QStringLiteral("&Copy"), this, &NeighboursWindow::mnuCopy_Click);
-    mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    mnuTools = menuBar->addMenu(QStringLiteral("&Tools"));
-    mnuMap = mnuTools->addAction(QStringLiteral("M&ap"), this, &NeighboursWindow::mnuMap_Click);
-    mnuMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    m_menuBar = new QMenuBar(this);
+    layout->setMenuBar(m_menuBar);
+    createMenus();
 
     // The controls are placed in twips on the area below the menu bar.
     m_client = new QWidget(this);
     layout->addWidget(m_client, 1);
 
-    for (const LabelPlace &p : kLabels) {
+    for (const LabelPlace &p : labelPlaces()) {
         auto *label = new QLabel(QString::fromLatin1(p.design), m_client);
+        label->setObjectName(QString::fromLatin1(p.name));
         PlaceInTwips(label, p.left, p.top, p.width, p.height);
         this->*(p.label) = label;
     }
 
-    MSFlexGrid1 = new ListGrid(m_client);
-    PlaceInTwips(MSFlexGrid1, 0, 840, 6615, 1935);
-    MSFlexGrid1->setToolTip(QStringLiteral("Doble click on column heading to sort"));
-    connect(MSFlexGrid1, &ListGrid::cellDoubleClicked, this, &NeighboursWindow::MSFLEXGrid1_dblClick);
-    connect(MSFlexGrid1, &ListGrid::mouseReleased, this, &NeighboursWindow::MSFLEXGrid1_MouseUp);
+    m_neighboursGrid = new ListGrid(m_client);
+    m_neighboursGrid->setObjectName(QStringLiteral("neighboursGrid"));
+    PlaceInTwips(m_neighboursGrid, 0, 840, 6615, 1935);
+    m_neighboursGrid->setToolTip(QStringLiteral("Doble click on column heading to sort"));
+    connect(m_neighboursGrid, &ListGrid::cellDoubleClicked, this,
+            &NeighboursWindow::onGridDoubleClicked);
+    connect(m_neighboursGrid, &ListGrid::mouseReleased, this,
+            &NeighboursWindow::rememberMouseButton);
 
     // The status bar hidden while the list is copied is the main window's,
     // as this window has none.
-    ProgressBar1 = new ProgressDisplay(m_client, owner ? owner->StatusBar1 : nullptr);
-    PlaceInTwips(ProgressBar1, 120, 2880, 6615, 255);
+    m_progress = new ProgressDisplay(m_client, owner ? owner->StatusBar1 : nullptr);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    PlaceInTwips(m_progress, 120, 2880, 6615, 255);
 
     // Design size 7785 x 3210 twips, frame included; the frame is not known
     // before the window is first shown, so the client area takes it all.
@@ -104,10 +100,64 @@ NeighboursWindow::NeighboursWindow(MainWindow *owner) : QDialog(owner), m_owner(
 
 NeighboursWindow::~NeighboursWindow() = default;
 
+void NeighboursWindow::createMenus()
+{
+    m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    m_exportAction =
+        m_fileMenu->addAction(QStringLiteral("&Export..."), this, &NeighboursWindow::exportList);
+    m_exportAction->setObjectName(QStringLiteral("exportAction"));
+    m_fileMenu->addSeparator();
+    m_printAction =
+        m_fileMenu->addAction(QStringLiteral("&Print..."), this, &NeighboursWindow::printList);
+    m_printAction->setObjectName(QStringLiteral("printAction"));
+    m_printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_printSetupAction = m_fileMenu->addAction(QStringLiteral("Print &Setup..."), this,
+                                               &NeighboursWindow::printSetup);
+    m_printSetupAction->setObjectName(QStringLiteral("printSetupAction"));
+    m_fileMenu->addSeparator();
+    m_exitAction =
+        m_fileMenu->addAction(QStringLiteral("e&Xit"), this, &NeighboursWindow::hideKeepingList);
+    m_exitAction->setObjectName(QStringLiteral("exitAction"));
+    m_exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    m_editMenu = m_menuBar->addMenu(QStringLiteral("&Edit"));
+    m_copyAction =
+        m_editMenu->addAction(QStringLiteral("&Copy"), this, &NeighboursWindow::copySelection);
+    m_copyAction->setObjectName(QStringLiteral("copyAction"));
+    m_copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_toolsMenu = m_menuBar->addMenu(QStringLiteral("&Tools"));
+    m_mapAction = m_toolsMenu->addAction(QStringLiteral("M&ap"), this, &NeighboursWindow::showMap);
+    m_mapAction->setObjectName(QStringLiteral("mapAction"));
+    m_mapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+}
+
+void NeighboursWindow::showSummit(const QString &reference)
+{
+    m_chosenCodes = {AssociationPart(reference), RegionPart(reference),
+                     SummitNumberPart(reference)};
+    m_associationCode->setText(m_chosenCodes.association);
+    m_regionCode->setText(m_chosenCodes.region);
+    m_summit->setText(m_chosenCodes.number);
+}
+
+void NeighboursWindow::setResult(const NeighboursResult &result, bool miles)
+{
+    m_associationName->setText(result.associationName);
+    m_regionName->setText(result.regionName);
+    m_summit->setText(result.summitText);
+    m_gridReference->setText(result.location);
+    m_points->setText(result.points);
+    setWindowTitle(result.caption);
+    m_listHeader = NeighboursListHeader(miles);
+    m_listHeader.title = result.caption;
+    m_chosenReference = m_chosenCodes.association + QLatin1Char('/') + m_chosenCodes.region
+                        + QLatin1Char('-') + m_chosenCodes.number;
+}
+
 void NeighboursWindow::loadList()
 {
-    MSFlexGrid1->setRowCount(1);
-    MSFlexGrid1->setColumnCount(6);
+    m_neighboursGrid->setRowCount(1);
+    m_neighboursGrid->setColumnCount(6);
     const QString titles[6] = {QStringLiteral("Reference"),
                                QStringLiteral("Name"),
                                QStringLiteral("Alt. (m)"),
@@ -115,12 +165,12 @@ void NeighboursWindow::loadList()
                                DistanceCaption(m_owner && m_owner->bMiles),
                                QStringLiteral("Bearing")};
     for (int c = 0; c < 6; ++c)
-        MSFlexGrid1->setCell(0, c, titles[c]);
+        m_neighboursGrid->setCell(0, c, titles[c]);
     // An empty list still exports and maps with its columns.
-    listHeader = NeighboursListHeader(m_owner && m_owner->bMiles);
-    chosenReference.clear();
+    m_listHeader = NeighboursListHeader(m_owner && m_owner->bMiles);
+    m_chosenReference.clear();
     m_loaded = true;
-    Form_Resize();
+    layoutGrid();
 }
 
 void NeighboursWindow::unload()
@@ -128,54 +178,56 @@ void NeighboursWindow::unload()
     // Closing from the title bar discards the window: the next use starts
     // from the design state and loads it again.
     m_loaded = false;
-    intMouseButton = Qt::NoButton;
-    for (const LabelPlace &p : kLabels)
+    m_lastGridButton = Qt::NoButton;
+    m_chosenCodes = NeighbourCodes{};
+    for (const LabelPlace &p : labelPlaces())
         (this->*(p.label))->setText(QString::fromLatin1(p.design));
     setWindowTitle(QString());
-    MSFlexGrid1->setRowCount(0);
+    m_neighboursGrid->setRowCount(0);
 }
 
-void NeighboursWindow::Form_Resize()
+void NeighboursWindow::layoutGrid()
 {
     // The grid never gets a negative size in a window too small for it.
     const double gridWidth = std::max(OuterWidthTwips(this) - 150, 0.0);
     const double gridHeight = std::max(OuterHeightTwips(this) - 1550, 0.0);
-    MSFlexGrid1->setSizeTwips(gridWidth, gridHeight);
+    m_neighboursGrid->setSizeTwips(gridWidth, gridHeight);
     const std::vector<int> widths =
-        ComputeColumnWidths(gridWidth, kNeighbourColumns, MSFlexGrid1->columnCount());
+        ComputeColumnWidths(gridWidth, kNeighbourColumns, m_neighboursGrid->columnCount());
     for (int i = 0; i < int(widths.size()); ++i)
-        MSFlexGrid1->setColumnWidthTwips(i, widths[i]);
+        m_neighboursGrid->setColumnWidthTwips(i, widths[i]);
 }
 
-void NeighboursWindow::MSFLEXGrid1_MouseUp(Qt::MouseButton button) { intMouseButton = button; }
+void NeighboursWindow::rememberMouseButton(Qt::MouseButton button) { m_lastGridButton = button; }
 
-void NeighboursWindow::MSFLEXGrid1_dblClick()
+void NeighboursWindow::onGridDoubleClicked()
 {
-    if (MSFlexGrid1->mouseRow() != 0)
+    if (m_neighboursGrid->mouseRow() != 0)
         return;
-    const int col = MSFlexGrid1->mouseColumn();
+    const int col = m_neighboursGrid->mouseColumn();
     if (col < 0)
         return;
     // The title row stays out of the sort; the double-clicked column alone
     // is the key.
-    MSFlexGrid1->setCurrentColumn(col);
-    MSFlexGrid1->sort(col, SortKind::Generic,
-                      intMouseButton == Qt::LeftButton ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_neighboursGrid->setCurrentColumn(col);
+    m_neighboursGrid->sort(col, SortKind::Generic,
+                           m_lastGridButton == Qt::LeftButton ? Qt::AscendingOrder
+                                                              : Qt::DescendingOrder);
 }
 
-void NeighboursWindow::mnuExit_Click() { hide(); }
+void NeighboursWindow::hideKeepingList() { hide(); }
 
 void NeighboursWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    Form_Resize();
+    layoutGrid();
 }
 
 bool NeighboursWindow::event(QEvent *event)
 {
     const bool result = QDialog::event(event);
     if (WindowFrameChanged(*this, *event, m_frameSize))
-        Form_Resize();
+        layoutGrid();
     return result;
 }
 
@@ -183,7 +235,7 @@ void NeighboursWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_frameSize = frameGeometry().size() - size();
-    Form_Resize();
+    layoutGrid();
 }
 
 void NeighboursWindow::closeEvent(QCloseEvent *event)
@@ -195,7 +247,7 @@ void NeighboursWindow::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void NeighboursWindow::Form_Load()
+void NeighboursWindow::load()
 {
     if (!m_lastGeometry.isEmpty())
         restoreGeometry(m_lastGeometry);

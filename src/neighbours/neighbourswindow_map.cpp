@@ -19,15 +19,16 @@ namespace {
 ListMapFrame NeighboursMapFrame(NeighboursWindow &window)
 {
     ListMapFrame frame;
-    frame.title = window.chosenReference;
-    frame.miles = window.listHeader.miles;
-    frame.chosenReference = window.chosenReference;
+    frame.title = window.chosenReference();
+    frame.miles = window.listHeader().miles;
+    frame.chosenReference = window.chosenReference();
     MainWindow *owner = window.owner();
     if (owner)
         frame.home = ParseHome(owner->strQTH).home;
     if (owner && owner->dbSummits) {
         try {
-            frame.chosenPosition = SummitPositions(*owner->dbSummits, {window.chosenReference})[0];
+            frame.chosenPosition =
+                SummitPositions(*owner->dbSummits, {window.chosenReference()})[0];
         } catch (const DbError &) {
             // The list's own positions are read next and report the failure.
         }
@@ -39,7 +40,7 @@ ListMapFrame NeighboursMapFrame(NeighboursWindow &window)
 
 MapWindow *NeighboursWindow::mapWindow() const { return m_map; }
 
-void NeighboursWindow::mnuMap_Click()
+void NeighboursWindow::showMap()
 {
     if (m_map) {
         m_map->raise();
@@ -55,13 +56,14 @@ void NeighboursWindow::mnuMap_Click()
     MapContent content;
     {
         const WaitCursor hourglass;
-        if (!GridSummitsWithPositions(this, *MSFlexGrid1, listHeader, m_owner->dbSummits.get(), rows))
+        if (!GridSummitsWithPositions(this, *m_neighboursGrid, m_listHeader,
+                                      m_owner->dbSummits.get(), rows))
             return;
         content = ListMapContent(rows, NeighboursMapFrame(*this));
     }
     // Owned by this window, so that it takes input while this one is modal.
     m_map = ShowMap(std::move(content), this);
-    m_mapLink = new ListMapLink(m_map, MSFlexGrid1, 0, rows);
+    m_mapLink = new ListMapLink(m_map, m_neighboursGrid, 0, rows);
     MainWindow *owner = m_owner;
     m_mapLink->activated = [owner](const QString &reference) { owner->ShowNeighbours(reference); };
 }
@@ -72,7 +74,8 @@ void NeighboursWindow::refreshMap()
         return;
     std::vector<ListedSummit> rows;
     const WaitCursor hourglass;
-    if (!GridSummitsWithPositions(this, *MSFlexGrid1, listHeader, m_owner->dbSummits.get(), rows))
+    if (!GridSummitsWithPositions(this, *m_neighboursGrid, m_listHeader, m_owner->dbSummits.get(),
+                                  rows))
         return;
     m_map->setContent(ListMapContent(rows, NeighboursMapFrame(*this)));
     m_mapLink->setRows(rows);

@@ -8,36 +8,36 @@
 namespace velk {
 
 // The listing is headed by the window's caption ("Local to ...").
-void NeighboursWindow::mnuPrint_Click()
+void NeighboursWindow::printList()
 {
     if (!m_owner)
         return;
     MainWindow::LongOperation running(*m_owner);
     if (running.held())
-        PrintGridListing(this, MSFlexGrid1, Caption(), kNeighbourPrintColumns);
+        PrintGridListing(this, m_neighboursGrid, windowTitle(), kNeighbourPrintColumns);
 }
 
-void NeighboursWindow::mnuPrintSetup_Click() { ShowPrintSetup(this); }
+void NeighboursWindow::printSetup() { ShowPrintSetup(this); }
 
 // The window's own bar shows the progress.
-void NeighboursWindow::mnuCopy_Click()
+void NeighboursWindow::copySelection()
 {
     if (!m_owner)
         return;
     MainWindow::LongOperation running(*m_owner);
     if (running.held())
-        CopyGridSelection(MSFlexGrid1, *ProgressBar1);
+        CopyGridSelection(m_neighboursGrid, *m_progress);
 }
 
 // The file is named after the chosen summit.
-void NeighboursWindow::mnuExport_Click()
+void NeighboursWindow::exportList()
 {
     if (!m_owner)
         return;
     MainWindow::LongOperation running(*m_owner);
     if (running.held())
-        AskAndExportGridList(this, *MSFlexGrid1, listHeader, m_owner->dbSummits.get(),
-                             chosenReference);
+        AskAndExportGridList(this, *m_neighboursGrid, m_listHeader, m_owner->dbSummits.get(),
+                             m_chosenReference);
 }
 
 } // namespace velk

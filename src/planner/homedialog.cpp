@@ -22,25 +22,34 @@ HomeDialog::HomeDialog(QWidget *parent) : QDialog(parent)
     // alone, to make room for the line that names the forms.
     setFixedSize(TwipsToPixelsX(3735), TwipsToPixelsY(2340));
 
-    Label1 = new QLabel(QStringLiteral("NGR"), this);
-    PlaceInTwips(Label1, 120, 360, 1095, 255);
-    Text1 = new QLineEdit(this);
-    PlaceInTwips(Text1, 1560, 360, 1935, 285);
-    lblAcceptedForms = new QLabel(QString::fromLatin1(kAcceptedForms), this);
-    lblAcceptedForms->setWordWrap(true);
-    lblAcceptedForms->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PlaceInTwips(lblAcceptedForms, 120, 720, 3495, 780);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    PlaceInTwips(cmdOK, 240, 1680, 1335, 495);
-    cmdOK->setDefault(true);
-    cmdOK->setAutoDefault(true);
-    Command1 = new QPushButton(QStringLiteral("Cancel"), this);
-    PlaceInTwips(Command1, 2160, 1680, 1335, 495);
-    Command1->setAutoDefault(false);
+    m_homeCaption = new QLabel(QStringLiteral("NGR"), this);
+    m_homeCaption->setObjectName(QStringLiteral("homeCaption"));
+    PlaceInTwips(m_homeCaption, 120, 360, 1095, 255);
+    m_homeEdit = new QLineEdit(this);
+    m_homeEdit->setObjectName(QStringLiteral("homeEdit"));
+    PlaceInTwips(m_homeEdit, 1560, 360, 1935, 285);
+    m_acceptedForms = new QLabel(QString::fromLatin1(kAcceptedForms), this);
+    m_acceptedForms->setObjectName(QStringLiteral("acceptedForms"));
+    m_acceptedForms->setWordWrap(true);
+    m_acceptedForms->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PlaceInTwips(m_acceptedForms, 120, 720, 3495, 780);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    PlaceInTwips(m_okButton, 240, 1680, 1335, 495);
+    m_okButton->setDefault(true);
+    m_okButton->setAutoDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    PlaceInTwips(m_cancelButton, 2160, 1680, 1335, 495);
+    m_cancelButton->setAutoDefault(false);
 
-    connect(cmdOK, &QPushButton::clicked, this, &HomeDialog::cmdOK_Click);
-    connect(Command1, &QPushButton::clicked, this, &HomeDialog::Command1_Click);
+    connect(m_okButton, &QPushButton::clicked, this, &HomeDialog::acceptCheckedHome);
+    connect(m_cancelButton, &QPushButton::clicked, this, &HomeDialog::reject);
 }
+
+QString HomeDialog::home() const { return m_homeEdit->text(); }
+
+void HomeDialog::setHome(const QString &home) { m_homeEdit->setText(home); }
 
 QString HomeDialog::CheckNgr(const QString &typed, QString *normalised)
 {
@@ -60,24 +69,22 @@ QString HomeDialog::CheckHome(const QString &typed, QString *normalised)
     return QString();
 }
 
-void HomeDialog::cmdOK_Click()
+void HomeDialog::acceptCheckedHome()
 {
     QString p;
-    const QString message = CheckHome(Text1->text(), &p);
+    const QString message = CheckHome(m_homeEdit->text(), &p);
     if (!message.isEmpty()) {
         ShowMessage(message, MessageButtons::Ok, kAppTitle, this);
         return;  // the dialog stays open with the text as typed
     }
-    Text1->setText(p);
+    m_homeEdit->setText(p);
     accept();
 }
-
-void HomeDialog::Command1_Click() { reject(); }
 
 void HomeDialog::reject()
 {
     // Cancel, Esc and the close box all hand back an empty reference.
-    Text1->clear();
+    m_homeEdit->clear();
     QDialog::reject();
 }
 

@@ -2,8 +2,8 @@
 // (two letters other than I followed by six digits, blanks removed,
 // upper-cased), a Maidenhead locator of 4 to 10 characters or a latitude and
 // longitude in decimal degrees (ParseHome), and hands the normalised text
-// back in Text1; Cancel, Esc or the close box hand back an empty Text1. A
-// line under the box names the three forms.
+// back through home(); Cancel, Esc or the close box hand back an empty
+// home(). A line under the box names the three forms.
 #pragma once
 
 #include <QDialog>
@@ -32,17 +32,25 @@ public:
     // The line under the box.
     static const char *const kAcceptedForms;
 
-    QLabel *Label1;
-    QLineEdit *Text1;
-    QLabel *lblAcceptedForms;
-    QPushButton *cmdOK;
-    QPushButton *Command1;
-
-    void cmdOK_Click();
-    void Command1_Click();
+    // The text in the box: after OK, the normalised home; after Cancel, Esc
+    // or the close box, empty.
+    QString home() const;
+    // Puts `home` in the box, as the dialog opens.
+    void setHome(const QString &home);
 
 public slots:
     void reject() override;
+
+private:
+    // OK: the typed text checked (CheckHome) and, if it is a home, handed
+    // back normalised; otherwise a message and the dialog stays open.
+    void acceptCheckedHome();
+
+    QLabel *m_homeCaption;  // "NGR"
+    QLineEdit *m_homeEdit;
+    QLabel *m_acceptedForms;
+    QPushButton *m_okButton;
+    QPushButton *m_cancelButton;
 };
 
 } // namespace velk

@@ -308,10 +308,10 @@ void MainWindow::AskForQTH()
 {
     if (!m_qth)
         m_qth = new HomeDialog(this);
-    m_qth->Text1->setText(strQTH);
+    m_qth->setHome(strQTH);
     m_qth->exec();
     QApplication::processEvents();
-    const QString answer = m_qth->Text1->text();
+    const QString answer = m_qth->home();
     if (!answer.isEmpty()) {
         strQTH = answer;
         Settings::SaveText(QStringLiteral("QTH"), strQTH);

@@ -121,13 +121,11 @@ void ShowNeighboursOf(MainWindow &form, const QString &reference)
     NeighboursWindow *window = form.neighboursWindow();
     // Open already (its map asked): the same window shows the new summit.
     const bool open = window->isVisible();
-    window->Label2->setText(AssociationPart(reference));
-    window->Label5->setText(RegionPart(reference));
-    window->Label8->setText(SummitNumberPart(reference));
+    window->showSummit(reference);
     if (!form.ListNeighbours())
         return;
     if (open)
-        window->MSFlexGrid1->scrollToTop();  // the new list from its start
+        window->neighboursGrid()->scrollToTop();  // the new list from its start
     else
         window->exec();
 }
@@ -331,21 +329,16 @@ bool MainWindow::ListNeighbours()
     QueryOptions options;
     if (!ReadQueryOptions(*this, options))
         return false;
-    const NeighbourCodes codes{window->Label2->text(), window->Label5->text(),
-                               window->Label8->text()};
+    const NeighbourCodes codes = window->chosenSummit();
 
     // Only the new list below the titles; the rows go straight into the
     // grid's cells as they are made.
-    ListGrid *grid = window->MSFlexGrid1;
+    ListGrid *grid = window->neighboursGrid();
     grid->setRedrawEnabled(false);
     grid->setColumnCount(6);
     grid->setRowCount(1);
     grid->setCell(0, 4, DistanceCaption(bMiles));
     GridFill fill(*this, grid->gridModel());
-
-    window->listHeader = NeighboursListHeader(options.miles);
-    window->chosenReference = codes.association + QLatin1Char('/') + codes.region
-                              + QLatin1Char('-') + codes.number;
 
     NeighboursResult result;
     bool failed = false;
@@ -361,13 +354,7 @@ bool MainWindow::ListNeighbours()
         grid->setRowCount(1);
     }
 
-    window->Label3->setText(result.associationName);
-    window->Label6->setText(result.regionName);
-    window->Label8->setText(result.summitText);
-    window->Label10->setText(result.location);
-    window->Label12->setText(result.points);
-    window->setWindowTitle(result.caption);
-    window->listHeader.title = result.caption;
+    window->setResult(result, options.miles);
 
     // Nearest first.
     SortBelowTitle(grid, kNeighboursOrder);
@@ -392,7 +379,7 @@ NeighboursWindow *MainWindow::neighboursWindow()
     if (!m_neighbours)
         m_neighbours = new NeighboursWindow(this);
     if (!m_neighbours->isLoaded())
-        m_neighbours->Form_Load();
+        m_neighbours->load();
     return m_neighbours;
 }
 

@@ -56,23 +56,35 @@ protected:
     MessageSpy spy;
 };
 
+// The box's controls, by object name.
+QString LabelText(const AboutDialog &about, const char *name)
+{
+    const auto *label = about.findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("(no label %1)").arg(QLatin1String(name));
+}
+
+QPushButton *Button(const AboutDialog &about, const char *name)
+{
+    return about.findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
 } // namespace
 
 TEST_F(AboutTest, ShowsTitleVersionAndTexts)
 {
     AboutDialog about;
     EXPECT_EQ(about.windowTitle(), "About VELK_Planner");
-    EXPECT_EQ(about.lblTitle->text(), "VELK_Planner");
-    EXPECT_EQ(about.lblVersion->text(), "Version 1.2.0");
-    EXPECT_EQ(about.lblDescription->text(),
+    EXPECT_EQ(LabelText(about, "title"), "VELK_Planner");
+    EXPECT_EQ(LabelText(about, "version"), "Version 1.2.0");
+    EXPECT_EQ(LabelText(about, "description"),
               "Supposed to aid in planning your next VELK expedition, but I don't guarantee it.");
-    EXPECT_EQ(about.lblDisclaimer->text(), "Warning: I accept no responsibility etc etc...");
-    EXPECT_EQ(about.cmdOK->text(), "OK");
-    EXPECT_TRUE(about.cmdOK->isDefault());
-    EXPECT_EQ(about.cmdSysInfo->text(), "&System Info...");
+    EXPECT_EQ(LabelText(about, "disclaimer"), "Warning: I accept no responsibility etc etc...");
+    EXPECT_EQ(Button(about, "okButton")->text(), "OK");
+    EXPECT_TRUE(Button(about, "okButton")->isDefault());
+    EXPECT_EQ(Button(about, "systemInfoButton")->text(), "&System Info...");
     EXPECT_EQ(about.size(), QSize(TwipsToPixelsX(5730), TwipsToPixelsY(3555)));
     EXPECT_EQ(about.minimumSize(), about.maximumSize());
-    EXPECT_EQ(about.cmdOK->geometry(),
+    EXPECT_EQ(Button(about, "okButton")->geometry(),
               QRect(TwipsToPixelsX(4320), TwipsToPixelsY(2400), TwipsToPixelsX(1260),
                     TwipsToPixelsY(345)));
 }
@@ -90,8 +102,10 @@ TEST_F(AboutTest, EveryWindowAndTheBoxShowTheProgramsIcon)
     for (const QWidget *w : windows)
         EXPECT_EQ(w->windowIcon().pixmap(32, 32).toImage(), program) << w->metaObject()->className();
 
-    const QImage shown = about.picIcon->pixmap().toImage();
-    EXPECT_EQ(shown, QIcon(kProgramIconPath).pixmap(about.picIcon->size()).toImage());
+    const QLabel *picture = about.findChild<QLabel *>("icon");
+    ASSERT_NE(picture, nullptr);
+    const QImage shown = picture->pixmap().toImage();
+    EXPECT_EQ(shown, QIcon(kProgramIconPath).pixmap(picture->size()).toImage());
 }
 
 class AboutKeyTest : public AboutTest, public ::testing::WithParamInterface<Qt::Key> {};
@@ -121,7 +135,7 @@ TEST_F(AboutTest, NothingFoundShowsTheMessageAndTheBoxStays)
 {
     AboutDialog about;
     about.show();
-    QTest::mouseClick(about.cmdSysInfo, Qt::LeftButton);
+    QTest::mouseClick(Button(about, "systemInfoButton"), Qt::LeftButton);
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(spy.messages, QStringList({"System Information Is Unavailable At This Time"}));
     EXPECT_EQ(spy.titles, QStringList({"VELK_Planner"}));
@@ -142,7 +156,7 @@ TEST_F(AboutTest, PlatformViewerOnThePathIsStarted)
     qputenv("PATH", QFile::encodeName(dir.path()) + ':' + oldPath);
     AboutDialog::SetViewerCandidates({"velk-no-such-viewer", "velk-test-viewer"});
     AboutDialog about;
-    about.StartSysInfo();
+    about.startSystemInfo();
     qputenv("PATH", oldPath);
 
     EXPECT_EQ(started, QStringList({viewer}));
@@ -151,7 +165,7 @@ TEST_F(AboutTest, PlatformViewerOnThePathIsStarted)
     // A start that fails: the message.
     launcherWorks = false;
     qputenv("PATH", QFile::encodeName(dir.path()) + ':' + oldPath);
-    about.StartSysInfo();
+    about.startSystemInfo();
     qputenv("PATH", oldPath);
     EXPECT_EQ(spy.messages, QStringList({"System Information Is Unavailable At This Time"}));
 }

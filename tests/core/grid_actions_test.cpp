@@ -147,8 +147,8 @@ TEST_F(GridActionsTest, DoubleClickOnASummitOpensItsNeighbours)
         if (!window)
             return;
         caption = window->windowTitle();
-        rows = window->MSFlexGrid1->rowCount();
-        window->mnuExit_Click();
+        rows = window->neighboursGrid()->rowCount();
+        window->hideKeepingList();
     });
     DoubleClick(2, 2);  // Alpha's name
     EXPECT_TRUE(isNeighbours);

@@ -59,10 +59,10 @@ TEST_F(DesktopTest, GridsFollowTheOuterSizeFromTheFirstShow)
     if (!WaitForFrame(window))
         GTEST_SKIP() << "the window manager put no frame around the window";
     WaitUntil([&] {
-        return std::abs(window->MSFlexGrid1->height()
+        return std::abs(window->neighboursGrid()->height()
                         - TwipsToPixelsY(OuterHeightTwips(window) - 1550)) <= 1;
     });
-    EXPECT_NEAR(window->MSFlexGrid1->height(), TwipsToPixelsY(OuterHeightTwips(window) - 1550), 1);
+    EXPECT_NEAR(window->neighboursGrid()->height(), TwipsToPixelsY(OuterHeightTwips(window) - 1550), 1);
     window->hide();
 }
 

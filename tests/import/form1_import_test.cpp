@@ -25,10 +25,33 @@ using namespace velk::test;
 
 namespace {
 
+// The dialog's five labels (the association's caption, code and name, the
+// named thing's caption and code), its name box and its OK button.
+QStringList Labels(const NewNameDialog &d)
+{
+    QStringList texts;
+    for (const char *name : {"associationCaption", "associationCode", "associationName",
+                             "namedCaption", "namedCode"}) {
+        const auto *label = d.findChild<QLabel *>(QString::fromLatin1(name));
+        texts << (label ? label->text() : QStringLiteral("(no label %1)").arg(name));
+    }
+    return texts;
+}
+
+QLineEdit *NameEdit(const NewNameDialog &d)
+{
+    return d.findChild<QLineEdit *>(QStringLiteral("nameEdit"));
+}
+
+QPushButton *OkButton(const NewNameDialog &d)
+{
+    return d.findChild<QPushButton *>(QStringLiteral("okButton"));
+}
+
 struct Question {
-    QStringList labels;  // Label1, label2, Label3, Label4, Label5
-    QString text;        // Text1 when it showed
-    int maxLength = 0;   // the most characters Text1 takes
+    QStringList labels;  // as Labels() gives them
+    QString text;        // the name box's text when it showed
+    int maxLength = 0;   // the most characters the name box takes
     bool modalOverForm = false;
     bool progressShowing = false;
     bool stillOpenAfterEnterAndEsc = false;
@@ -64,14 +87,13 @@ protected:
             auto *d = qobject_cast<NewNameDialog *>(modal);
             ASSERT_NE(d, nullptr);
             Question q;
-            q.labels = {d->Label1->text(), d->label2->text(), d->Label3->text(),
-                        d->Label4->text(), d->Label5->text()};
-            q.text = d->Text1->text();
-            q.maxLength = d->Text1->maxLength();
+            q.labels = Labels(*d);
+            q.text = d->name();
+            q.maxLength = NameEdit(*d)->maxLength();
             q.modalOverForm = d->isModal() && d->parentWidget() == form.get();
             q.progressShowing = form->ProgressBar1->isVisible() && !form->StatusBar1->isVisible();
-            QTest::keyClick(d->Text1, Qt::Key_Return);
-            QTest::keyClick(d->Text1, Qt::Key_Escape);
+            QTest::keyClick(NameEdit(*d), Qt::Key_Return);
+            QTest::keyClick(NameEdit(*d), Qt::Key_Escape);
             q.stillOpenAfterEnterAndEsc = d->isVisible();
             q.dialog = d;
             questions.push_back(q);
@@ -81,8 +103,8 @@ protected:
             if (name.isNull()) {
                 d->close();
             } else {
-                QTest::keyClicks(d->Text1, name);
-                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+                QTest::keyClicks(NameEdit(*d), name);
+                QTest::mouseClick(OkButton(*d), Qt::LeftButton);
             }
         });
     }
@@ -244,13 +266,16 @@ TEST(RegionDialog, IsLaidOutAsDesigned)
     NewNameDialog d;
     EXPECT_EQ(d.windowTitle(), "Region");
     EXPECT_EQ(d.size(), QSize(TwipsToPixelsX(4680), TwipsToPixelsY(2025)));
-    EXPECT_EQ((QStringList{d.Label1->text(), d.label2->text(), d.Label3->text(),
-                           d.Label4->text(), d.Label5->text(), d.Text1->text(), d.cmdOK->text()}),
+    QLineEdit *box = NameEdit(d);
+    QPushButton *ok = OkButton(d);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ((Labels(d) + QStringList{box->text(), ok->text()}),
               (QStringList{"Association", "Label2", "Label3", "Region", "Label5", "", "OK"}));
-    EXPECT_FALSE(d.cmdOK->isDefault());
-    EXPECT_FALSE(d.cmdOK->autoDefault());
-    EXPECT_EQ(d.Text1->nextInFocusChain(), d.cmdOK);
-    EXPECT_EQ(d.Text1->geometry(),
+    EXPECT_FALSE(ok->isDefault());
+    EXPECT_FALSE(ok->autoDefault());
+    EXPECT_EQ(box->nextInFocusChain(), ok);
+    EXPECT_EQ(box->geometry(),
               QRect(TwipsToPixelsX(2400), TwipsToPixelsY(720), TwipsToPixelsX(2055),
                     TwipsToPixelsY(285)));
 }

@@ -51,8 +51,8 @@ TEST_P(RankMatchesWindow, NeighboursTsvIsTheNeighboursWindowsCopiedText)
         auto *window = qobject_cast<NeighboursWindow *>(modal);
         if (!window)
             return;
-        copied = CopiedGrid(window->MSFlexGrid1, [&] { window->mnuCopy_Click(); });
-        window->mnuExit_Click();
+        copied = CopiedGrid(window->neighboursGrid(), [&] { window->copySelection(); });
+        window->hideKeepingList();
     });
     form->ShowNeighbours("G/SP-003");
     ASSERT_FALSE(copied.isEmpty());

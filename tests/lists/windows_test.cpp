@@ -23,6 +23,10 @@ TEST_F(ListsTest, BothListWindowsOfferExportAndTheMapWithTheirShortcuts)
 {
     Load(kListSummits);
     NeighboursWindow *neighbours = form->neighboursWindow();
+    auto *neighboursExport = neighbours->findChild<QAction *>(QStringLiteral("exportAction"));
+    auto *neighboursMap = neighbours->findChild<QAction *>(QStringLiteral("mapAction"));
+    auto *neighboursFile = neighbours->findChild<QMenu *>(QStringLiteral("fileMenu"));
+    ASSERT_NE(neighboursFile, nullptr);
     struct Entry {
         QAction *action;
         const char *text;
@@ -31,8 +35,8 @@ TEST_F(ListsTest, BothListWindowsOfferExportAndTheMapWithTheirShortcuts)
     const Entry entries[] = {
         {form->mnuExport, "&Export...", {}},
         {form->mnuMap, "M&ap", QKeySequence(Qt::CTRL | Qt::Key_M)},
-        {neighbours->mnuExport, "&Export...", {}},
-        {neighbours->mnuMap, "M&ap", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {neighboursExport, "&Export...", {}},
+        {neighboursMap, "M&ap", QKeySequence(Qt::CTRL | Qt::Key_M)},
     };
     for (const Entry &e : entries) {
         ASSERT_NE(e.action, nullptr) << e.text;
@@ -41,7 +45,7 @@ TEST_F(ListsTest, BothListWindowsOfferExportAndTheMapWithTheirShortcuts)
     }
     EXPECT_TRUE(form->mnuFile->actions().contains(form->mnuExport));
     EXPECT_TRUE(form->mnuTools->actions().contains(form->mnuMap));
-    EXPECT_TRUE(neighbours->mnuFile->actions().contains(neighbours->mnuExport));
+    EXPECT_TRUE(neighboursFile->actions().contains(neighboursExport));
     // Nothing to show before the first Run Query.
     EXPECT_FALSE(form->mnuExport->isEnabled());
     EXPECT_FALSE(form->mnuMap->isEnabled());
@@ -143,7 +147,7 @@ TEST_F(MapLinkTest, DoubleClickingADotListsItsNeighbours)
         caption = window->windowTitle();
         // Its own map: the others around the chosen summit; a double-click
         // there moves the window to that summit.
-        window->mnuMap->trigger();
+        window->findChild<QAction *>(QStringLiteral("mapAction"))->trigger();
         MapWindow *local = window->mapWindow();
         if (local) {
             local->resize(500, 400);
@@ -153,7 +157,7 @@ TEST_F(MapLinkTest, DoubleClickingADotListsItsNeighbours)
             QTest::mouseDClick(local->canvas(), Qt::LeftButton, {}, DotPixel(local, "G/SP-003"));
             chosenDotsCaption = window->windowTitle();
         }
-        window->mnuExit_Click();
+        window->hideKeepingList();
     });
     const QPoint delta = DotPixel(map, "G/SP-004");
     QTest::mouseClick(map->canvas(), Qt::LeftButton, {}, delta);

@@ -1,6 +1,6 @@
 // The activations form: browsing in date order, adding through the grid's
 // new-row line, deleting, and the engine's refusals reported through the
-// form's Error handler.
+// form's data error handler.
 #include "maint_fixture.h"
 
 #include <QLineEdit>
@@ -27,14 +27,14 @@ TEST_F(ActivationsFormTest, OpensAtTheFirstRowInDateOrder)
 {
     ActivationsForm form;
     EXPECT_EQ(form.windowTitle(), "ACTIVATIONS");
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
-    EXPECT_EQ(Headers(form.grdDataGrid->model()), QStringList({"REFERENCE", "DATE_ACTIVATED"}));
-    EXPECT_EQ(GridColumn(form.grdDataGrid, 0),
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
+    EXPECT_EQ(Headers(form.grid()->model()), QStringList({"REFERENCE", "DATE_ACTIVATED"}));
+    EXPECT_EQ(GridColumn(form.grid(), 0),
               QStringList({"GW/NW-001", "GW/NW-002", "GW/NW-003"}));
-    EXPECT_EQ(GridColumn(form.grdDataGrid, 1),
+    EXPECT_EQ(GridColumn(form.grid(), 1),
               QStringList({"25-Dec-2004", "05-Jan-2005", "01-Mar-2005"}));
-    EXPECT_EQ(form.grdDataGrid->currentIndex().row(), 0);
-    EXPECT_TRUE(form.cmdDelete->isVisibleTo(&form));
+    EXPECT_EQ(form.grid()->currentIndex().row(), 0);
+    EXPECT_TRUE(form.findChild<QPushButton *>("deleteButton")->isVisibleTo(&form));
     EXPECT_FALSE(HourglassShown());
     EXPECT_TRUE(spy.messages.isEmpty());
 }
@@ -43,12 +43,12 @@ TEST_F(ActivationsFormTest, AddStepsOntoTheNewRowLine)
 {
     ActivationsForm form;
     form.show();
-    form.cmdAdd_Click();
+    form.addRecord();
     QCoreApplication::processEvents();  // the posted Down-arrow key
-    EXPECT_EQ(form.grdDataGrid->newRowLine(), 3);
-    EXPECT_EQ(form.grdDataGrid->currentIndex().row(), 3);
-    EXPECT_TRUE(form.datPrimaryRS->Eof());
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
+    EXPECT_EQ(form.grid()->newRowLine(), 3);
+    EXPECT_EQ(form.grid()->currentIndex().row(), 3);
+    EXPECT_TRUE(form.records()->atEnd());
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
     EXPECT_FALSE(HourglassShown());
 }
 
@@ -58,12 +58,12 @@ TEST_F(ActivationsFormTest, RowTypedIntoTheNewRowLineIsSavedWhenLeft)
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.cmdAdd_Click();
+    form.addRecord();
     QCoreApplication::processEvents();
-    ASSERT_EQ(form.grdDataGrid->currentIndex().row(), 3);
+    ASSERT_EQ(form.grid()->currentIndex().row(), 3);
 
     // Typed at the keyboard: the first key opens the cell's editor.
-    DataGrid *grid = form.grdDataGrid;
+    DataGrid *grid = form.grid();
     grid->setCurrentIndex(grid->model()->index(3, 0));
     QTest::keyClick(grid, 'G');
     QTest::keyClicks(QApplication::focusWidget(), "W/NW-009");
@@ -80,7 +80,7 @@ TEST_F(ActivationsFormTest, RowTypedIntoTheNewRowLineIsSavedWhenLeft)
     EXPECT_EQ(Column("select DATE_ACTIVATED from ACTIVATIONS where REFERENCE = 'GW/NW-009'"),
               QStringList({"2006-02-14"}));
     EXPECT_EQ(grid->model()->index(3, 1).data().toString(), "14-Feb-2006");
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 3");
+    EXPECT_EQ(form.records()->caption(), "Record: 3");
     EXPECT_FALSE(HourglassShown());
 }
 
@@ -106,7 +106,7 @@ TEST_P(ActivationDateTest, DateIsSavedOrRefusedInTheUsersTermsAndKeptForCorrecti
 {
     const DateCase c = GetParam();
     ActivationsForm form;
-    DataGrid *grid = form.grdDataGrid;
+    DataGrid *grid = form.grid();
     ClickRow(grid, 3);
     TypeInto(grid, 3, 0, "GW/NW-010");
     TypeInto(grid, 3, 1, c.typed);
@@ -117,7 +117,7 @@ TEST_P(ActivationDateTest, DateIsSavedOrRefusedInTheUsersTermsAndKeptForCorrecti
     if (c.stored) {
         EXPECT_TRUE(spy.messages.isEmpty());
         EXPECT_EQ(Column(saved), QStringList({c.stored}));
-        EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
+        EXPECT_EQ(form.records()->caption(), "Record: 1");
         return;
     }
     // Refused by the form itself: the row stays current with what was typed.
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, ActivationDateTest,
 TEST_F(ActivationsFormTest, RefusedEditOfASavedRowStaysForCorrection)
 {
     ActivationsForm form;
-    DataGrid *grid = form.grdDataGrid;
+    DataGrid *grid = form.grid();
     TypeInto(grid, 0, 1, "2005-13-01");
     ClickRow(grid, 1);
     QCoreApplication::processEvents();
@@ -160,33 +160,33 @@ TEST_F(ActivationsFormTest, RefusedEditOfASavedRowStaysForCorrection)
               QStringList({"2004-12-25"}));
     EXPECT_EQ(grid->currentIndex().row(), 0);
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "2005-13-01");
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
 }
 
 TEST_F(ActivationsFormTest, DeletingTheLastRowLeavesThePositionPastTheEnd)
 {
     ActivationsForm form;
-    form.datPrimaryRS->MoveLast();
-    form.cmdDelete_Click();
+    form.records()->moveLast();
+    form.deleteRecord();
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS order by REFERENCE"),
               QStringList({"GW/NW-001", "GW/NW-002"}));
-    EXPECT_TRUE(form.datPrimaryRS->Eof());
-    EXPECT_EQ(form.datPrimaryRS->AbsolutePosition(), -1);
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
-    EXPECT_EQ(form.grdDataGrid->currentIndex().row(), form.grdDataGrid->newRowLine());
+    EXPECT_TRUE(form.records()->atEnd());
+    EXPECT_EQ(form.records()->position(), -1);
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
+    EXPECT_EQ(form.grid()->currentIndex().row(), form.grid()->newRowLine());
     EXPECT_FALSE(HourglassShown());
 
     // Deleting in the middle goes on to the row that followed.
-    form.datPrimaryRS->MoveFirst();
-    form.cmdDelete_Click();
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
-    EXPECT_EQ(form.datPrimaryRS->Field("REFERENCE").toString(), "GW/NW-002");
+    form.records()->moveFirst();
+    form.deleteRecord();
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
+    EXPECT_EQ(form.records()->field("REFERENCE").toString(), "GW/NW-002");
 }
 
 TEST_F(ActivationsFormTest, DeleteKeyOnASelectedRowDeletesIt)
 {
     ActivationsForm form;
-    DataGrid *grid = form.grdDataGrid;
+    DataGrid *grid = form.grid();
     QTest::keyClick(grid, Qt::Key_Delete);  // a cell, not the row: nothing happens
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS").size(), 3);
 
@@ -195,8 +195,8 @@ TEST_F(ActivationsFormTest, DeleteKeyOnASelectedRowDeletesIt)
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS order by REFERENCE"),
               QStringList({"GW/NW-001", "GW/NW-003"}));
     EXPECT_EQ(GridColumn(grid, 0), QStringList({"GW/NW-001", "GW/NW-003"}));
-    EXPECT_EQ(form.datPrimaryRS->Field("REFERENCE").toString(), "GW/NW-003");
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 2");
+    EXPECT_EQ(form.records()->field("REFERENCE").toString(), "GW/NW-003");
+    EXPECT_EQ(form.records()->caption(), "Record: 2");
     EXPECT_EQ(grid->currentIndex().row(), 1);
     EXPECT_FALSE(HourglassShown());
 }
@@ -205,8 +205,8 @@ TEST_F(ActivationsFormTest, ChangesPendingAtCloseAreSaved)
 {
     ActivationsForm form;
     form.show();
-    TypeInto(form.grdDataGrid, 1, 0, "GW/NW-022");
-    form.cmdClose_Click();
+    TypeInto(form.grid(), 1, 0, "GW/NW-022");
+    form.closeForm();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS where DATE_ACTIVATED = '2005-01-05'"),
               QStringList({"GW/NW-022"}));
@@ -219,14 +219,14 @@ TEST_F(ActivationsFormTest, TheMainConnectionWorksWhileTheFormIsOpen)
     // The form holds no lock between its actions: the main connection writes.
     dbSummits->Execute("INSERT INTO ACTIVATIONS (REFERENCE, DATE_ACTIVATED) VALUES (?, ?)",
                        {"GW/NW-004", "2003-06-01"});
-    form.cmdRefresh_Click();
-    EXPECT_EQ(GridColumn(form.grdDataGrid, 0).value(0), "GW/NW-004");
+    form.refreshRecords();
+    EXPECT_EQ(GridColumn(form.grid(), 0).value(0), "GW/NW-004");
     // ... and sees the form's changes at once.
-    TypeInto(form.grdDataGrid, 0, 0, "GW/NW-044");
-    form.cmdUpdate_Click();
+    TypeInto(form.grid(), 0, 0, "GW/NW-044");
+    form.updateRecord();
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS where DATE_ACTIVATED = '2003-06-01'"),
               QStringList({"GW/NW-044"}));
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
     EXPECT_TRUE(spy.messages.isEmpty());
 }
 
@@ -236,28 +236,28 @@ TEST_F(MaintTest, ButtonsOnAnEmptyTableDoNotFail)
     MakeDb();
     ActivationsForm form;
     form.show();
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
 
-    form.cmdUpdate_Click();  // nothing changed
+    form.updateRecord();  // nothing changed
     EXPECT_TRUE(spy.messages.isEmpty());
 
-    form.cmdDelete_Click();  // no current row
+    form.deleteRecord();  // no current row
     EXPECT_EQ(spy.messages, QStringList({"No current record."}));
 
-    form.cmdAdd_Click();  // the new-row line is all there is
+    form.addRecord();  // the new-row line is all there is
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.grdDataGrid->currentIndex().row(), 0);
-    EXPECT_EQ(form.grdDataGrid->newRowLine(), 0);
+    EXPECT_EQ(form.grid()->currentIndex().row(), 0);
+    EXPECT_EQ(form.grid()->newRowLine(), 0);
     EXPECT_FALSE(HourglassShown());
 
     // A record source that no longer runs.
     dbSummits->Execute("DROP TABLE ACTIVATIONS");
     spy.messages.clear();
-    form.cmdRefresh_Click();
+    form.refreshRecords();
     EXPECT_EQ(spy.messages, QStringList({"Data error event hit err:no such table: ACTIVATIONS"}));
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
-    form.cmdAdd_Click();
-    form.cmdDelete_Click();
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
+    form.addRecord();
+    form.deleteRecord();
     QCoreApplication::processEvents();
     EXPECT_FALSE(HourglassShown());
 }
@@ -267,5 +267,5 @@ TEST_F(MaintTest, MissingDatabaseIsReportedAndNotCreated)
     ActivationsForm form;
     EXPECT_EQ(spy.messages, QStringList({"Data error event hit err:Cannot find 'velk.mdb'"}));
     EXPECT_FALSE(QFile::exists(dir.file("velk.mdb")));
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
 }

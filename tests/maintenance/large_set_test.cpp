@@ -53,8 +53,8 @@ TEST_F(MaintTest, LargeSetShowsEachRowInTheSetsOrderAfterPagingThroughIt)
 {
     MakeDb({kManyActivations});
     ActivationsForm form;
-    DataGrid *grid = form.grdDataGrid;
-    ASSERT_EQ(form.datPrimaryRS->RecordCount(), kRows);
+    DataGrid *grid = form.grid();
+    ASSERT_EQ(form.records()->recordCount(), kRows);
     // Row r is activation kRows - r: rows on page edges, far apart, and
     // read again once the pages read since have pushed them out.
     const int rows[] = {0, 1, 255, 256, 257, 20000, kRows - 1};
@@ -65,9 +65,9 @@ TEST_F(MaintTest, LargeSetShowsEachRowInTheSetsOrderAfterPagingThroughIt)
         }
         LookAtEveryRow(grid);
     }
-    form.datPrimaryRS->MoveLast();
-    EXPECT_EQ(form.datPrimaryRS->Caption(), QStringLiteral("Record: %1").arg(kRows));
-    EXPECT_EQ(form.datPrimaryRS->Field("REFERENCE").toString(), Reference(1));
+    form.records()->moveLast();
+    EXPECT_EQ(form.records()->caption(), QStringLiteral("Record: %1").arg(kRows));
+    EXPECT_EQ(form.records()->field("REFERENCE").toString(), Reference(1));
     EXPECT_TRUE(spy.messages.isEmpty());
 }
 
@@ -75,8 +75,8 @@ TEST_F(MaintTest, LargeSetKeepsAnEditThroughPagingAndSavesAndDeletesTheRightRow)
 {
     MakeDb({kManySummits});
     SummitsForm form;
-    DataGrid *grid = form.grdDataGrid;
-    DataControl *dat = form.datPrimaryRS;
+    DataGrid *grid = form.grid();
+    DataControl *dat = form.records();
     const int name = dat->model()->fieldIndex("NAME");
 
     // An edit far down the list survives the user scrolling through the
@@ -86,11 +86,11 @@ TEST_F(MaintTest, LargeSetKeepsAnEditThroughPagingAndSavesAndDeletesTheRightRow)
     TypeInto(grid, edited, name, "Moel Famau");
     LookAtEveryRow(grid);
     EXPECT_EQ(Cell(grid, edited, name), "Moel Famau");
-    form.cmdUpdate_Click();
+    form.updateRecord();
     EXPECT_EQ(Column(QStringLiteral("select NAME from SUMMITS where REFERENCE = '%1'")
                          .arg(Reference(edited + 1))),
               QStringList({"Moel Famau"}));
-    EXPECT_EQ(dat->Caption(), QStringLiteral("Record: %1").arg(edited + 1));
+    EXPECT_EQ(dat->caption(), QStringLiteral("Record: %1").arg(edited + 1));
     EXPECT_EQ(Column("select count(*) from SUMMITS where NAME = 'Moel Famau'"), QStringList({"1"}));
 
     // Deleting a row moves every later row up by one, also rows on pages
@@ -98,7 +98,7 @@ TEST_F(MaintTest, LargeSetKeepsAnEditThroughPagingAndSavesAndDeletesTheRightRow)
     LookAtEveryRow(grid);
     const int deleted = 20000;
     ClickRow(grid, deleted);
-    ASSERT_TRUE(dat->Delete());
+    ASSERT_TRUE(dat->deleteCurrent());
     EXPECT_EQ(Column(QStringLiteral("select count(*) from SUMMITS where REFERENCE = '%1'")
                          .arg(Reference(deleted + 1))),
               QStringList({"0"}));
@@ -106,7 +106,7 @@ TEST_F(MaintTest, LargeSetKeepsAnEditThroughPagingAndSavesAndDeletesTheRightRow)
     EXPECT_EQ(Cell(grid, deleted - 1, 0), Reference(deleted));
     EXPECT_EQ(Cell(grid, edited - 1, name), "Moel Famau");
     EXPECT_EQ(Cell(grid, kRows - 2, 0), Reference(kRows));
-    EXPECT_EQ(dat->RecordCount(), kRows - 1);
+    EXPECT_EQ(dat->recordCount(), kRows - 1);
     EXPECT_TRUE(spy.messages.isEmpty());
 }
 
@@ -114,13 +114,13 @@ TEST_F(MaintTest, SummitDeletedElsewhereWhileTheFormIsOpenShowsEmptyUntilRefresh
 {
     MakeDb({kManySummits});
     SummitsForm form;
-    DataGrid *grid = form.grdDataGrid;
+    DataGrid *grid = form.grid();
     // Another connection deletes a summit the form has not shown yet.
     dbSummits->Execute(QStringLiteral("DELETE FROM SUMMITS WHERE REFERENCE = ?"), {Reference(35001)});
     EXPECT_EQ(Cell(grid, 35000, 0), "");
     EXPECT_EQ(Cell(grid, 35001, 0), Reference(35002));
-    form.cmdRefresh_Click();
-    EXPECT_EQ(form.datPrimaryRS->RecordCount(), kRows - 1);
+    form.refreshRecords();
+    EXPECT_EQ(form.records()->recordCount(), kRows - 1);
     EXPECT_EQ(Cell(grid, 35000, 0), Reference(35002));
     EXPECT_TRUE(spy.messages.isEmpty());
 }
@@ -134,13 +134,13 @@ TEST_F(MaintTest, SummitsFormWorksOnATableWithPositionColumns)
             "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, POINTS, ASSOCIATION, LATITUDE, LONGITUDE) "
             "VALUES ('HB/BE-001', 'Niesen', 2362, 10, 'HB', 46.6453, 7.6515)"});
     SummitsForm form;
-    DataGrid *grid = form.grdDataGrid;
+    DataGrid *grid = form.grid();
     EXPECT_EQ(grid->model()->columnCount(), 10);
     EXPECT_EQ(Cell(grid, 0, 1), "Niesen");
     TypeInto(grid, 0, 1, "Niesen Kulm");
     TypeInto(grid, 1, 0, "HB/BE-002");
     TypeInto(grid, 1, 1, "Stockhorn");
-    form.datPrimaryRS->MoveFirst();
+    form.records()->moveFirst();
     EXPECT_EQ(Column("select NAME || ' ' || ifnull(LATITUDE, '-') from SUMMITS order by REFERENCE"),
               QStringList({"Niesen Kulm 46.6453", "Stockhorn -"}));
     EXPECT_TRUE(spy.messages.isEmpty());

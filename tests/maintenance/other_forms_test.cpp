@@ -42,19 +42,19 @@ TEST_F(MaintTest, SummitsFormShowsEveryFieldAndItsHiddenDeleteEndsOnTheNewLastRo
     MakeDb(kSummits);
     SummitsForm form;
     EXPECT_EQ(form.windowTitle(), "SUMMITS");
-    EXPECT_EQ(Headers(form.grdDataGrid->model()),
+    EXPECT_EQ(Headers(form.grid()->model()),
               QStringList({"REFERENCE", "NAME", "ALT", "LOCATION", "POINTS", "OUT_OF_BOUNDS",
                            "ACTIVATIONS", "ACTIVATED_BY", "ACTIVATED_WHEN", "ASSOCIATION"}));
-    EXPECT_FALSE(form.cmdDelete->isVisibleTo(&form));
+    EXPECT_FALSE(form.findChild<QPushButton *>("deleteButton")->isVisibleTo(&form));
 
-    form.datPrimaryRS->MoveLast();
-    form.cmdDelete_Click();
+    form.records()->moveLast();
+    form.deleteRecord();
     EXPECT_EQ(Column("select REFERENCE from SUMMITS order by REFERENCE"),
               QStringList({"GW/NW-001", "GW/NW-002"}));
-    EXPECT_FALSE(form.datPrimaryRS->Eof());
-    EXPECT_EQ(form.datPrimaryRS->Field("REFERENCE").toString(), "GW/NW-002");
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 2");
-    EXPECT_EQ(form.grdDataGrid->currentIndex().row(), 1);
+    EXPECT_FALSE(form.records()->atEnd());
+    EXPECT_EQ(form.records()->field("REFERENCE").toString(), "GW/NW-002");
+    EXPECT_EQ(form.records()->caption(), "Record: 2");
+    EXPECT_EQ(form.grid()->currentIndex().row(), 1);
     EXPECT_FALSE(HourglassShown());
 }
 
@@ -62,12 +62,12 @@ TEST_F(MaintTest, SummitsFormRefusesTextInANumberFieldAndKeepsIt)
 {
     MakeDb(kSummits);
     SummitsForm form;
-    TypeInto(form.grdDataGrid, 0, 2, "very high");
-    form.datPrimaryRS->MoveNext();
+    TypeInto(form.grid(), 0, 2, "very high");
+    form.records()->moveNext();
     EXPECT_EQ(spy.messages, QStringList({"ALT: Number must be a whole number like 250"}));
     EXPECT_EQ(Column("select ALT from SUMMITS where REFERENCE = 'GW/NW-001'"), QStringList({"1085"}));
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
-    EXPECT_EQ(form.grdDataGrid->model()->index(0, 2).data().toString(), "very high");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
+    EXPECT_EQ(form.grid()->model()->index(0, 2).data().toString(), "very high");
 }
 
 TEST_F(MaintTest, SummitsGridHeightFollowsTheWindow)
@@ -82,19 +82,20 @@ TEST_F(MaintTest, SummitsGridHeightFollowsTheWindow)
         form.resize(TwipsToPixelsX(s.width), TwipsToPixelsY(s.height));
         QCoreApplication::processEvents();
         SCOPED_TRACE(s.height);
-        const QRect grid = form.grdDataGrid->geometry();
+        const QRect grid = form.grid()->geometry();
         EXPECT_EQ(grid.top(), 0);
         EXPECT_EQ(grid.width(), form.width());
         EXPECT_NEAR(grid.height(), TwipsToPixelsY(s.height - 345 - 300 - 30), 1);
         // The grid's bottom stays 30 twips above the button bar.
-        EXPECT_NEAR(form.picButtons->y() - (grid.y() + grid.height()), TwipsToPixelsY(30), 1);
-        EXPECT_EQ(form.datPrimaryRS->y() + form.datPrimaryRS->height(), form.height());
+        const QWidget *buttonBar = form.findChild<QWidget *>("buttonBar");
+        EXPECT_NEAR(buttonBar->y() - (grid.y() + grid.height()), TwipsToPixelsY(30), 1);
+        EXPECT_EQ(form.records()->y() + form.records()->height(), form.height());
     }
     // Too small for the bars: the grid keeps its height, nothing fails.
-    const int before = form.grdDataGrid->height();
+    const int before = form.grid()->height();
     form.resize(TwipsToPixelsX(1500), TwipsToPixelsY(300));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.grdDataGrid->height(), before);
+    EXPECT_EQ(form.grid()->height(), before);
 }
 
 // --- associations ------------------------------------------------------------
@@ -109,28 +110,28 @@ TEST_F(MaintTest, AssociationsFormBindsItsBoxesAndAddsThroughThem)
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     const char *labels[] = {"ASSOCIATION:", "NAME:", "BONUS_START:", "BONUS_END:", "BONUS_HEIGHT:"};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(form.lblLabels[i]->text(), labels[i]);
+        EXPECT_EQ(form.fieldLabel(i)->text(), labels[i]);
     // Ordered by code: G first.
-    EXPECT_EQ(form.txtFields[0]->text(), "G");
-    form.datPrimaryRS->MoveNext();
-    EXPECT_EQ(form.txtFields[0]->text(), "GW");
-    EXPECT_EQ(form.txtFields[2]->text(), "01-Jan-2005");
-    EXPECT_EQ(form.txtFields[4]->text(), "600");
+    EXPECT_EQ(form.fieldBox(0)->text(), "G");
+    form.records()->moveNext();
+    EXPECT_EQ(form.fieldBox(0)->text(), "GW");
+    EXPECT_EQ(form.fieldBox(2)->text(), "01-Jan-2005");
+    EXPECT_EQ(form.fieldBox(4)->text(), "600");
 
-    form.cmdAdd_Click();
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
-    for (QLineEdit *box : form.txtFields)
-        EXPECT_TRUE(box->text().isEmpty());
-    form.txtFields[0]->setText("EA");
-    form.txtFields[1]->setText("Spain");
-    form.txtFields[2]->setText("2005-06-01");
-    form.txtFields[4]->setText("1500");
-    form.cmdUpdate_Click();
+    form.addRecord();
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(form.fieldBox(i)->text().isEmpty()) << i;
+    form.fieldBox(0)->setText("EA");
+    form.fieldBox(1)->setText("Spain");
+    form.fieldBox(2)->setText("2005-06-01");
+    form.fieldBox(4)->setText("1500");
+    form.updateRecord();
     EXPECT_TRUE(spy.messages.isEmpty());
     EXPECT_EQ(Column("select BONUS_START from ASSOCIATIONS where ASSOCIATION = 'EA'"),
               QStringList({"2005-06-01"}));
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 3");
-    EXPECT_EQ(form.txtFields[2]->text(), "01-Jun-2005");
+    EXPECT_EQ(form.records()->caption(), "Record: 3");
+    EXPECT_EQ(form.fieldBox(2)->text(), "01-Jun-2005");
     EXPECT_FALSE(HourglassShown());
 }
 
@@ -148,7 +149,7 @@ TEST_P(AssociationWidthTest, BoxesAndTheFormEnforceTheWidths)
     const WidthCase c = GetParam();
     MakeDb({"INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES ('GW', 'Wales')"});
     AssociationsForm form;
-    QLineEdit *box = form.txtFields[c.box];
+    QLineEdit *box = form.fieldBox(c.box);
     EXPECT_EQ(box->maxLength(), c.longest);
     box->clear();
     QTest::keyClicks(box, QString(c.longest + 3, QLatin1Char('X')));
@@ -157,7 +158,7 @@ TEST_P(AssociationWidthTest, BoxesAndTheFormEnforceTheWidths)
     // Without the box's limit, the form refuses the longer value itself.
     box->setMaxLength(32767);
     box->setText(QString(c.longest + 1, QLatin1Char('Y')));
-    form.cmdUpdate_Click();
+    form.updateRecord();
     EXPECT_EQ(spy.messages, QStringList({c.message}));
     EXPECT_EQ(box->text().size(), c.longest + 1);  // kept for correction
     EXPECT_EQ(Column("select NAME from ASSOCIATIONS"), QStringList({"Wales"}));
@@ -176,25 +177,25 @@ TEST_F(MaintTest, AssociationRowWithOneBadFieldKeepsEveryEditForCorrection)
     MakeDb({"INSERT INTO ASSOCIATIONS VALUES ('GW', 'Wales', '2005-01-01', '2005-03-15', 600), "
             "('ZL', 'New Zealand', NULL, NULL, NULL)"});
     AssociationsForm form;
-    form.txtFields[1]->setText("Cymru");
-    form.txtFields[2]->setText("30-Feb-2005");
-    form.txtFields[4]->setText("650");
-    form.datPrimaryRS->MoveNext();
+    form.fieldBox(1)->setText("Cymru");
+    form.fieldBox(2)->setText("30-Feb-2005");
+    form.fieldBox(4)->setText("650");
+    form.records()->moveNext();
 
     EXPECT_EQ(spy.messages,
               QStringList({"BONUS_START: Date must be a real date like 05-Mar-2026"}));
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
-    EXPECT_EQ(form.txtFields[0]->text(), "GW");
-    EXPECT_EQ(form.txtFields[1]->text(), "Cymru");
-    EXPECT_EQ(form.txtFields[2]->text(), "30-Feb-2005");
-    EXPECT_EQ(form.txtFields[4]->text(), "650");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
+    EXPECT_EQ(form.fieldBox(0)->text(), "GW");
+    EXPECT_EQ(form.fieldBox(1)->text(), "Cymru");
+    EXPECT_EQ(form.fieldBox(2)->text(), "30-Feb-2005");
+    EXPECT_EQ(form.fieldBox(4)->text(), "650");
     EXPECT_EQ(Column("select NAME from ASSOCIATIONS where ASSOCIATION = 'GW'"),
               QStringList({"Wales"}));
 
-    form.txtFields[2]->setText("28-Feb-2005");
-    form.datPrimaryRS->MoveNext();
+    form.fieldBox(2)->setText("28-Feb-2005");
+    form.records()->moveNext();
     EXPECT_EQ(spy.messages.size(), 1);
-    EXPECT_EQ(form.txtFields[0]->text(), "ZL");
+    EXPECT_EQ(form.fieldBox(0)->text(), "ZL");
     EXPECT_EQ(Column("select NAME || ' ' || BONUS_START || ' ' || BONUS_HEIGHT from ASSOCIATIONS "
                      "where ASSOCIATION = 'GW'"),
               QStringList({"Cymru 2005-02-28 650"}));
@@ -207,26 +208,26 @@ TEST_F(MaintTest, RegionListFollowsTheAssociation)
     MakeDb(kAssociationsAndRegions);
     RegionsForm form;
     EXPECT_EQ(form.windowTitle(), "ASSOCIATIONS");
-    EXPECT_EQ(form.lblLabels[0]->text(), "Association:");
-    EXPECT_EQ(form.lblLabels[1]->text(), "Name:");
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 1");
-    EXPECT_EQ(form.txtFields[0]->text(), "GW");
-    EXPECT_EQ(form.datSecondaryRS->RecordSource(),
+    EXPECT_EQ(form.fieldLabel(0)->text(), "Association:");
+    EXPECT_EQ(form.fieldLabel(1)->text(), "Name:");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
+    EXPECT_EQ(form.fieldBox(0)->text(), "GW");
+    EXPECT_EQ(form.regionRecords()->recordSource(),
               "select [REGION],[NAME] from [REGIONS] where [ASSOCIATION]=? Order by [REGION]");
-    EXPECT_EQ(form.datSecondaryRS->RecordSourceValues(), QVariantList({"GW"}));
-    EXPECT_EQ(Headers(form.grdDataGrid->model()), QStringList({"REGION", "NAME"}));
-    EXPECT_EQ(GridColumn(form.grdDataGrid, 0), QStringList({"MW", "NW", "SW"}));
+    EXPECT_EQ(form.regionRecords()->recordSourceValues(), QVariantList({"GW"}));
+    EXPECT_EQ(Headers(form.regionsGrid()->model()), QStringList({"REGION", "NAME"}));
+    EXPECT_EQ(GridColumn(form.regionsGrid(), 0), QStringList({"MW", "NW", "SW"}));
 
-    form.datPrimaryRS->MoveNext();
-    EXPECT_EQ(form.txtFields[0]->text(), "G");
-    EXPECT_EQ(GridColumn(form.grdDataGrid, 0), QStringList({"LD"}));
-    EXPECT_EQ(GridColumn(form.grdDataGrid, 1), QStringList({"Lake District"}));
+    form.records()->moveNext();
+    EXPECT_EQ(form.fieldBox(0)->text(), "G");
+    EXPECT_EQ(GridColumn(form.regionsGrid(), 0), QStringList({"LD"}));
+    EXPECT_EQ(GridColumn(form.regionsGrid(), 1), QStringList({"Lake District"}));
 
-    form.datPrimaryRS->MoveNext();  // no regions: headers only
-    EXPECT_EQ(form.txtFields[0]->text(), "GI");
-    EXPECT_TRUE(GridColumn(form.grdDataGrid, 0).isEmpty());
-    EXPECT_EQ(Headers(form.grdDataGrid->model()), QStringList({"REGION", "NAME"}));
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 3");
+    form.records()->moveNext();  // no regions: headers only
+    EXPECT_EQ(form.fieldBox(0)->text(), "GI");
+    EXPECT_TRUE(GridColumn(form.regionsGrid(), 0).isEmpty());
+    EXPECT_EQ(Headers(form.regionsGrid()->model()), QStringList({"REGION", "NAME"}));
+    EXPECT_EQ(form.records()->caption(), "Record: 3");
     EXPECT_FALSE(HourglassShown());
 }
 
@@ -235,26 +236,26 @@ TEST_F(MaintTest, NewUnsavedAssociationShowsNoRegions)
     MakeDb(kAssociationsAndRegions
            + QStringList{"INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (NULL, 'ZZ', 'Lost')"});
     RegionsForm form;
-    form.cmdAdd_Click();
-    EXPECT_EQ(form.datPrimaryRS->Caption(), "Record: 0");
-    EXPECT_TRUE(form.txtFields[0]->text().isEmpty());
-    EXPECT_EQ(form.datSecondaryRS->RecordSourceValues(), QVariantList({""}));
-    EXPECT_TRUE(GridColumn(form.grdDataGrid, 0).isEmpty());
-    EXPECT_EQ(form.txtFields[0]->maxLength(), 4);
-    EXPECT_EQ(form.txtFields[1]->maxLength(), 50);
+    form.addRecord();
+    EXPECT_EQ(form.records()->caption(), "Record: 0");
+    EXPECT_TRUE(form.fieldBox(0)->text().isEmpty());
+    EXPECT_EQ(form.regionRecords()->recordSourceValues(), QVariantList({""}));
+    EXPECT_TRUE(GridColumn(form.regionsGrid(), 0).isEmpty());
+    EXPECT_EQ(form.fieldBox(0)->maxLength(), 4);
+    EXPECT_EQ(form.fieldBox(1)->maxLength(), 50);
 }
 
 TEST_F(MaintTest, RegionEditsAreSavedAndAddedRegionsBelongToTheirAssociation)
 {
     MakeDb(kAssociationsAndRegions);
     RegionsForm form;
-    DataGrid *grid = form.grdDataGrid;
+    DataGrid *grid = form.regionsGrid();
     // A changed region name still pending when the association changes.
     TypeInto(grid, 0, 1, "Canolbarth Cymru");
-    form.datPrimaryRS->MoveNext();
+    form.records()->moveNext();
     EXPECT_EQ(Column("select NAME from REGIONS where REGION = 'MW'"),
               QStringList({"Canolbarth Cymru"}));
-    form.datPrimaryRS->MoveFirst();
+    form.records()->moveFirst();
 
     const int line = grid->newRowLine();
     ClickRow(grid, line);
@@ -265,8 +266,8 @@ TEST_F(MaintTest, RegionEditsAreSavedAndAddedRegionsBelongToTheirAssociation)
     EXPECT_EQ(Column("select ASSOCIATION from REGIONS where REGION = 'NE'"), QStringList({"GW"}));
 
     // Moving away and back lists it with the others, in order.
-    form.datPrimaryRS->MoveNext();
-    form.datPrimaryRS->MovePrevious();
+    form.records()->moveNext();
+    form.records()->movePrevious();
     EXPECT_EQ(GridColumn(grid, 0), QStringList({"MW", "NE", "NW", "SW"}));
 }
 
@@ -277,7 +278,7 @@ TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
         std::function<void(RegionsForm &)> steps;
     };
     auto addRegion = [](RegionsForm &form) {
-        DataGrid *grid = form.grdDataGrid;
+        DataGrid *grid = form.regionsGrid();
         const int line = grid->newRowLine();
         ClickRow(grid, line);
         TypeInto(grid, line, 0, "QQ");
@@ -286,37 +287,37 @@ TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
     const Case cases[] = {
         {"region pending when the form closes",
          [&](RegionsForm &form) {
-             form.txtFields[0]->setText("NEW2");
+             form.fieldBox(0)->setText("NEW2");
              addRegion(form);
          }},
         {"region saved first, the code changed afterwards",
          [&](RegionsForm &form) {
-             form.txtFields[0]->setText("NEW1");
+             form.fieldBox(0)->setText("NEW1");
              addRegion(form);
-             ClickRow(form.grdDataGrid, form.grdDataGrid->newRowLine());  // leaves the region
-             form.txtFields[0]->setText("NEW2");
+             ClickRow(form.regionsGrid(), form.regionsGrid()->newRowLine());  // leaves the region
+             form.fieldBox(0)->setText("NEW2");
          }},
         {"association saved by Update while the region is pending",
          [&](RegionsForm &form) {
-             form.txtFields[0]->setText("NEW2");
+             form.fieldBox(0)->setText("NEW2");
              addRegion(form);
-             form.cmdUpdate_Click();
+             form.updateRecord();
          }},
         {"region typed before the code",
          [&](RegionsForm &form) {
              addRegion(form);
-             ClickRow(form.grdDataGrid, form.grdDataGrid->newRowLine());
-             form.txtFields[0]->setText("NEW2");
-             form.datPrimaryRS->MoveFirst();
+             ClickRow(form.regionsGrid(), form.regionsGrid()->newRowLine());
+             form.fieldBox(0)->setText("NEW2");
+             form.records()->moveFirst();
          }},
     };
     for (const Case &c : cases) {
         MakeDb(kAssociationsAndRegions);
         {
             RegionsForm form;
-            form.cmdAdd_Click();
+            form.addRecord();
             c.steps(form);
-            form.cmdClose_Click();
+            form.closeForm();
         }
         EXPECT_TRUE(spy.messages.isEmpty()) << c.what << ": " << spy.messages.join('\n').toStdString();
         EXPECT_EQ(Column("select ASSOCIATION from REGIONS where REGION = 'QQ'"),
@@ -333,45 +334,46 @@ TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
 
 // --- the data control ---------------------------------------------------------
 
-TEST_F(MaintTest, DataControlRaisesValidateWithEachActionsCode)
+TEST_F(MaintTest, DataControlRaisesBeforeLeavingRowWithEachAction)
 {
     MakeDb(kSummits);
     SummitsForm form;
-    DataControl *dat = form.datPrimaryRS;
-    QList<int> codes;
-    QList<bool> hourglass;  // at each Validate: the control works under the hourglass
+    DataControl *dat = form.records();
+    using Action = DataControl::Action;
+    QList<Action> actions;
+    QList<bool> hourglass;  // at each beforeLeavingRow: the control works under the hourglass
     int repositions = 0;
-    QObject::connect(dat, &DataControl::Validate, [&](int action, int *) {
-        codes << action;
+    QObject::connect(dat, &DataControl::beforeLeavingRow, [&](Action action, bool *) {
+        actions << action;
         hourglass << HourglassShown();
     });
-    QObject::connect(dat, &DataControl::Reposition, [&] { ++repositions; });
+    QObject::connect(dat, &DataControl::repositioned, [&] { ++repositions; });
 
     struct Step {
         std::function<void()> run;
-        int code;
+        Action action;
         bool repositions;
     };
     const Step steps[] = {
-        {[&] { dat->MoveLast(); }, 4, true},
-        {[&] { dat->MovePrevious(); }, 2, true},
-        {[&] { dat->MoveNext(); }, 3, true},
-        {[&] { dat->MoveFirst(); }, 1, true},
-        {[&] { dat->AddNew(); }, 5, true},
-        {[&] { dat->UpdateRecord(); }, 6, false},
-        {[&] { ClickRow(form.grdDataGrid, 2); }, 9, true},
-        {[&] { dat->Delete(); }, 7, false},
-        {[&] { dat->Close(); }, 10, false},
+        {[&] { dat->moveLast(); }, Action::MoveLast, true},
+        {[&] { dat->movePrevious(); }, Action::MovePrevious, true},
+        {[&] { dat->moveNext(); }, Action::MoveNext, true},
+        {[&] { dat->moveFirst(); }, Action::MoveFirst, true},
+        {[&] { dat->addNew(); }, Action::AddNew, true},
+        {[&] { dat->updateRecord(); }, Action::Update, false},
+        {[&] { ClickRow(form.grid(), 2); }, Action::Bookmark, true},
+        {[&] { dat->deleteCurrent(); }, Action::Delete, false},
+        {[&] { dat->closeRecords(); }, Action::Close, false},
     };
     for (const Step &s : steps) {
-        codes.clear();
+        actions.clear();
         hourglass.clear();
         repositions = 0;
         s.run();
-        EXPECT_EQ(codes, QList<int>({s.code}));
-        EXPECT_EQ(hourglass, QList<bool>({true})) << s.code;
-        EXPECT_FALSE(HourglassShown()) << s.code;
-        EXPECT_EQ(repositions, s.repositions ? 1 : 0) << s.code;
+        EXPECT_EQ(actions, QList<Action>({s.action})) << int(s.action);
+        EXPECT_EQ(hourglass, QList<bool>({true})) << int(s.action);
+        EXPECT_FALSE(HourglassShown()) << int(s.action);
+        EXPECT_EQ(repositions, s.repositions ? 1 : 0) << int(s.action);
     }
 }
 
@@ -379,16 +381,16 @@ TEST_F(MaintTest, NavigationBarStopsAtTheEnds)
 {
     MakeDb(kSummits);
     SummitsForm form;
-    DataControl *dat = form.datPrimaryRS;
-    EXPECT_EQ(dat->Caption(), "Record: 1");
+    DataControl *dat = form.records();
+    EXPECT_EQ(dat->caption(), "Record: 1");
     dat->previousButton()->click();
-    EXPECT_EQ(dat->Caption(), "Record: 1");
+    EXPECT_EQ(dat->caption(), "Record: 1");
     dat->lastButton()->click();
-    EXPECT_EQ(dat->Caption(), "Record: 3");
+    EXPECT_EQ(dat->caption(), "Record: 3");
     dat->nextButton()->click();
-    EXPECT_EQ(dat->Caption(), "Record: 3");
+    EXPECT_EQ(dat->caption(), "Record: 3");
     dat->firstButton()->click();
-    EXPECT_EQ(dat->Caption(), "Record: 1");
+    EXPECT_EQ(dat->caption(), "Record: 1");
     EXPECT_EQ(dat->height(), TwipsToPixelsY(345));
     EXPECT_EQ(dat->width(), form.width());
 }
@@ -421,7 +423,7 @@ TEST_F(MaintTest, MenuEntriesShowTheirFormsModalOwnedByTheMainWindow)
             shown = QString::fromLatin1(modal->metaObject()->className());
             owned = modal->parentWidget() == &main;
             if (auto *form = qobject_cast<TableForm *>(modal))
-                QTest::mouseClick(form->cmdClose, Qt::LeftButton);
+                QTest::mouseClick(form->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
         });
         e.action->trigger();
         EXPECT_EQ(shown, e.formClass);

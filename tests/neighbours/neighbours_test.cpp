@@ -38,6 +38,18 @@ const QStringList kArea = {
     ActivationRow("G/SP-008", "2023-02-01"),
 };
 
+// The text of the window's label with the object name `name`.
+QString Shown(const NeighboursWindow *window, const char *name)
+{
+    const auto *label = window->findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("(no label %1)").arg(QLatin1String(name));
+}
+
+QAction *Action(const NeighboursWindow *window, const char *name)
+{
+    return window->findChild<QAction *>(QString::fromLatin1(name));
+}
+
 class NeighboursTest : public PlannerTest {
 protected:
     // Lists the neighbours of the summit the reference names, as the
@@ -45,16 +57,14 @@ protected:
     NeighboursWindow *List(const QString &reference)
     {
         NeighboursWindow *window = form->neighboursWindow();
-        window->Label2->setText(AssociationPart(reference));
-        window->Label5->setText(RegionPart(reference));
-        window->Label8->setText(SummitNumberPart(reference));
+        window->showSummit(reference);
         form->ListNeighbours();
         return window;
     }
 
     QStringList GridRow(int row) const
     {
-        const ListGrid *grid = form->neighboursWindow()->MSFlexGrid1;
+        const ListGrid *grid = form->neighboursWindow()->neighboursGrid();
         QStringList cells;
         for (int c = 0; c < grid->columnCount(); ++c)
             cells << grid->cell(row, c);
@@ -63,7 +73,7 @@ protected:
 
     QStringList GridColumn(int col) const
     {
-        const ListGrid *grid = form->neighboursWindow()->MSFlexGrid1;
+        const ListGrid *grid = form->neighboursWindow()->neighboursGrid();
         QStringList cells;
         for (int r = 1; r < grid->rowCount(); ++r)
             cells << grid->cell(r, col);
@@ -89,13 +99,13 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
         (form.get()->*(c.mode))->trigger();
         NeighboursWindow *window = List("G/SP-001");
 
-        EXPECT_EQ(window->Label2->text(), "G");
-        EXPECT_EQ(window->Label3->text(), "England");
-        EXPECT_EQ(window->Label5->text(), "SP");
-        EXPECT_EQ(window->Label6->text(), "Peak District");
-        EXPECT_EQ(window->Label8->text(), "G/SP-001 Centre");
-        EXPECT_EQ(window->Label10->text(), "SK100400");
-        EXPECT_EQ(window->Label12->text(), "4");  // 500 m: below the bonus height
+        EXPECT_EQ(Shown(window, "associationCode"), "G");
+        EXPECT_EQ(Shown(window, "associationName"), "England");
+        EXPECT_EQ(Shown(window, "regionCode"), "SP");
+        EXPECT_EQ(Shown(window, "regionName"), "Peak District");
+        EXPECT_EQ(Shown(window, "summit"), "G/SP-001 Centre");
+        EXPECT_EQ(Shown(window, "gridReference"), "SK100400");
+        EXPECT_EQ(Shown(window, "points"), "4");  // 500 m: below the bonus height
         EXPECT_EQ(window->windowTitle(), "Local to G/SP-001 Centre");
 
         EXPECT_EQ(GridRow(0), QStringList({"Reference", "Name", "Alt. (m)", "Points",
@@ -123,12 +133,12 @@ TEST_F(NeighboursTest, FollowsTheOptionsOfTheMainWindow)
 {
     Load(kArea, QDate(2023, 12, 10));
     NeighboursWindow *window = List("G/SP-001");
-    ASSERT_EQ(window->MSFlexGrid1->cell(0, 4), "Distance (km)");
+    ASSERT_EQ(window->neighboursGrid()->cell(0, 4), "Distance (km)");
 
     // Miles, also in a window first loaded with kilometres.
     form->mnuMiles->trigger();
     List("G/SP-001");
-    EXPECT_EQ(window->MSFlexGrid1->cell(0, 4), "Distance (Miles)");
+    EXPECT_EQ(window->neighboursGrid()->cell(0, 4), "Distance (Miles)");
     EXPECT_EQ(GridRow(1).at(4), "0.621");
 
     // Activated summits, the bonus box and the limit (East lies 1.24278 miles away).
@@ -151,7 +161,7 @@ TEST_F(NeighboursTest, ShowsTheTitleRowAloneWhenNothingIsListed)
         const char *what;
         QString reference;
         QString limit;  // "Limit to" checked when not empty
-        QString label8, label10, caption;
+        QString summit, gridReference, caption;
     };
     const Case cases[] = {
         {"no summit within the limit", "G/SP-001", "0.5", "G/SP-001 Centre", "SK100400",
@@ -162,15 +172,15 @@ TEST_F(NeighboursTest, ShowsTheTitleRowAloneWhenNothingIsListed)
     for (const Case &c : cases) {
         form->chkDist->setChecked(false);
         NeighboursWindow *window = List("G/SP-001");
-        ASSERT_EQ(window->MSFlexGrid1->rowCount(), 6) << c.what;
+        ASSERT_EQ(window->neighboursGrid()->rowCount(), 6) << c.what;
 
         form->chkDist->setChecked(!c.limit.isEmpty());
         form->MaskEdBox1->setTypedText(c.limit);
         List(c.reference);
-        EXPECT_EQ(window->MSFlexGrid1->rowCount(), 1) << c.what;
+        EXPECT_EQ(window->neighboursGrid()->rowCount(), 1) << c.what;
         EXPECT_EQ(GridRow(0).at(0), "Reference") << c.what;
-        EXPECT_EQ(window->Label8->text(), c.label8) << c.what;
-        EXPECT_EQ(window->Label10->text(), c.label10) << c.what;
+        EXPECT_EQ(Shown(window, "summit"), c.summit) << c.what;
+        EXPECT_EQ(Shown(window, "gridReference"), c.gridReference) << c.what;
         EXPECT_EQ(window->windowTitle(), c.caption) << c.what;
     }
 }
@@ -190,8 +200,8 @@ TEST_F(NeighboursTest, RegionNameIsThatOfTheSummitsOwnAssociation)
                          SummitRow("G/SP-001", "Centre", 500, "SK100400", 4, "G"),
                          SummitRow("GW/SP-001", "Elsewhere", 500, "SK200400", 4, "GW")}
              + regions);
-        EXPECT_EQ(List("G/SP-001")->Label6->text(), "Peak District") << regions.first();
-        EXPECT_EQ(List("GW/SP-001")->Label6->text(), "Other") << regions.first();
+        EXPECT_EQ(Shown(List("G/SP-001"), "regionName"), "Peak District") << regions.first();
+        EXPECT_EQ(Shown(List("GW/SP-001"), "regionName"), "Other") << regions.first();
         form.reset();
         QFile::remove("velk.mdb");
     }
@@ -201,9 +211,7 @@ TEST_F(NeighboursTest, ComputationWaitingWhenAListStartsDoesNotRunInsideIt)
 {
     Load(kArea, QDate(2023, 12, 10));
     NeighboursWindow *window = form->neighboursWindow();
-    window->Label2->setText("G");
-    window->Label5->setText("SP");
-    window->Label8->setText("001");
+    window->showSummit("G/SP-001");
     QMetaObject::invokeMethod(form.get(), [this] { form->ListNeighbours(); }, Qt::QueuedConnection);
     EXPECT_TRUE(form->ListNeighbours());
     QCoreApplication::processEvents();
@@ -231,8 +239,8 @@ TEST_F(NeighboursTest, ChosenSummitsBonusWithoutRulesOrAssociation)
     for (const Case &c : cases) {
         SetActivationDate(c.date);
         NeighboursWindow *window = List(c.reference);
-        EXPECT_EQ(window->Label3->text(), c.associationName) << c.reference;
-        EXPECT_EQ(window->Label12->text(), c.points) << c.reference << " " << c.date.toString();
+        EXPECT_EQ(Shown(window, "associationName"), c.associationName) << c.reference;
+        EXPECT_EQ(Shown(window, "points"), c.points) << c.reference << " " << c.date.toString();
     }
 }
 
@@ -271,17 +279,17 @@ TEST_F(NeighboursTest, WindowSizesItsGridAndColumnsFromItsOuterSize)
         window->resize(TwipsToPixelsX(c.gridWidth + 150) - frameWidth, TwipsToPixelsY(4000));
         QTest::qWait(20);
         ASSERT_DOUBLE_EQ(OuterWidthTwips(window) - 150, c.gridWidth) << "pixel size";
-        EXPECT_DOUBLE_EQ(window->MSFlexGrid1->widthTwips(), c.gridWidth);
-        EXPECT_DOUBLE_EQ(window->MSFlexGrid1->heightTwips(), OuterHeightTwips(window) - 1550);
+        EXPECT_DOUBLE_EQ(window->neighboursGrid()->widthTwips(), c.gridWidth);
+        EXPECT_DOUBLE_EQ(window->neighboursGrid()->heightTwips(), OuterHeightTwips(window) - 1550);
         for (int col = 0; col < 6; ++col)
-            EXPECT_EQ(window->MSFlexGrid1->columnWidthTwips(col), c.widths[size_t(col)]) << col;
+            EXPECT_EQ(window->neighboursGrid()->columnWidthTwips(col), c.widths[size_t(col)]) << col;
     }
 
     // Too small for the grid: it shrinks to nothing, never below.
     window->resize(60, 60);
     QTest::qWait(20);
-    EXPECT_GE(window->MSFlexGrid1->widthTwips(), 0);
-    EXPECT_GE(window->MSFlexGrid1->heightTwips(), 0);
+    EXPECT_GE(window->neighboursGrid()->widthTwips(), 0);
+    EXPECT_GE(window->neighboursGrid()->heightTwips(), 0);
     window->hide();
 }
 
@@ -292,7 +300,7 @@ TEST_F(NeighboursTest, WindowSortsByATitleAndIgnoresDataRows)
     window->resize(1100, 400);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    ListGrid *grid = window->MSFlexGrid1;
+    ListGrid *grid = window->neighboursGrid();
     EXPECT_EQ(grid->toolTip(), "Doble click on column heading to sort");
 
     auto doubleClick = [&](int row, int col, Qt::MouseButton button) {
@@ -325,17 +333,17 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
 {
     Load(kArea);
     NeighboursWindow *window = List("G/SP-001");
-    EXPECT_EQ(window->mnuExit->text(), "e&Xit");
-    EXPECT_EQ(window->mnuExit->shortcut(), QKeySequence("Ctrl+X"));
-    EXPECT_EQ(window->mnuPrint->shortcut(), QKeySequence("Ctrl+P"));
-    EXPECT_EQ(window->mnuCopy->shortcut(), QKeySequence("Ctrl+C"));
+    EXPECT_EQ(Action(window, "exitAction")->text(), "e&Xit");
+    EXPECT_EQ(Action(window, "exitAction")->shortcut(), QKeySequence("Ctrl+X"));
+    EXPECT_EQ(Action(window, "printAction")->shortcut(), QKeySequence("Ctrl+P"));
+    EXPECT_EQ(Action(window, "copyAction")->shortcut(), QKeySequence("Ctrl+C"));
 
     window->show();
-    window->mnuExit_Click();
+    window->hideKeepingList();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(form->neighboursWindow(), window);
-    EXPECT_EQ(window->MSFlexGrid1->rowCount(), 6);
-    EXPECT_EQ(window->Label8->text(), "G/SP-001 Centre");
+    EXPECT_EQ(window->neighboursGrid()->rowCount(), 6);
+    EXPECT_EQ(Shown(window, "summit"), "G/SP-001 Centre");
 
     // Closed from the title bar: loaded afresh on the next use, with the
     // distance title of the units then in force, where and as large as the
@@ -350,9 +358,9 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     form->mnuMiles->trigger();
     NeighboursWindow *again = form->neighboursWindow();
     EXPECT_TRUE(again->isLoaded());
-    EXPECT_EQ(again->MSFlexGrid1->rowCount(), 1);
-    EXPECT_EQ(again->MSFlexGrid1->cell(0, 4), "Distance (Miles)");
-    EXPECT_EQ(again->Label8->text(), "Label8");
+    EXPECT_EQ(again->neighboursGrid()->rowCount(), 1);
+    EXPECT_EQ(again->neighboursGrid()->cell(0, 4), "Distance (Miles)");
+    EXPECT_EQ(Shown(again, "summit"), "Label8");
     EXPECT_EQ(again->windowTitle(), "");
     again->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(again));

@@ -28,15 +28,17 @@ std::string WindowName(Window w) { return w == Window::Main ? "Main" : "Neighbou
 // Both windows, each with its grid, bar and copy handler.
 class CopyFixture {
 public:
-    CopyFixture() : neighbours(new NeighboursWindow(&form)) { neighbours->Form_Load(); }
+    CopyFixture() : neighbours(new NeighboursWindow(&form)) { neighbours->load(); }
 
     ListGrid *grid(Window w) const
     {
-        return w == Window::Main ? form.MSFLEXGrid1 : neighbours->MSFlexGrid1;
+        return w == Window::Main ? form.MSFLEXGrid1 : neighbours->neighboursGrid();
     }
     QProgressBar *bar(Window w) const
     {
-        return w == Window::Main ? form.ProgressBar1 : neighbours->ProgressBar1;
+        return w == Window::Main
+                   ? form.ProgressBar1
+                   : neighbours->findChild<ProgressDisplay *>(QStringLiteral("progress"));
     }
     QWidget *window(Window w)
     {
@@ -47,7 +49,7 @@ public:
         if (w == Window::Main)
             form.mnuCopy_Click();
         else
-            neighbours->mnuCopy_Click();
+            neighbours->copySelection();
     }
 
     // Fills the window's grid with rows of three cells.

@@ -288,7 +288,7 @@ class WindowPrintTest : public ::testing::TestWithParam<Window> {
 protected:
     WindowPrintTest() : neighbours(new NeighboursWindow(&form))
     {
-        neighbours->Form_Load();
+        neighbours->load();
         form.Combo2->addItem(kTitle);
         form.Combo2->setCurrentIndex(0);
         neighbours->setWindowTitle(QStringLiteral("Local to GW/NW-001 Snowdon - Yr Wyddfa"));
@@ -300,7 +300,7 @@ protected:
     }
     ListGrid *grid()
     {
-        return GetParam() == Window::Main ? form.MSFLEXGrid1 : neighbours->MSFlexGrid1;
+        return GetParam() == Window::Main ? form.MSFLEXGrid1 : neighbours->neighboursGrid();
     }
     QString title() { return GetParam() == Window::Main ? kTitle : neighbours->windowTitle(); }
     ColumnPositions columns()
@@ -309,11 +309,11 @@ protected:
     }
     void print()
     {
-        GetParam() == Window::Main ? form.mnuPrint_Click() : neighbours->mnuPrint_Click();
+        GetParam() == Window::Main ? form.mnuPrint_Click() : neighbours->printList();
     }
     void printSetup()
     {
-        GetParam() == Window::Main ? form.mnuPrintSetup_Click() : neighbours->mnuPrintSetup_Click();
+        GetParam() == Window::Main ? form.mnuPrintSetup_Click() : neighbours->printSetup();
     }
     QPrinter &printer()
     {

@@ -226,13 +226,13 @@ TEST_F(DataHomeTest, TheWindowWorksOnTheFileItWasGivenAndNamesIt)
     QString formsFile;
     velk::test::WhenModalShows([&](QWidget *modal) {
         if (auto *maint = qobject_cast<TableForm *>(modal)) {
-            formsFile = maint->datPrimaryRS->DatabaseName();
+            formsFile = maint->records()->databaseName();
             maint->close();
         }
     });
     form.mnuAct->trigger();
     EXPECT_EQ(formsFile, other);
-    EXPECT_EQ(DataControl::DefaultDatabaseName(), "velk.mdb");
+    EXPECT_EQ(DataControl::defaultDatabaseName(), "velk.mdb");
 }
 
 TEST_F(DataHomeTest, AMissingNamedFileIsReportedAndNotCreated)

@@ -50,32 +50,32 @@ TEST(QthDialogTest, RefusedTextStaysAsTypedAndTheDialogStaysOpen)
     velk::test::MessageSpy spy;
     HomeDialog dialog;
     dialog.show();
-    dialog.Text1->setText("sk 12i 456");
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    dialog.setHome("sk 12i 456");
+    QTest::mouseClick(dialog.findChild<QPushButton *>("okButton"), Qt::LeftButton);
     ASSERT_EQ(spy.messages, QStringList{"NGR cannot contain the letter 'I'"});
     EXPECT_EQ(spy.titles[0], "VELK_Planner");
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.Text1->text(), "sk 12i 456");
+    EXPECT_EQ(dialog.home(), "sk 12i 456");
 
-    dialog.Text1->setText("sk 123 456");
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    dialog.setHome("sk 123 456");
+    QTest::mouseClick(dialog.findChild<QPushButton *>("okButton"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.Text1->text(), "SK123456");
+    EXPECT_EQ(dialog.home(), "SK123456");
 }
 
 TEST(QthDialogTest, EscAndCancelHandBackEmptyText)
 {
     HomeDialog dialog;
     dialog.show();
-    dialog.Text1->setText("SK123456");
+    dialog.setHome("SK123456");
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(dialog.Text1->text().isEmpty());
+    EXPECT_TRUE(dialog.home().isEmpty());
 
     dialog.show();
-    dialog.Text1->setText("SK123456");
-    QTest::mouseClick(dialog.Command1, Qt::LeftButton);
-    EXPECT_TRUE(dialog.Text1->text().isEmpty());
+    dialog.setHome("SK123456");
+    QTest::mouseClick(dialog.findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    EXPECT_TRUE(dialog.home().isEmpty());
 }
 
 TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
@@ -91,8 +91,8 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
     velk::test::WhenModalShows([&](QWidget *modal) {
         auto *dialog = qobject_cast<HomeDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
-        shown = dialog->Text1->text();
-        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        shown = dialog->home();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
     });
     form.mnuSetQTH->trigger();
     EXPECT_EQ(shown, "SK123456");
@@ -101,8 +101,9 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
     velk::test::WhenModalShows([&](QWidget *modal) {
         auto *dialog = qobject_cast<HomeDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
-        dialog->Text1->setText("tq 300 800");
-        QTest::keyClick(dialog->Text1, Qt::Key_Return);  // Enter presses OK
+        dialog->setHome("tq 300 800");
+        // Enter presses OK.
+        QTest::keyClick(dialog->findChild<QLineEdit *>("homeEdit"), Qt::Key_Return);
     });
     form.mnuSetQTH->trigger();
     EXPECT_EQ(form.strQTH, "TQ300800");
@@ -158,21 +159,23 @@ TEST(QthDialogTest, NamesTheFormsOnALineBetweenTheBoxAndTheButtons)
     velk::test::MessageSpy spy;
     HomeDialog dialog;
     dialog.show();
-    QLabel *line = dialog.lblAcceptedForms;
+    QLabel *line = dialog.findChild<QLabel *>("acceptedForms");
+    const QLineEdit *box = dialog.findChild<QLineEdit *>("homeEdit");
+    QPushButton *ok = dialog.findChild<QPushButton *>("okButton");
     EXPECT_EQ(line->text(), "Grid reference (SO123456), locator (IO81ed) or latitude, "
                             "longitude (51.4778, -0.0015)");
     EXPECT_TRUE(line->isVisible());
-    EXPECT_GE(line->geometry().top(), dialog.Text1->geometry().bottom());
-    EXPECT_LE(line->geometry().bottom(), dialog.cmdOK->geometry().top());
+    EXPECT_GE(line->geometry().top(), box->geometry().bottom());
+    EXPECT_LE(line->geometry().bottom(), ok->geometry().top());
     // The whole text fits in the room it has.
     EXPECT_LE(line->heightForWidth(line->width()), line->height());
-    EXPECT_LE(dialog.cmdOK->geometry().bottom(), dialog.height());
+    EXPECT_LE(ok->geometry().bottom(), dialog.height());
 
-    dialog.Text1->setText("51.4778, -0.0015");
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    dialog.setHome("51.4778, -0.0015");
+    QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(spy.messages.isEmpty());
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.Text1->text(), "51.4778, -0.0015");
+    EXPECT_EQ(dialog.home(), "51.4778, -0.0015");
 }
 
 TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
@@ -189,8 +192,8 @@ TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
         velk::test::WhenModalShows([&](QWidget *modal) {
             auto *dialog = qobject_cast<HomeDialog *>(modal);
             ASSERT_NE(dialog, nullptr);
-            shown = dialog->Text1->text();
-            QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+            shown = dialog->home();
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
         });
         MainWindow form;
         ASSERT_TRUE(form.Form_Load());

@@ -60,8 +60,8 @@ TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
         dialogSeen = dialog != nullptr;
         windowHidden = !form.isVisible();
         if (dialog) {
-            dialog->Text1->setText(QStringLiteral("sk 123 456"));
-            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+            dialog->setHome(QStringLiteral("sk 123 456"));
+            QTest::mouseClick(dialog->findChild<QPushButton *>("okButton"), Qt::LeftButton);
         }
     });
     ASSERT_TRUE(form.Form_Load());
@@ -104,8 +104,8 @@ TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
     velk::test::WhenModalShows([](QWidget *modal) {
         auto *dialog = qobject_cast<HomeDialog *>(modal);
         if (dialog) {
-            dialog->Text1->setText(QStringLiteral("SK123456"));
-            QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+            dialog->setHome(QStringLiteral("SK123456"));
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
         }
     });
     ASSERT_TRUE(form.Form_Load());
