@@ -47,15 +47,15 @@ void CopyRows(benchmark::State &state)
     constexpr int kRows = 200000;
     velk::MainWindow form;
     form.show();
-    FillResults(form.MSFLEXGrid1, kRows);
+    FillResults(form.m_resultsGrid, kRows);
     QGuiApplication::processEvents();
 
     for (auto _ : state) {
         // Everything selected, from the bottom-right corner.
-        form.MSFLEXGrid1->setCurrentRow(kRows);
-        form.MSFLEXGrid1->setCurrentColumn(5);
-        form.MSFLEXGrid1->setSelectionEnd(0, 0);
-        form.mnuCopy_Click();
+        form.m_resultsGrid->setCurrentRow(kRows);
+        form.m_resultsGrid->setCurrentColumn(5);
+        form.m_resultsGrid->setSelectionEnd(0, 0);
+        form.copyList();
     }
     state.counters["chars"] = double(QGuiApplication::clipboard()->text().size());
 }

@@ -56,12 +56,12 @@ struct ListsSetup {
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
         form = new velk::MainWindow;
-        const bool loaded = form->Form_Load();
+        const bool loaded = form->start();
         QDir::setCurrent(previous);
         if (!loaded)
             throw std::runtime_error("cannot load the synthetic database");
-        form->chkDist->setChecked(false);
-        form->Command3_Click();
+        form->m_limitCheck->setChecked(false);
+        form->runQuery();
     }
 
     velk::QueryOptions options() const
@@ -84,7 +84,7 @@ void ListMapOpen(benchmark::State &state)
     ListsSetup &s = ListsSetup::get();
     size_t dots = 0;
     TimeEach(state, [&] {
-        s.form->mnuMap_Click();
+        s.form->showMap();
         velk::MapWindow *map = s.form->mapWindow();
         if (!map)
             throw std::runtime_error("no map");

@@ -20,7 +20,7 @@ namespace {
 
 void defaultProgramEnd(MainWindow &form, int exitCode)
 {
-    form.dbSummits.reset();
+    form.m_database.reset();
     form.hide();
     QApplication::exit(exitCode);
 }
@@ -48,9 +48,9 @@ public:
                    QStringLiteral("Region:"), regionCode, 0);
     }
 
-    void BeginProgress(int maximum) override { m_form.ProgressBar1->begin(maximum); }
-    void SetProgress(int value) override { m_form.ProgressBar1->setValue(value); }
-    void EndProgress() override { m_form.ProgressBar1->end(); }
+    void BeginProgress(int maximum) override { m_form.m_progress->begin(maximum); }
+    void SetProgress(int value) override { m_form.m_progress->setValue(value); }
+    void EndProgress() override { m_form.m_progress->end(); }
 
     void ReportReferenceFailure(const QString &message) override
     {
@@ -106,15 +106,15 @@ ImportProgramEnd SetImportProgramEnd(ImportProgramEnd handler)
     return previous;
 }
 
-void MainWindow::mnuImport_Click()
+void MainWindow::importSummits()
 {
-    if (!dbSummits) {
-        ShowMessage(QStringLiteral("Cannot find '") + strDatabase + QLatin1Char('\''),
+    if (!m_database) {
+        ShowMessage(QStringLiteral("Cannot find '") + m_databaseFile + QLatin1Char('\''),
                     MessageButtons::Ok, kAppTitle, this);
         return;
     }
     WindowInteraction ui(*this);
-    const ImportResult result = RunImport(*dbSummits, kImportFileName, ui);
+    const ImportResult result = RunImport(*m_database, kImportFileName, ui);
     if (result.outcome == ImportOutcome::EndProgram) {
         // The rows read before are saved; the program ends here.
         if (programEnd())
@@ -126,15 +126,15 @@ void MainWindow::mnuImport_Click()
     // Also after a failure that stopped the import, the counts show the rows
     // that were saved.
     try {
-        OpenSummitDatabase();
+        openDatabase();
     } catch (const DbError &e) {
         ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
     }
-    ShowTableCounts();
+    showTableCounts();
     // A list read as Windows-1252, or references that were there already,
     // are worth a word; an ordinary import shows its counts in the status bar.
     if (result.outcome == ImportOutcome::Completed && SummaryHasNotes(result))
-        ShowMessage(ImportSummary(result, kImportFileName, strDatabase), MessageButtons::Ok,
+        ShowMessage(ImportSummary(result, kImportFileName, m_databaseFile), MessageButtons::Ok,
                     kAppTitle, this);
 }
 

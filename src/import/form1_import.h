@@ -1,4 +1,4 @@
-// File > Import in the planner. The handler itself is MainWindow::mnuImport_Click;
+// File > Import in the planner. The handler itself is MainWindow::importSummits;
 // this header gives the hook through which it ends the program after a
 // reference without "/" or "-".
 #pragma once

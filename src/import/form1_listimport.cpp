@@ -58,8 +58,8 @@ void ImportSummitListInto(MainWindow &form, const QString &fileName)
     MainWindow::LongOperation running(form);
     if (!running.held())
         return;
-    if (!form.dbSummits) {
-        ShowMessage(QStringLiteral("Cannot find '") + form.strDatabase + QLatin1Char('\''),
+    if (!form.m_database) {
+        ShowMessage(QStringLiteral("Cannot find '") + form.m_databaseFile + QLatin1Char('\''),
                     MessageButtons::Ok, kAppTitle, &form);
         return;
     }
@@ -72,19 +72,19 @@ void ImportSummitListInto(MainWindow &form, const QString &fileName)
     ListImportResult result;
     {
         WaitCursor wait;
-        BarProgress progress(*form.ProgressBar1);
-        result = ImportSummitList(*form.dbSummits, list, progress);
+        BarProgress progress(*form.m_progress);
+        result = ImportSummitList(*form.m_database, list, progress);
     }
     // Opened afresh, as after the older import: whatever learnt the
     // database's layout when it was opened sees the fields just added.
     if (result.completed) {
         try {
-            form.OpenSummitDatabase();
+            form.openDatabase();
         } catch (const DbError &e) {
             ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, &form);
         }
     }
-    form.ShowTableCounts();
+    form.showTableCounts();
     if (!result.completed) {
         ShowMessage(result.message, MessageButtons::Ok, kAppTitle, &form);
         return;

@@ -94,7 +94,7 @@ NeighboursWindow::NeighboursWindow(MainWindow *owner) : QDialog(owner), m_owner(
 
     // The status bar hidden while the list is copied is the main window's,
     // as this window has none.
-    ProgressBar1 = new ProgressDisplay(m_client, owner ? owner->StatusBar1 : nullptr);
+    ProgressBar1 = new ProgressDisplay(m_client, owner ? owner->statusBar() : nullptr);
     PlaceInTwips(ProgressBar1, 120, 2880, 6615, 255);
 
     // Design size 7785 x 3210 twips, frame included; the frame is not known
@@ -112,12 +112,12 @@ void NeighboursWindow::loadList()
                                QStringLiteral("Name"),
                                QStringLiteral("Alt. (m)"),
                                QStringLiteral("Points"),
-                               DistanceCaption(m_owner && m_owner->bMiles),
+                               DistanceCaption(m_owner && m_owner->m_miles),
                                QStringLiteral("Bearing")};
     for (int c = 0; c < 6; ++c)
         MSFlexGrid1->setCell(0, c, titles[c]);
     // An empty list still exports and maps with its columns.
-    listHeader = NeighboursListHeader(m_owner && m_owner->bMiles);
+    listHeader = NeighboursListHeader(m_owner && m_owner->m_miles);
     chosenReference.clear();
     m_loaded = true;
     Form_Resize();

@@ -2,7 +2,7 @@
 // and name, grid reference, points) and, in its grid, the summits around it
 // with altitude, points, distance and bearing, nearest first.
 //
-// The main window fills it (MainWindow::ListNeighbours) and shows it modally with
+// The main window fills it (MainWindow::listNeighbours) and shows it modally with
 // exec(). File > eXit hides it and it keeps its labels and list; closing it
 // from the title bar discards its contents, and the next use loads it again
 // (Form_Load runs anew). The window reads the main window's state (units)

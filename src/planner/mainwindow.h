@@ -39,63 +39,63 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Start-up, in order: open the database strDatabase (velk.mdb in the
+    // Start-up, in order: open the database m_databaseFile (velk.mdb in the
     // working directory unless the caller set another) and name it in the
     // title bar, prepare the controls, read the settings (asking for the
     // QTH when none is stored), show the counts, set today's activation
     // date and the grid's title row. Returns false
     // when the database cannot be opened; the message has been shown then
     // and the window must not be shown.
-    bool Form_Load();
+    bool start();
 
     // --- shared state ---
-    QString strDatabase = QStringLiteral("velk.mdb");  // set another before Form_Load
-    QString strQTH;
-    std::unique_ptr<Database> dbSummits;
-    QDateTime dtActivation;
-    bool bMiles = false;
-    Qt::MouseButton intMouseButton = Qt::NoButton;  // last released over the grid
+    QString m_databaseFile = QStringLiteral("velk.mdb");  // set another before start
+    QString m_home;
+    std::unique_ptr<Database> m_database;
+    QDateTime m_activationDate;
+    bool m_miles = false;
+    Qt::MouseButton m_lastGridButton = Qt::NoButton;  // last released over the grid
 
     // --- controls ---
-    QLabel *Label1 = nullptr;
-    QComboBox *Combo2 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QGroupBox *Frame1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QCheckBox *chkOOB = nullptr;
-    QCheckBox *chkWorked = nullptr;
-    QCheckBox *chkBonus = nullptr;
-    QCheckBox *chkDist = nullptr;
-    FormattedLineEdit *MaskEdBox1 = nullptr;
-    QLabel *Label3 = nullptr;
-    FormattedLineEdit *txtDate = nullptr;
-    ListGrid *MSFLEXGrid1 = nullptr;
-    ProgressDisplay *ProgressBar1 = nullptr;  // in place of the status bar, for long list builds
-    QStatusBar *StatusBar1 = nullptr;
-    QLabel *StatusPanel[3] = {nullptr, nullptr, nullptr};
+    QLabel *m_queryLabel = nullptr;
+    QComboBox *m_queryChoice = nullptr;
+    QPushButton *m_runQueryButton = nullptr;
+    QGroupBox *m_optionsBox = nullptr;
+    QLabel *m_activationDateLabel = nullptr;
+    QCheckBox *m_includeOutOfBounds = nullptr;
+    QCheckBox *m_includeActivated = nullptr;
+    QCheckBox *m_seasonalBonus = nullptr;
+    QCheckBox *m_limitCheck = nullptr;
+    FormattedLineEdit *m_distanceLimit = nullptr;
+    QLabel *m_unitLabel = nullptr;
+    FormattedLineEdit *m_activationDateEdit = nullptr;
+    ListGrid *m_resultsGrid = nullptr;
+    ProgressDisplay *m_progress = nullptr;  // in place of the status bar, for long list builds
+    QStatusBar *m_statusBar = nullptr;
+    QLabel *m_countLabels[3] = {nullptr, nullptr, nullptr};
     // Summits the last Run Query could not measure; added to the status bar
     // by the first run and hidden while the count is 0.
-    QLabel *StatusNotListed = nullptr;
+    QLabel *m_notListedLabel = nullptr;
 
     // --- menus ---
-    QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuTools = nullptr, *mnuHelp = nullptr;
-    QMenu *mneBearing = nullptr, *mnuInite = nullptr, *mnuMaint = nullptr;
-    QAction *mnuImport = nullptr, *mnuExport = nullptr, *mnuPrint = nullptr, *mnuPrintSetup = nullptr, *mnuExit = nullptr;
-    QAction *mnuCopy = nullptr;
-    QAction *mnuMap = nullptr;
-    QAction *mnuSetQTH = nullptr, *mnuDegrees = nullptr, *mnu8pt = nullptr, *mnu16pt = nullptr;
-    QAction *mnukilo = nullptr, *mnuMiles = nullptr, *mnuLocal = nullptr;
-    QAction *mnuAct = nullptr, *mnuAssoc = nullptr, *mnuRegion = nullptr, *mnuSummit = nullptr;
-    QAction *mnuContents = nullptr, *mnuAbout = nullptr;
+    QMenu *m_fileMenu = nullptr, *m_editMenu = nullptr, *m_toolsMenu = nullptr, *m_helpMenu = nullptr;
+    QMenu *m_bearingMenu = nullptr, *m_unitsMenu = nullptr, *m_maintenanceMenu = nullptr;
+    QAction *m_importAction = nullptr, *m_exportAction = nullptr, *m_printAction = nullptr, *m_printSetupAction = nullptr, *m_exitAction = nullptr;
+    QAction *m_copyAction = nullptr;
+    QAction *m_mapAction = nullptr;
+    QAction *m_setHomeAction = nullptr, *m_degreesAction = nullptr, *m_compass8Action = nullptr, *m_compass16Action = nullptr;
+    QAction *m_kilometresAction = nullptr, *m_milesAction = nullptr, *m_neighboursAction = nullptr;
+    QAction *m_activationsAction = nullptr, *m_associationsAction = nullptr, *m_regionsAction = nullptr, *m_summitsAction = nullptr;
+    QAction *m_userGuideAction = nullptr, *m_aboutAction = nullptr;
 
-    HomeDialog *qthDialog() const { return m_qth; }
+    HomeDialog *homeDialog() const { return m_homeDialog; }
     NeighboursWindow *neighboursWindow();  // loaded on first use
 
     // --- shared procedures ---
-    void OpenSummitDatabase();  // throws DbError
-    void ShowTableCounts();
-    void AskForQTH();
-    void SaveBearingMode();
+    void openDatabase();  // throws DbError
+    void showTableCounts();
+    void askForHome();
+    void saveBearingMode();
     BearingMode bearingMode() const;
 
     // A list build, copy or print holds this for its whole run. The run
@@ -124,42 +124,42 @@ public:
     bool longOperationRunning() const { return m_longOperationRunning; }
 
     // --- handlers ---
-    void Form_Resize();
-    void Command3_Click();           // Run Query
-    void MSFLEXGrid1_MouseUp(Qt::MouseButton button);
-    void MSFLEXGrid1_dblClick();
+    void layoutGrid();
+    void runQuery();           // Run Query
+    void rememberMouseButton(Qt::MouseButton button);
+    void onGridDoubleClicked();
     // Checks the typed date when the focus moves from the date box to
     // another control of this window (by Tab, a click, a shortcut or the
     // program), not when the window itself is left (another window, the
     // menu bar, a close).
-    void txtDate_lostfocus(Qt::FocusReason reason = Qt::OtherFocusReason);
+    void commitActivationDate(Qt::FocusReason reason = Qt::OtherFocusReason);
     // Fills the neighbours window for the summit named by its labels. False
     // when there is nothing to show: the summit's row is gone (said in a
     // message), the database failed, or another list is being built.
-    bool ListNeighbours();
-    void mnuImport_Click();
+    bool listNeighbours();
+    void importSummits();
     // Writes the last Run Query's list (or its selected rows) to a file
     // (mainwindow_output.cpp).
-    void mnuExport_Click();
+    void exportList();
     // Opens the map of the last Run Query's list, or brings it to the front
     // (mainwindow_map.cpp).
-    void mnuMap_Click();
+    void showMap();
     // The neighbours window for the summit `reference`, filled and shown;
     // when it is open already, it shows that summit's neighbours instead.
-    void ShowNeighbours(const QString &reference);
+    void showNeighboursOf(const QString &reference);
     // The open map of the list, if any.
     MapWindow *mapWindow() const;
-    void mnuPrint_Click();
-    void mnuPrintSetup_Click();
-    void mnuCopy_Click();
-    void mnuLocal_Click();
-    void mnuAct_Click();
-    void mnuAssoc_Click();
-    void mnuRegion_Click();
-    void mnuSummit_Click();
-    void mnuContents_Click();  // the user guide
-    void mnuAbout_Click();
-    void mnuExit_Click();
+    void printList();
+    void printSetup();
+    void copyList();
+    void showNeighbours();
+    void editActivations();
+    void editAssociations();
+    void editRegions();
+    void editSummits();
+    void showUserGuide();  // the user guide
+    void showAbout();
+    void exitProgram();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -177,7 +177,7 @@ private:
     // The open map shows the new list of a Run Query.
     void refreshMap();
 
-    HomeDialog *m_qth = nullptr;
+    HomeDialog *m_homeDialog = nullptr;
     QPointer<MapWindow> m_map;
     QPointer<ListMapLink> m_mapLink;
     // The last Run Query's columns and units, and what its map shows beside

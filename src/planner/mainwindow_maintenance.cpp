@@ -6,30 +6,30 @@
 
 namespace velk {
 
-void MainWindow::mnuAct_Click()
+void MainWindow::editActivations()
 {
-    const DataControl::DefaultDatabaseScope database(strDatabase);
+    const DataControl::DefaultDatabaseScope database(m_databaseFile);
     ActivationsForm form(this);
     form.exec();
 }
 
-void MainWindow::mnuAssoc_Click()
+void MainWindow::editAssociations()
 {
-    const DataControl::DefaultDatabaseScope database(strDatabase);
+    const DataControl::DefaultDatabaseScope database(m_databaseFile);
     AssociationsForm form(this);
     form.exec();
 }
 
-void MainWindow::mnuRegion_Click()
+void MainWindow::editRegions()
 {
-    const DataControl::DefaultDatabaseScope database(strDatabase);
+    const DataControl::DefaultDatabaseScope database(m_databaseFile);
     RegionsForm form(this);
     form.exec();
 }
 
-void MainWindow::mnuSummit_Click()
+void MainWindow::editSummits()
 {
-    const DataControl::DefaultDatabaseScope database(strDatabase);
+    const DataControl::DefaultDatabaseScope database(m_databaseFile);
     SummitsForm form(this);
     form.exec();
 }

@@ -33,15 +33,15 @@ namespace {
 // number stops here with a message: nothing can be compared with it.
 bool ReadQueryOptions(MainWindow &form, QueryOptions &options)
 {
-    options.homeNgr = form.strQTH;
-    options.miles = form.bMiles;
-    options.activationDate = form.dtActivation.date();
-    options.includeOutOfBounds = form.chkOOB->isChecked();
-    options.includeActivated = form.chkWorked->isChecked();
-    options.bonusOn = form.chkBonus->isChecked();
-    options.limitOn = form.chkDist->isChecked();
+    options.homeNgr = form.m_home;
+    options.miles = form.m_miles;
+    options.activationDate = form.m_activationDate.date();
+    options.includeOutOfBounds = form.m_includeOutOfBounds->isChecked();
+    options.includeActivated = form.m_includeActivated->isChecked();
+    options.bonusOn = form.m_seasonalBonus->isChecked();
+    options.limitOn = form.m_limitCheck->isChecked();
     if (options.limitOn) {
-        const QString text = form.MaskEdBox1->typedText();
+        const QString text = form.m_distanceLimit->typedText();
         bool ok = false;
         options.limit = ParseLocaleNumber(text, &ok);
         if (!ok) {
@@ -57,19 +57,19 @@ bool ReadQueryOptions(MainWindow &form, QueryOptions &options)
 // The count of summits a run could not measure, in its own status bar panel.
 void ShowNotListed(MainWindow &form, int count)
 {
-    if (!form.StatusNotListed) {
+    if (!form.m_notListedLabel) {
         // The panel takes the room the others leave and shrinks with it:
         // its text never widens the window.
-        form.StatusNotListed = new QLabel(form.StatusBar1);
-        form.StatusNotListed->setTextFormat(Qt::PlainText);
-        form.StatusNotListed->setMinimumWidth(0);
-        form.StatusNotListed->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        form.StatusBar1->addWidget(form.StatusNotListed, 1);
+        form.m_notListedLabel = new QLabel(form.m_statusBar);
+        form.m_notListedLabel->setTextFormat(Qt::PlainText);
+        form.m_notListedLabel->setMinimumWidth(0);
+        form.m_notListedLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        form.m_statusBar->addWidget(form.m_notListedLabel, 1);
     }
     const QString text = NotListedText(count);
-    form.StatusNotListed->setText(text);
-    form.StatusNotListed->setToolTip(text);
-    form.StatusNotListed->setVisible(count > 0);
+    form.m_notListedLabel->setText(text);
+    form.m_notListedLabel->setToolTip(text);
+    form.m_notListedLabel->setVisible(count > 0);
 }
 
 // Rows of a computation go straight into a list grid's cells as they are
@@ -84,10 +84,10 @@ public:
         ProgressHooks hooks;
         hooks.begin = [this](int count) {
             m_model->reserveRows(count + 1);
-            m_form.ProgressBar1->begin(count);
+            m_form.m_progress->begin(count);
             m_progressShown = true;
         };
-        hooks.step = [this](int value) { m_form.ProgressBar1->setValue(value); };
+        hooks.step = [this](int value) { m_form.m_progress->setValue(value); };
         return hooks;
     }
 
@@ -100,7 +100,7 @@ public:
     void endProgress()
     {
         if (m_progressShown)
-            m_form.ProgressBar1->end();
+            m_form.m_progress->end();
         m_progressShown = false;
     }
 
@@ -124,7 +124,7 @@ void ShowNeighboursOf(MainWindow &form, const QString &reference)
     window->Label2->setText(AssociationPart(reference));
     window->Label5->setText(RegionPart(reference));
     window->Label8->setText(SummitNumberPart(reference));
-    if (!form.ListNeighbours())
+    if (!form.listNeighbours())
         return;
     if (open)
         window->MSFlexGrid1->scrollToTop();  // the new list from its start
@@ -182,26 +182,26 @@ void SortBelowTitle(ListGrid *grid, const ListOrder &listOrder)
 
 } // namespace
 
-void MainWindow::Command3_Click()
+void MainWindow::runQuery()
 {
     LongOperation running(*this);
-    if (!running.held() || !dbSummits)
+    if (!running.held() || !m_database)
         return;
     QueryOptions options;
     if (!ReadQueryOptions(*this, options))
         return;
 
-    ListGrid *grid = MSFLEXGrid1;
+    ListGrid *grid = m_resultsGrid;
     grid->setRedrawEnabled(false);
     grid->setRowCount(1);
-    grid->setCell(0, 3, DistanceCaption(bMiles));
+    grid->setCell(0, 3, DistanceCaption(m_miles));
 
     ListGridModel *model = grid->gridModel();
     GridFill fill(*this, model);
 
     QueryResult result;
     try {
-        result = RunQuery(*dbSummits, options, fill.hooks(), fill.sink());
+        result = RunQuery(*m_database, options, fill.hooks(), fill.sink());
     } catch (const DbError &e) {
         grid->setRowCount(1);
         grid->setRedrawEnabled(true);
@@ -226,27 +226,27 @@ void MainWindow::Command3_Click()
     grid->setRedrawEnabled(true);
     fill.endProgress();
     grid->setFocus();
-    mnuPrint->setEnabled(true);
+    m_printAction->setEnabled(true);
 
     // What the list's export and map need to know of it.
     m_queryHeader = RunQueryListHeader(options.miles);
-    m_queryHeader.title = Combo2->currentText();
+    m_queryHeader.title = m_queryChoice->currentText();
     m_queryFrame = ListMapFrame{};
-    m_queryFrame.title = Combo2->currentText();
+    m_queryFrame.title = m_queryChoice->currentText();
     m_queryFrame.home = ParseHome(options.homeNgr).home;
     m_queryFrame.miles = options.miles;
     if (options.limitOn)
         m_queryFrame.limitKm = options.miles ? options.limit * kKmPerMile : options.limit;
-    mnuExport->setEnabled(true);
-    mnuMap->setEnabled(true);
+    m_exportAction->setEnabled(true);
+    m_mapAction->setEnabled(true);
     refreshMap();
 }
 
-void MainWindow::ShowNeighbours(const QString &reference) { ShowNeighboursOf(*this, reference); }
+void MainWindow::showNeighboursOf(const QString &reference) { ShowNeighboursOf(*this, reference); }
 
-void MainWindow::MSFLEXGrid1_dblClick()
+void MainWindow::onGridDoubleClicked()
 {
-    ListGrid *grid = MSFLEXGrid1;
+    ListGrid *grid = m_resultsGrid;
     const int mouseRow = grid->mouseRow();
     const int mouseCol = grid->mouseColumn();
     if (mouseRow < 0 || mouseCol < 0)
@@ -257,7 +257,7 @@ void MainWindow::MSFLEXGrid1_dblClick()
         // left-button release, descending otherwise. Positions move with
         // their rows.
         SortBelowTitle(grid, mouseCol, SortKind::Generic,
-                       intMouseButton == Qt::LeftButton ? Qt::AscendingOrder : Qt::DescendingOrder);
+                       m_lastGridButton == Qt::LeftButton ? Qt::AscendingOrder : Qt::DescendingOrder);
         return;
     }
 
@@ -274,13 +274,13 @@ void MainWindow::MSFLEXGrid1_dblClick()
     const QString name = grid->currentText();
     const MessageAnswer answer =
         ShowMessage(QStringLiteral("Do you want to flag ") + reference + QStringLiteral("  ") + name
-                        + QStringLiteral(" as activated on ") + txtDate->typedText(),
+                        + QStringLiteral(" as activated on ") + m_activationDateEdit->typedText(),
                     MessageButtons::OkCancel, QStringLiteral("Update Activations"), this);
-    if (answer != MessageAnswer::Ok || !dbSummits)
+    if (answer != MessageAnswer::Ok || !m_database)
         return;
     grid->setCurrentColumn(1);
     try {
-        RecordActivation(*dbSummits, reference, dtActivation.date().toString(Qt::ISODate));
+        RecordActivation(*m_database, reference, m_activationDate.date().toString(Qt::ISODate));
     } catch (const DbError &e) {
         ShowMessage(QStringLiteral("The activation of ") + reference
                         + QStringLiteral(" could not be saved.\n") + e.message(),
@@ -288,7 +288,7 @@ void MainWindow::MSFLEXGrid1_dblClick()
     }
 }
 
-void MainWindow::txtDate_lostfocus(Qt::FocusReason reason)
+void MainWindow::commitActivationDate(Qt::FocusReason reason)
 {
     switch (reason) {
     case Qt::ActiveWindowFocusReason:  // another window, or this one closing
@@ -307,26 +307,26 @@ void MainWindow::txtDate_lostfocus(Qt::FocusReason reason)
     if (checking)
         return;
     checking = true;
-    const QString text = txtDate->typedText();
+    const QString text = m_activationDateEdit->typedText();
     const QDate date = ParseDmyDate(text);
     if (date.isValid()) {
-        dtActivation = QDateTime(date, QTime(0, 0));
-        txtDate->setTypedText(FormatDmy(date));
+        m_activationDate = QDateTime(date, QTime(0, 0));
+        m_activationDateEdit->setTypedText(FormatDmy(date));
     } else {
         ShowMessage(QStringLiteral("Cannot convert date '") + text + QStringLiteral("'"),
                     MessageButtons::Ok, kAppTitle, this);
-        txtDate->setFocus();
+        m_activationDateEdit->setFocus();
     }
     checking = false;
 }
 
-bool MainWindow::ListNeighbours()
+bool MainWindow::listNeighbours()
 {
     LongOperation running(*this);
     if (!running.held())
         return false;
     NeighboursWindow *window = neighboursWindow();
-    if (!dbSummits)
+    if (!m_database)
         return false;
     QueryOptions options;
     if (!ReadQueryOptions(*this, options))
@@ -340,7 +340,7 @@ bool MainWindow::ListNeighbours()
     grid->setRedrawEnabled(false);
     grid->setColumnCount(6);
     grid->setRowCount(1);
-    grid->setCell(0, 4, DistanceCaption(bMiles));
+    grid->setCell(0, 4, DistanceCaption(m_miles));
     GridFill fill(*this, grid->gridModel());
 
     window->listHeader = NeighboursListHeader(options.miles);
@@ -350,7 +350,7 @@ bool MainWindow::ListNeighbours()
     NeighboursResult result;
     bool failed = false;
     try {
-        result = ComputeNeighbours(*dbSummits, codes, options, bearingMode(), fill.hooks(),
+        result = ComputeNeighbours(*m_database, codes, options, bearingMode(), fill.hooks(),
                                    fill.sink());
     } catch (const DbError &e) {
         failed = true;
@@ -385,7 +385,7 @@ bool MainWindow::ListNeighbours()
     return result.found;
 }
 
-void MainWindow::mnuLocal_Click() { neighboursWindow()->exec(); }
+void MainWindow::showNeighbours() { neighboursWindow()->exec(); }
 
 NeighboursWindow *MainWindow::neighboursWindow()
 {

@@ -108,7 +108,7 @@ TEST_P(AboutKeyTest, KeyClosesTheBoxOpenedFromTheHelpMenu)
         if (!closedByKey)
             modal->close();
     });
-    main.mnuAbout_Click();
+    main.showAbout();
     EXPECT_TRUE(isAbout);
     EXPECT_TRUE(owned);
     EXPECT_TRUE(closedByKey);
@@ -192,9 +192,9 @@ TEST(UserGuide, HelpContentsOpensTheGuideBesideTheProgram)
     UrlCatcher desktop;
     velk::test::TempWorkDir dir;
     MainWindow main;
-    EXPECT_EQ(main.mnuContents->text(), "&Contents");
-    EXPECT_EQ(main.mnuContents->shortcut(), QKeySequence(QKeySequence::HelpContents));
-    main.mnuContents->trigger();
+    EXPECT_EQ(main.m_userGuideAction->text(), "&Contents");
+    EXPECT_EQ(main.m_userGuideAction->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    main.m_userGuideAction->trigger();
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(guide)});
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join('|').toStdString();
 }

@@ -89,29 +89,29 @@ protected:
     {
         MakeDatabase(QStringLiteral("velk.mdb"), statements);
         form = std::make_unique<MainWindow>();
-        ASSERT_TRUE(form->Form_Load());
+        ASSERT_TRUE(form->start());
         SetActivationDate(activation);
     }
 
     void SetActivationDate(const QDate &date)
     {
-        form->dtActivation = QDateTime(date, QTime(0, 0));
-        form->txtDate->setTypedText(FormatDmy(date));
+        form->m_activationDate = QDateTime(date, QTime(0, 0));
+        form->m_activationDateEdit->setTypedText(FormatDmy(date));
     }
 
     QStringList Row(int row) const
     {
         QStringList cells;
-        for (int c = 0; c < form->MSFLEXGrid1->columnCount(); ++c)
-            cells << form->MSFLEXGrid1->cell(row, c);
+        for (int c = 0; c < form->m_resultsGrid->columnCount(); ++c)
+            cells << form->m_resultsGrid->cell(row, c);
         return cells;
     }
 
     QStringList Column(int col) const
     {
         QStringList cells;
-        for (int r = 1; r < form->MSFLEXGrid1->rowCount(); ++r)
-            cells << form->MSFLEXGrid1->cell(r, col);
+        for (int r = 1; r < form->m_resultsGrid->rowCount(); ++r)
+            cells << form->m_resultsGrid->cell(r, col);
         return cells;
     }
 

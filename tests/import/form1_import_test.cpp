@@ -43,7 +43,7 @@ protected:
         Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("SK123456"));
         MakeDatabase(QStringLiteral("velk.mdb"), existing);
         form = std::make_unique<MainWindow>();
-        ASSERT_TRUE(form->Form_Load());
+        ASSERT_TRUE(form->start());
         form->show();
         previousEnd = SetImportProgramEnd([this](MainWindow &, int code) { endCodes << code; });
     }
@@ -69,7 +69,7 @@ protected:
             q.text = d->Text1->text();
             q.maxLength = d->Text1->maxLength();
             q.modalOverForm = d->isModal() && d->parentWidget() == form.get();
-            q.progressShowing = form->ProgressBar1->isVisible() && !form->StatusBar1->isVisible();
+            q.progressShowing = form->m_progress->isVisible() && !form->m_statusBar->isVisible();
             QTest::keyClick(d->Text1, Qt::Key_Return);
             QTest::keyClick(d->Text1, Qt::Key_Escape);
             q.stillOpenAfterEnterAndEsc = d->isVisible();
@@ -89,8 +89,8 @@ protected:
 
     QStringList panels() const
     {
-        return {form->StatusPanel[0]->text(), form->StatusPanel[1]->text(),
-                form->StatusPanel[2]->text()};
+        return {form->m_countLabels[0]->text(), form->m_countLabels[1]->text(),
+                form->m_countLabels[2]->text()};
     }
 
     TempWorkDir dir;
@@ -105,9 +105,9 @@ protected:
 TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
 {
     WriteFile(kImportFileName, kHeader + SummitLines(2));
-    const Database *before = form->dbSummits.get();
+    const Database *before = form->m_database.get();
     answer({QStringLiteral("Wales"), QStringLiteral("North Wales")});
-    form->mnuImport_Click();
+    form->importSummits();
 
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0].labels,
@@ -128,10 +128,10 @@ TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
 
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join("\n").toStdString();
     EXPECT_TRUE(endCodes.isEmpty());
-    EXPECT_FALSE(form->ProgressBar1->isVisible());
-    EXPECT_TRUE(form->StatusBar1->isVisible());
+    EXPECT_FALSE(form->m_progress->isVisible());
+    EXPECT_TRUE(form->m_statusBar->isVisible());
     EXPECT_EQ(panels(), (QStringList{"Associations: 1", "Regions: 1", "Summits: 2"}));
-    EXPECT_NE(form->dbSummits.get(), before);  // opened afresh
+    EXPECT_NE(form->m_database.get(), before);  // opened afresh
     EXPECT_EQ(Rows(QStringLiteral("SELECT ASSOCIATION, REGION, NAME FROM REGIONS")),
               QStringList{"GW|NW|North Wales"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT NAME FROM ASSOCIATIONS")), QStringList{"Wales"});
@@ -141,7 +141,7 @@ TEST_F(PlannerImport, ClosingTheDialogWithTheCloseBoxGivesAnEmptyName)
 {
     WriteFile(kImportFileName, kHeader + SummitLines(1));
     answer({QString(), QStringLiteral("North Wales")});
-    form->mnuImport_Click();
+    form->importSummits();
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_TRUE(questions[0].dialog.isNull());  // the closed one was unloaded
     EXPECT_FALSE(questions[1].dialog.isNull());
@@ -164,7 +164,7 @@ TEST_F(PlannerImportKnownCodes, ReferenceWithoutSlashEndsTheProgramAfterTheMessa
 {
     WriteFile(kImportFileName, kHeader + SummitLines(2) + "GWNW-03,Hill,500,SH607544,4,0,,\n"
                                    + SummitLines(2, "GW/NW-1"));
-    form->mnuImport_Click();
+    form->importSummits();
     EXPECT_EQ(spy.messages, QStringList{"Reference GWNW-03has no '/' separator"});
     EXPECT_EQ(spy.titles, QStringList{"VELK_Planner"});
     EXPECT_EQ(endCodes, QList<int>{kImportReferenceExitCode});
@@ -185,14 +185,14 @@ TEST_P(PlannerImportStops, ShowTheMessageAndRestoreTheStatusBar)
 {
     if (!GetParam().file.isEmpty())
         WriteFile(kImportFileName, GetParam().file);
-    form->mnuImport_Click();
+    form->importSummits();
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_TRUE(spy.messages[0].startsWith(QLatin1String(GetParam().message)))
         << spy.messages[0].toStdString();
     EXPECT_TRUE(endCodes.isEmpty());
-    EXPECT_FALSE(form->ProgressBar1->isVisible());
-    EXPECT_TRUE(form->StatusBar1->isVisible());
-    EXPECT_EQ(form->StatusPanel[2]->text(), QLatin1String(GetParam().summits));
+    EXPECT_FALSE(form->m_progress->isVisible());
+    EXPECT_TRUE(form->m_statusBar->isVisible());
+    EXPECT_EQ(form->m_countLabels[2]->text(), QLatin1String(GetParam().summits));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,7 +220,7 @@ TEST_P(PlannerImportSummary, TellsWhatTheCountsDoNot)
     WriteFile(kImportFileName, GetParam().file);
     if (GetParam().before)
         Database::OpenDatabase(QStringLiteral("velk.mdb"))->Execute(QLatin1String(GetParam().before));
-    form->mnuImport_Click();
+    form->importSummits();
     EXPECT_EQ(spy.messages, GetParam().messages);
 }
 

@@ -29,7 +29,7 @@ protected:
                      {"INSERT INTO SUMMITS (REFERENCE, NAME, ASSOCIATION)"
                       " VALUES ('XG/LD-001', 'Old', 'XG')"});
         form = std::make_unique<MainWindow>();
-        ASSERT_TRUE(form->Form_Load());
+        ASSERT_TRUE(form->start());
         form->show();
         previous = SetSummitListChooser([this](QWidget *parent) {
             chooserParents << parent;
@@ -47,8 +47,8 @@ protected:
 
     QStringList panels() const
     {
-        return {form->StatusPanel[0]->text(), form->StatusPanel[1]->text(),
-                form->StatusPanel[2]->text()};
+        return {form->m_countLabels[0]->text(), form->m_countLabels[1]->text(),
+                form->m_countLabels[2]->text()};
     }
 
     TempWorkDir dir;
@@ -67,10 +67,10 @@ TEST_F(PlannerListImport, ImportsTheChosenListAndSaysWhatItDid)
     WriteFile(QStringLiteral("list.csv"),
               kListHeader + ListLines(20) + ListLine("XG/LD-021", "Bad", "NY 215072,", "x,54"));
     chosen = dir.file(QStringLiteral("list.csv"));
-    const Database *before = form->dbSummits.get();
+    const Database *before = form->m_database.get();
     action->trigger();
 
-    EXPECT_NE(form->dbSummits.get(), before);  // opened afresh
+    EXPECT_NE(form->m_database.get(), before);  // opened afresh
     EXPECT_EQ(chooserParents, QList<QWidget *>{form.get()});
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(spy.messages[0],
@@ -80,9 +80,9 @@ TEST_F(PlannerListImport, ImportsTheChosenListAndSaysWhatItDid)
                              " number of degrees from -180 to 180"));
     EXPECT_EQ(spy.titles[0], QStringLiteral("VELK_Planner"));
     EXPECT_EQ(panels(), (QStringList{"Associations: 1", "Regions: 1", "Summits: 20"}));
-    EXPECT_EQ(form->ProgressBar1->maximum(), 21);
-    EXPECT_FALSE(form->ProgressBar1->isVisible());
-    EXPECT_TRUE(form->StatusBar1->isVisible());
+    EXPECT_EQ(form->m_progress->maximum(), 21);
+    EXPECT_FALSE(form->m_progress->isVisible());
+    EXPECT_TRUE(form->m_statusBar->isVisible());
 }
 
 TEST_F(PlannerListImport, CancelledDialogDoesNothing)

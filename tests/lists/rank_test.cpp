@@ -30,8 +30,8 @@ TEST_P(RankMatchesWindow, RunQueryTsvIsTheWindowsCopiedText)
         Settings::SaveText(QString::fromLatin1(key), QString::fromLatin1(value));
     LoadAndRun();
     SetActivationDate(QDate::currentDate());  // the command's date
-    form->Command3_Click();
-    const QString copied = CopiedGrid(form->MSFLEXGrid1, [&] { form->mnuCopy_Click(); });
+    form->runQuery();
+    const QString copied = CopiedGrid(form->m_resultsGrid, [&] { form->copyList(); });
     ASSERT_FALSE(copied.isEmpty());
 
     const ToolRun run = Velkdb({"rank", "--format", "tsv"});
@@ -54,7 +54,7 @@ TEST_P(RankMatchesWindow, NeighboursTsvIsTheNeighboursWindowsCopiedText)
         copied = CopiedGrid(window->MSFlexGrid1, [&] { window->mnuCopy_Click(); });
         window->mnuExit_Click();
     });
-    form->ShowNeighbours("G/SP-003");
+    form->showNeighboursOf("G/SP-003");
     ASSERT_FALSE(copied.isEmpty());
 
     const ToolRun run = Velkdb({"rank", "--near", "G/SP-003", "--format", "tsv"});
@@ -217,7 +217,7 @@ TEST_F(ListsTest, SummitPositionsPreferStoredCoordinatesOverTheGridSquare)
     std::vector<std::optional<double>> altitudes;
     // A database older than the coordinate columns.
     std::vector<std::optional<LatLon>> found =
-        SummitPositions(*form->dbSummits, references, &altitudes);
+        SummitPositions(*form->m_database, references, &altitudes);
     ASSERT_EQ(found.size(), references.size());
     ASSERT_TRUE(found[0] && found[1] && found[4]);
     EXPECT_NEAR(found[0]->latitude, Centre("SK160480").latitude, 1e-9);
@@ -228,13 +228,13 @@ TEST_F(ListsTest, SummitPositionsPreferStoredCoordinatesOverTheGridSquare)
     EXPECT_EQ(altitudes[4], 500.0);
     EXPECT_FALSE(altitudes[3]);
 
-    form->dbSummits->Execute("ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL");
-    form->dbSummits->Execute("ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL");
-    form->dbSummits->Execute("UPDATE SUMMITS SET LATITUDE = 47.25, LONGITUDE = 11.5 "
+    form->m_database->Execute("ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL");
+    form->m_database->Execute("ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL");
+    form->m_database->Execute("UPDATE SUMMITS SET LATITUDE = 47.25, LONGITUDE = 11.5 "
                              "WHERE REFERENCE IN ('G/SP-004', 'G/SP-005')");
-    form->dbSummits->Execute("UPDATE SUMMITS SET LATITUDE = 95, LONGITUDE = 1 "
+    form->m_database->Execute("UPDATE SUMMITS SET LATITUDE = 95, LONGITUDE = 1 "
                              "WHERE REFERENCE = 'G/SP-001'");  // out of range: the square
-    found = SummitPositions(*form->dbSummits, references);
+    found = SummitPositions(*form->m_database, references);
     ASSERT_TRUE(found[0] && found[1] && found[2]);
     EXPECT_EQ(found[0]->latitude, 47.25);
     EXPECT_EQ(found[2]->longitude, 11.5);

@@ -407,10 +407,10 @@ TEST_F(MaintTest, MenuEntriesShowTheirFormsModalOwnedByTheMainWindow)
         const char *formClass;
     };
     const Entry entries[] = {
-        {main.mnuAct, "velk::ActivationsForm"},
-        {main.mnuAssoc, "velk::AssociationsForm"},
-        {main.mnuRegion, "velk::RegionsForm"},
-        {main.mnuSummit, "velk::SummitsForm"},
+        {main.m_activationsAction, "velk::ActivationsForm"},
+        {main.m_associationsAction, "velk::AssociationsForm"},
+        {main.m_regionsAction, "velk::RegionsForm"},
+        {main.m_summitsAction, "velk::SummitsForm"},
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.formClass);

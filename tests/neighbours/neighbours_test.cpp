@@ -48,7 +48,7 @@ protected:
         window->Label2->setText(AssociationPart(reference));
         window->Label5->setText(RegionPart(reference));
         window->Label8->setText(SummitNumberPart(reference));
-        form->ListNeighbours();
+        form->listNeighbours();
         return window;
     }
 
@@ -81,9 +81,9 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
         QStringList bearings;
     };
     const Case cases[] = {
-        {&MainWindow::mnuDegrees, {"0.0", "315.0", "90.0", "206.6", "45.0"}},
-        {&MainWindow::mnu8pt, {"N", "NW", "E", "SW", "NE"}},
-        {&MainWindow::mnu16pt, {"N", "NW", "E", "SSW", "NE"}},
+        {&MainWindow::m_degreesAction, {"0.0", "315.0", "90.0", "206.6", "45.0"}},
+        {&MainWindow::m_compass8Action, {"N", "NW", "E", "SW", "NE"}},
+        {&MainWindow::m_compass16Action, {"N", "NW", "E", "SSW", "NE"}},
     };
     for (const Case &c : cases) {
         (form.get()->*(c.mode))->trigger();
@@ -114,7 +114,7 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
     QueryOptions options;
     options.activationDate = QDate(2023, 12, 10);
     const NeighboursResult result =
-        ComputeNeighbours(*form->dbSummits, {"G", "SP", "001"}, options, BearingMode{}, {},
+        ComputeNeighbours(*form->m_database, {"G", "SP", "001"}, options, BearingMode{}, {},
                           [](const Utf8Row &) {});
     EXPECT_EQ(result.notMeasured, 1);
 }
@@ -126,19 +126,19 @@ TEST_F(NeighboursTest, FollowsTheOptionsOfTheMainWindow)
     ASSERT_EQ(window->MSFlexGrid1->cell(0, 4), "Distance (km)");
 
     // Miles, also in a window first loaded with kilometres.
-    form->mnuMiles->trigger();
+    form->m_milesAction->trigger();
     List("G/SP-001");
     EXPECT_EQ(window->MSFlexGrid1->cell(0, 4), "Distance (Miles)");
     EXPECT_EQ(GridRow(1).at(4), "0.621");
 
     // Activated summits, the bonus box and the limit (East lies 1.24278 miles away).
-    form->chkWorked->setChecked(true);
-    form->chkBonus->setChecked(false);
-    form->chkDist->setChecked(true);
-    form->MaskEdBox1->setTypedText("1.2427");
+    form->m_includeActivated->setChecked(true);
+    form->m_seasonalBonus->setChecked(false);
+    form->m_limitCheck->setChecked(true);
+    form->m_distanceLimit->setTypedText("1.2427");
     List("G/SP-001");
     EXPECT_EQ(GridColumn(0), QStringList({"G/SP-003", "G/SP-008", "G/SP-006"}));
-    form->MaskEdBox1->setTypedText("1.243");
+    form->m_distanceLimit->setTypedText("1.243");
     List("G/SP-001");
     EXPECT_EQ(GridColumn(0), QStringList({"G/SP-003", "G/SP-008", "G/SP-006", "G/SP-004"}));
     EXPECT_EQ(GridRow(4).at(3), "6");
@@ -160,12 +160,12 @@ TEST_F(NeighboursTest, ShowsTheTitleRowAloneWhenNothingIsListed)
          "Local to G/SP-007 Bad"},
     };
     for (const Case &c : cases) {
-        form->chkDist->setChecked(false);
+        form->m_limitCheck->setChecked(false);
         NeighboursWindow *window = List("G/SP-001");
         ASSERT_EQ(window->MSFlexGrid1->rowCount(), 6) << c.what;
 
-        form->chkDist->setChecked(!c.limit.isEmpty());
-        form->MaskEdBox1->setTypedText(c.limit);
+        form->m_limitCheck->setChecked(!c.limit.isEmpty());
+        form->m_distanceLimit->setTypedText(c.limit);
         List(c.reference);
         EXPECT_EQ(window->MSFlexGrid1->rowCount(), 1) << c.what;
         EXPECT_EQ(GridRow(0).at(0), "Reference") << c.what;
@@ -204,8 +204,8 @@ TEST_F(NeighboursTest, ComputationWaitingWhenAListStartsDoesNotRunInsideIt)
     window->Label2->setText("G");
     window->Label5->setText("SP");
     window->Label8->setText("001");
-    QMetaObject::invokeMethod(form.get(), [this] { form->ListNeighbours(); }, Qt::QueuedConnection);
-    EXPECT_TRUE(form->ListNeighbours());
+    QMetaObject::invokeMethod(form.get(), [this] { form->listNeighbours(); }, Qt::QueuedConnection);
+    EXPECT_TRUE(form->listNeighbours());
     QCoreApplication::processEvents();
     EXPECT_EQ(GridColumn(0),
               QStringList({"G/SP-003", "G/SP-006", "G/SP-004", "G/SP-005", "N/AA-001"}));
@@ -347,7 +347,7 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     const QRect left = window->geometry();
     window->close();
     EXPECT_FALSE(window->isVisible());
-    form->mnuMiles->trigger();
+    form->m_milesAction->trigger();
     NeighboursWindow *again = form->neighboursWindow();
     EXPECT_TRUE(again->isLoaded());
     EXPECT_EQ(again->MSFlexGrid1->rowCount(), 1);

@@ -32,11 +32,11 @@ public:
 
     ListGrid *grid(Window w) const
     {
-        return w == Window::Main ? form.MSFLEXGrid1 : neighbours->MSFlexGrid1;
+        return w == Window::Main ? form.m_resultsGrid : neighbours->MSFlexGrid1;
     }
     QProgressBar *bar(Window w) const
     {
-        return w == Window::Main ? form.ProgressBar1 : neighbours->ProgressBar1;
+        return w == Window::Main ? form.m_progress : neighbours->ProgressBar1;
     }
     QWidget *window(Window w)
     {
@@ -45,7 +45,7 @@ public:
     void copy(Window w)
     {
         if (w == Window::Main)
-            form.mnuCopy_Click();
+            form.copyList();
         else
             neighbours->mnuCopy_Click();
     }
@@ -184,7 +184,7 @@ TEST_P(CopyTest, ShowsTheBarInPlaceOfTheStatusBarOnlyWhileCopying)
     QRect barPlace;
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, f.bar(w), [&] {
         barShown = f.bar(w)->isVisible();
-        statusShown = f.form.StatusBar1->isVisible();
+        statusShown = f.form.m_statusBar->isVisible();
         barValue = f.bar(w)->value();
         barMax = f.bar(w)->maximum();
         barPlace = f.bar(w)->geometry();
@@ -204,13 +204,13 @@ TEST_P(CopyTest, ShowsTheBarInPlaceOfTheStatusBarOnlyWhileCopying)
     EXPECT_EQ(barPlace.width(), TwipsToPixelsX(OuterWidthTwips(window) - 200));
     EXPECT_EQ(left.y() + barPlace.height(), window->height() - TwipsToPixelsY(60));
     if (w == Window::Main) {
-        const QRect strip = f.form.StatusBar1->geometry();
+        const QRect strip = f.form.m_statusBar->geometry();
         EXPECT_GE(left.y(), strip.top());
         EXPECT_LE(left.y() + barPlace.height(), strip.bottom() + 1);
     }
 
     EXPECT_FALSE(f.bar(w)->isVisible());
-    EXPECT_TRUE(f.form.StatusBar1->isVisible());
+    EXPECT_TRUE(f.form.m_statusBar->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, CopyTest,

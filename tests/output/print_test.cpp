@@ -289,8 +289,8 @@ protected:
     WindowPrintTest() : neighbours(new NeighboursWindow(&form))
     {
         neighbours->Form_Load();
-        form.Combo2->addItem(kTitle);
-        form.Combo2->setCurrentIndex(0);
+        form.m_queryChoice->addItem(kTitle);
+        form.m_queryChoice->setCurrentIndex(0);
         neighbours->setWindowTitle(QStringLiteral("Local to GW/NW-001 Snowdon - Yr Wyddfa"));
     }
 
@@ -300,7 +300,7 @@ protected:
     }
     ListGrid *grid()
     {
-        return GetParam() == Window::Main ? form.MSFLEXGrid1 : neighbours->MSFlexGrid1;
+        return GetParam() == Window::Main ? form.m_resultsGrid : neighbours->MSFlexGrid1;
     }
     QString title() { return GetParam() == Window::Main ? kTitle : neighbours->windowTitle(); }
     ColumnPositions columns()
@@ -309,11 +309,11 @@ protected:
     }
     void print()
     {
-        GetParam() == Window::Main ? form.mnuPrint_Click() : neighbours->mnuPrint_Click();
+        GetParam() == Window::Main ? form.printList() : neighbours->mnuPrint_Click();
     }
     void printSetup()
     {
-        GetParam() == Window::Main ? form.mnuPrintSetup_Click() : neighbours->mnuPrintSetup_Click();
+        GetParam() == Window::Main ? form.printSetup() : neighbours->mnuPrintSetup_Click();
     }
     QPrinter &printer()
     {

@@ -120,9 +120,9 @@ TEST_F(DataHomeTest, YesCreatesAnEmptyDatabaseThatTheWindowOpens)
     EXPECT_EQ(spy.titles[0], "VELK_Planner");
 
     MainWindow form;
-    form.strDatabase = file;
-    ASSERT_TRUE(form.Form_Load());
-    EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 0");
+    form.m_databaseFile = file;
+    ASSERT_TRUE(form.start());
+    EXPECT_EQ(form.m_countLabels[2]->text(), "Summits: 0");
     EXPECT_EQ(spy.messages.size(), 1);
 }
 
@@ -217,9 +217,9 @@ TEST_F(DataHomeTest, TheWindowWorksOnTheFileItWasGivenAndNamesIt)
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));  // must not be the one opened
 
     MainWindow form;
-    form.strDatabase = other;
-    ASSERT_TRUE(form.Form_Load());
-    EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 1");
+    form.m_databaseFile = other;
+    ASSERT_TRUE(form.start());
+    EXPECT_EQ(form.m_countLabels[2]->text(), "Summits: 1");
     EXPECT_EQ(form.windowTitle(), WindowTitleFor(other));
 
     // The maintenance forms open the same file.
@@ -230,7 +230,7 @@ TEST_F(DataHomeTest, TheWindowWorksOnTheFileItWasGivenAndNamesIt)
             maint->close();
         }
     });
-    form.mnuAct->trigger();
+    form.m_activationsAction->trigger();
     EXPECT_EQ(formsFile, other);
     EXPECT_EQ(DataControl::DefaultDatabaseName(), "velk.mdb");
 }
@@ -239,8 +239,8 @@ TEST_F(DataHomeTest, AMissingNamedFileIsReportedAndNotCreated)
 {
     MessageSpy spy;
     MainWindow form;
-    form.strDatabase = QStringLiteral("missing.mdb");
-    EXPECT_FALSE(form.Form_Load());
+    form.m_databaseFile = QStringLiteral("missing.mdb");
+    EXPECT_FALSE(form.start());
     EXPECT_EQ(spy.messages, QStringList{"Cannot find 'missing.mdb'"});
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("missing.mdb")));
     EXPECT_EQ(dataHomeContents(), QStringList());

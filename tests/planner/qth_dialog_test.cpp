@@ -85,7 +85,7 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
     velk::test::MakeDatabase("velk.mdb");
     Settings::SaveText("QTH", "SK123456");
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
 
     QString shown;
     velk::test::WhenModalShows([&](QWidget *modal) {
@@ -94,9 +94,9 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
         shown = dialog->Text1->text();
         QTest::mouseClick(dialog->Command1, Qt::LeftButton);
     });
-    form.mnuSetQTH->trigger();
+    form.m_setHomeAction->trigger();
     EXPECT_EQ(shown, "SK123456");
-    EXPECT_EQ(form.strQTH, "SK123456");
+    EXPECT_EQ(form.m_home, "SK123456");
 
     velk::test::WhenModalShows([&](QWidget *modal) {
         auto *dialog = qobject_cast<HomeDialog *>(modal);
@@ -104,8 +104,8 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
         dialog->Text1->setText("tq 300 800");
         QTest::keyClick(dialog->Text1, Qt::Key_Return);  // Enter presses OK
     });
-    form.mnuSetQTH->trigger();
-    EXPECT_EQ(form.strQTH, "TQ300800");
+    form.m_setHomeAction->trigger();
+    EXPECT_EQ(form.m_home, "TQ300800");
     EXPECT_EQ(Settings::GetText("QTH", ""), "TQ300800");
     QFile::remove(Settings::FilePath());
 }
@@ -193,12 +193,12 @@ TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
             QTest::mouseClick(dialog->Command1, Qt::LeftButton);
         });
         MainWindow form;
-        ASSERT_TRUE(form.Form_Load());
+        ASSERT_TRUE(form.start());
         EXPECT_EQ(shown, stored);
         // Cancelled: kept as it was, and a run still lists the summit.
-        EXPECT_EQ(form.strQTH, stored);
-        form.Command3_Click();
-        EXPECT_EQ(form.MSFLEXGrid1->rowCount(), 2) << stored;
+        EXPECT_EQ(form.m_home, stored);
+        form.runQuery();
+        EXPECT_EQ(form.m_resultsGrid->rowCount(), 2) << stored;
     }
 
     // A stored locator is a home: no question at start-up.
@@ -209,8 +209,8 @@ TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
         modal->close();
     }, 300);
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
     EXPECT_FALSE(asked);
-    EXPECT_EQ(form.strQTH, "IO81ed");
+    EXPECT_EQ(form.m_home, "IO81ed");
     QFile::remove(Settings::FilePath());
 }

@@ -64,37 +64,37 @@ TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
             QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
         }
     });
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
     EXPECT_TRUE(dialogSeen);
     EXPECT_TRUE(windowHidden);
-    EXPECT_EQ(form.strQTH, "SK123456");
+    EXPECT_EQ(form.m_home, "SK123456");
     EXPECT_EQ(StoredSetting("QTH"), "SK123456");
 
-    EXPECT_TRUE(form.chkBonus->isChecked());
-    EXPECT_FALSE(form.chkWorked->isChecked());
-    EXPECT_FALSE(form.chkDist->isChecked());
-    EXPECT_TRUE(form.chkOOB->isChecked());
-    EXPECT_EQ(form.MaskEdBox1->typedText(), "100");
-    EXPECT_TRUE(form.mnuDegrees->isChecked());
-    EXPECT_FALSE(form.mnu8pt->isChecked());
-    EXPECT_FALSE(form.mnu16pt->isChecked());
-    EXPECT_FALSE(form.bMiles);
-    EXPECT_TRUE(form.mnukilo->isChecked());
-    EXPECT_EQ(form.Label3->text(), "km.");
-    EXPECT_FALSE(form.mnuPrint->isEnabled());
-    EXPECT_EQ(form.Combo2->currentText(), "Most points per mile travel");
-    EXPECT_EQ(form.txtDate->typedText(), FormatDmy(QDate::currentDate()));
-    EXPECT_EQ(form.dtActivation.date(), QDate::currentDate());
+    EXPECT_TRUE(form.m_seasonalBonus->isChecked());
+    EXPECT_FALSE(form.m_includeActivated->isChecked());
+    EXPECT_FALSE(form.m_limitCheck->isChecked());
+    EXPECT_TRUE(form.m_includeOutOfBounds->isChecked());
+    EXPECT_EQ(form.m_distanceLimit->typedText(), "100");
+    EXPECT_TRUE(form.m_degreesAction->isChecked());
+    EXPECT_FALSE(form.m_compass8Action->isChecked());
+    EXPECT_FALSE(form.m_compass16Action->isChecked());
+    EXPECT_FALSE(form.m_miles);
+    EXPECT_TRUE(form.m_kilometresAction->isChecked());
+    EXPECT_EQ(form.m_unitLabel->text(), "km.");
+    EXPECT_FALSE(form.m_printAction->isEnabled());
+    EXPECT_EQ(form.m_queryChoice->currentText(), "Most points per mile travel");
+    EXPECT_EQ(form.m_activationDateEdit->typedText(), FormatDmy(QDate::currentDate()));
+    EXPECT_EQ(form.m_activationDate.date(), QDate::currentDate());
 
-    ASSERT_EQ(form.MSFLEXGrid1->rowCount(), 1);
-    ASSERT_EQ(form.MSFLEXGrid1->columnCount(), 6);
+    ASSERT_EQ(form.m_resultsGrid->rowCount(), 1);
+    ASSERT_EQ(form.m_resultsGrid->columnCount(), 6);
     const char *titles[] = {"Position", "Reference", "Name", "Distance (km)", "Points",
                             "Points/Distance"};
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(form.MSFLEXGrid1->cell(0, c), titles[c]);
-    EXPECT_EQ(form.StatusPanel[0]->text(), "Associations: 0");
-    EXPECT_EQ(form.StatusPanel[1]->text(), "Regions: 0");
-    EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 0");
+        EXPECT_EQ(form.m_resultsGrid->cell(0, c), titles[c]);
+    EXPECT_EQ(form.m_countLabels[0]->text(), "Associations: 0");
+    EXPECT_EQ(form.m_countLabels[1]->text(), "Regions: 0");
+    EXPECT_EQ(form.m_countLabels[2]->text(), "Summits: 0");
 }
 
 TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
@@ -108,8 +108,8 @@ TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
             QTest::mouseClick(dialog->Command1, Qt::LeftButton);
         }
     });
-    ASSERT_TRUE(form.Form_Load());
-    EXPECT_TRUE(form.strQTH.isEmpty());
+    ASSERT_TRUE(form.start());
+    EXPECT_TRUE(form.m_home.isEmpty());
     EXPECT_TRUE(StoredSetting("QTH").isEmpty());
 }
 
@@ -123,17 +123,17 @@ TEST_F(StartupTest, CountsTheTables)
          "('GW/NW-002', 'GW'), ('XX/YY-001', 'XX')"});
     Settings::SaveText("QTH", "SK123456");
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
-    EXPECT_EQ(form.StatusPanel[0]->text(), "Associations: 2");
-    EXPECT_EQ(form.StatusPanel[1]->text(), "Regions: 1");
-    EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 3");
+    ASSERT_TRUE(form.start());
+    EXPECT_EQ(form.m_countLabels[0]->text(), "Associations: 2");
+    EXPECT_EQ(form.m_countLabels[1]->text(), "Regions: 1");
+    EXPECT_EQ(form.m_countLabels[2]->text(), "Summits: 3");
 }
 
 TEST_F(StartupTest, MissingDatabaseIsReportedAndNotCreated)
 {
     MessageSpy spy;
     MainWindow form;
-    EXPECT_FALSE(form.Form_Load());
+    EXPECT_FALSE(form.start());
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(spy.messages[0], "Cannot find 'velk.mdb'");
     EXPECT_EQ(spy.titles[0], "VELK_Planner");
@@ -150,7 +150,7 @@ TEST_F(StartupTest, FileThatIsNotADatabaseIsReportedAndLeftAlone)
     }
     MessageSpy spy;
     MainWindow form;
-    EXPECT_FALSE(form.Form_Load());
+    EXPECT_FALSE(form.start());
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_TRUE(spy.messages[0].contains("velk.mdb")) << spy.messages[0].toStdString();
     QFile f(QStringLiteral("velk.mdb"));
@@ -164,23 +164,23 @@ TEST_F(StartupTest, UnitsAreRememberedAcrossRestarts)
     Settings::SaveText("QTH", "SK123456");
     {
         MainWindow form;
-        ASSERT_TRUE(form.Form_Load());
-        form.mnuMiles->trigger();
-        EXPECT_TRUE(form.bMiles);
-        EXPECT_EQ(form.Label3->text(), "miles.");
+        ASSERT_TRUE(form.start());
+        form.m_milesAction->trigger();
+        EXPECT_TRUE(form.m_miles);
+        EXPECT_EQ(form.m_unitLabel->text(), "miles.");
         EXPECT_EQ(StoredSetting("Distance"), "True");
     }
     {
         MainWindow form;
-        ASSERT_TRUE(form.Form_Load());
-        EXPECT_TRUE(form.bMiles);
-        EXPECT_TRUE(form.mnuMiles->isChecked());
-        EXPECT_FALSE(form.mnukilo->isChecked());
-        EXPECT_EQ(form.Label3->text(), "miles.");
-        EXPECT_EQ(form.MSFLEXGrid1->cell(0, 3), "Distance (Miles)");
-        form.mnukilo->trigger();
-        EXPECT_FALSE(form.bMiles);
-        EXPECT_EQ(form.Label3->text(), "Km");
+        ASSERT_TRUE(form.start());
+        EXPECT_TRUE(form.m_miles);
+        EXPECT_TRUE(form.m_milesAction->isChecked());
+        EXPECT_FALSE(form.m_kilometresAction->isChecked());
+        EXPECT_EQ(form.m_unitLabel->text(), "miles.");
+        EXPECT_EQ(form.m_resultsGrid->cell(0, 3), "Distance (Miles)");
+        form.m_kilometresAction->trigger();
+        EXPECT_FALSE(form.m_miles);
+        EXPECT_EQ(form.m_unitLabel->text(), "Km");
         EXPECT_EQ(StoredSetting("Distance"), "False");
     }
 }
@@ -191,19 +191,19 @@ TEST_F(StartupTest, BearingEntriesActAsOneChoiceAndAreStored)
     Settings::SaveText("QTH", "SK123456");
     {
         MainWindow form;
-        ASSERT_TRUE(form.Form_Load());
-        form.mnu16pt->trigger();
-        EXPECT_FALSE(form.mnuDegrees->isChecked());
-        EXPECT_FALSE(form.mnu8pt->isChecked());
-        EXPECT_TRUE(form.mnu16pt->isChecked());
+        ASSERT_TRUE(form.start());
+        form.m_compass16Action->trigger();
+        EXPECT_FALSE(form.m_degreesAction->isChecked());
+        EXPECT_FALSE(form.m_compass8Action->isChecked());
+        EXPECT_TRUE(form.m_compass16Action->isChecked());
         EXPECT_EQ(StoredSetting("BD"), "False");
         EXPECT_EQ(StoredSetting("B8"), "False");
         EXPECT_EQ(StoredSetting("B16"), "True");
     }
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
-    EXPECT_TRUE(form.mnu16pt->isChecked());
-    EXPECT_FALSE(form.mnuDegrees->isChecked());
+    ASSERT_TRUE(form.start());
+    EXPECT_TRUE(form.m_compass16Action->isChecked());
+    EXPECT_FALSE(form.m_degreesAction->isChecked());
 }
 
 TEST_F(StartupTest, OptionsAndLimitAreStoredAsTheUserChangesThem)
@@ -211,24 +211,24 @@ TEST_F(StartupTest, OptionsAndLimitAreStoredAsTheUserChangesThem)
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
     Settings::SaveText("QTH", "SK123456");
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-    QTest::mouseClick(form.chkBonus, Qt::LeftButton);
-    QTest::mouseClick(form.chkWorked, Qt::LeftButton);
-    QTest::mouseClick(form.chkDist, Qt::LeftButton);
+    QTest::mouseClick(form.m_seasonalBonus, Qt::LeftButton);
+    QTest::mouseClick(form.m_includeActivated, Qt::LeftButton);
+    QTest::mouseClick(form.m_limitCheck, Qt::LeftButton);
     EXPECT_EQ(StoredSetting("Bonus"), "0");
     EXPECT_EQ(StoredSetting("Worked"), "1");
     EXPECT_EQ(StoredSetting("Distf"), "1");
 
-    form.MaskEdBox1->setFocus();
-    form.MaskEdBox1->selectAll();
-    QTest::keyClicks(form.MaskEdBox1, "2500");
-    form.Command3->setFocus();
+    form.m_distanceLimit->setFocus();
+    form.m_distanceLimit->selectAll();
+    QTest::keyClicks(form.m_distanceLimit, "2500");
+    form.m_runQueryButton->setFocus();
     EXPECT_EQ(StoredSetting("Distl"), "2500");
-    EXPECT_EQ(form.MaskEdBox1->text(), "2,500");  // shown through "#,##0"
-    EXPECT_EQ(form.MaskEdBox1->typedText(), "2500");
+    EXPECT_EQ(form.m_distanceLimit->text(), "2,500");  // shown through "#,##0"
+    EXPECT_EQ(form.m_distanceLimit->typedText(), "2500");
 }
 
 TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
@@ -236,7 +236,7 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
     Settings::SaveText("QTH", "SK123456");
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
     struct Entry {
         QAction *action;
         const char *caption;
@@ -244,24 +244,24 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
         bool enabled;
     };
     const Entry entries[] = {
-        {form.mnuImport, "Import", "", false},
-        {form.mnuPrint, "&Print...", "Ctrl+P", false},
-        {form.mnuPrintSetup, "Printer &Setup...", "", true},
-        {form.mnuExit, "E&xit", "", true},
-        {form.mnuCopy, "&Copy", "Ctrl+C", true},
-        {form.mnuSetQTH, "&Set QTH", "", true},
-        {form.mnuDegrees, "&Degrees", "", true},
-        {form.mnu8pt, "&8 point compass", "", true},
-        {form.mnu16pt, "&16 point compass", "", true},
-        {form.mnukilo, "&Kilometers", "", true},
-        {form.mnuMiles, "&Miles", "", true},
-        {form.mnuLocal, "&Neighbours", "", false},
-        {form.mnuAct, "A&ctivations", "", true},
-        {form.mnuAssoc, "&Associations", "", true},
-        {form.mnuRegion, "&Regions", "", true},
-        {form.mnuSummit, "&Summits", "", true},
-        {form.mnuContents, "&Contents", "F1", true},
-        {form.mnuAbout, "&About", "", true},
+        {form.m_importAction, "Import", "", false},
+        {form.m_printAction, "&Print...", "Ctrl+P", false},
+        {form.m_printSetupAction, "Printer &Setup...", "", true},
+        {form.m_exitAction, "E&xit", "", true},
+        {form.m_copyAction, "&Copy", "Ctrl+C", true},
+        {form.m_setHomeAction, "&Set QTH", "", true},
+        {form.m_degreesAction, "&Degrees", "", true},
+        {form.m_compass8Action, "&8 point compass", "", true},
+        {form.m_compass16Action, "&16 point compass", "", true},
+        {form.m_kilometresAction, "&Kilometers", "", true},
+        {form.m_milesAction, "&Miles", "", true},
+        {form.m_neighboursAction, "&Neighbours", "", false},
+        {form.m_activationsAction, "A&ctivations", "", true},
+        {form.m_associationsAction, "&Associations", "", true},
+        {form.m_regionsAction, "&Regions", "", true},
+        {form.m_summitsAction, "&Summits", "", true},
+        {form.m_userGuideAction, "&Contents", "F1", true},
+        {form.m_aboutAction, "&About", "", true},
     };
     for (const Entry &e : entries) {
         EXPECT_EQ(e.action->text(), e.caption);
@@ -269,11 +269,11 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
         EXPECT_EQ(e.action->isEnabled(), e.enabled) << e.caption;
     }
     // The Help menu: the guide, a separator, the about box.
-    const QList<QAction *> help = form.mnuHelp->actions();
+    const QList<QAction *> help = form.m_helpMenu->actions();
     ASSERT_EQ(help.size(), 3);
-    EXPECT_EQ(help[0], form.mnuContents);
+    EXPECT_EQ(help[0], form.m_userGuideAction);
     EXPECT_TRUE(help[1]->isSeparator());
-    EXPECT_EQ(help[2], form.mnuAbout);
+    EXPECT_EQ(help[2], form.m_aboutAction);
 }
 
 TEST_F(StartupTest, ClosingWithTheFocusInTheDateBoxDoesNotCallBackIntoTheWindow)
@@ -283,12 +283,12 @@ TEST_F(StartupTest, ClosingWithTheFocusInTheDateBoxDoesNotCallBackIntoTheWindow)
     MessageSpy spy;
     {
         MainWindow form;
-        ASSERT_TRUE(form.Form_Load());
+        ASSERT_TRUE(form.start());
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         form.activateWindow();
-        form.txtDate->setFocus();
-        QTest::keyClicks(form.txtDate, "not a date");
+        form.m_activationDateEdit->setFocus();
+        QTest::keyClicks(form.m_activationDateEdit, "not a date");
     }
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join('|').toStdString();
 }
