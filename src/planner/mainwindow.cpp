@@ -1,7 +1,6 @@
 #include "planner/mainwindow.h"
 
 #include "geo/home.h"
-#include "import/form1_listimport.h"
 #include "planner/columns.h"
 #include "planner/databasefile.h"
 #include "planner/homedialog.h"
@@ -161,9 +160,8 @@ void MainWindow::buildMenus()
     m_fileMenu = bar->addMenu(QStringLiteral("&File"));
     m_importAction = m_fileMenu->addAction(QStringLiteral("Import"), this, &MainWindow::importSummits);
     m_importAction->setEnabled(false);
-    m_fileMenu->addAction(QStringLiteral("Import Summit &List..."), this, [this] {
-        ImportSummitListInto(*this);
-    })->setObjectName(QStringLiteral("importSummitListAction"));
+    m_fileMenu->addAction(QStringLiteral("Import Summit &List..."), this, [this] { importSummitList(); })
+        ->setObjectName(QStringLiteral("importSummitListAction"));
     m_exportAction = m_fileMenu->addAction(QStringLiteral("&Export..."), this, &MainWindow::exportList);
     m_fileMenu->addSeparator();
     m_printAction = m_fileMenu->addAction(QStringLiteral("&Print..."), this, &MainWindow::printList);

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -32,6 +33,19 @@ class ProgressDisplay;
 class HomeDialog;
 class NeighboursWindow;
 class MapWindow;
+class MainWindow;
+
+// How the planner ends after File > Import's message on a reference without
+// "/" or "-", with the rows read before already saved. The default closes
+// the database, hides the main window and leaves the event loop with
+// `exitCode`. SetImportProgramEnd installs a handler in place of the default
+// (an empty one restores it) and gives back the one installed before; tests
+// use it to see the program end.
+using ImportProgramEnd = std::function<void(MainWindow &window, int exitCode)>;
+ImportProgramEnd SetImportProgramEnd(ImportProgramEnd handler);
+
+// The exit status the planner ends with after that message.
+constexpr int kImportReferenceExitCode = 1;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -137,7 +151,11 @@ public:
     // when there is nothing to show: the summit's row is gone (said in a
     // message), the database failed, or another list is being built.
     bool listNeighbours();
+    // File > Import (mainwindow_import.cpp).
     void importSummits();
+    // File > Import Summit List...; `fileName` empty: the user chooses the
+    // file.
+    void importSummitList(const QString &fileName = QString());
     // Writes the last Run Query's list (or its selected rows) to a file
     // (mainwindow_output.cpp).
     void exportList();
@@ -169,6 +187,12 @@ protected:
 
 private:
     void buildControls();
+    // The open database, or false after saying which file is missing.
+    bool databaseOpenOrSaid();
+    // After an import: the database opened afresh (`reopen`), the counts
+    // shown again.
+    void refreshAfterImport(bool reopen);
+    void endAfterImport(int exitCode);
     void buildOptionsBox(QWidget *central);
     void buildMenus();
     void chooseBearing(QAction *chosen);

@@ -1,7 +1,7 @@
 // File > Import in the main window: the region dialog in its two modes, the
 // progress bar and status bar, the counts afterwards, the reference messages
 // ending the program, and failures that only stop the import.
-#include "import/form1_import.h"
+#include "import/plannerimport.h"
 #include "import/newnamedialog.h"
 #include "import/importer.h"
 #include "planner/mainwindow.h"

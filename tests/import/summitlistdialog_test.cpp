@@ -1,7 +1,7 @@
 // File > Import Summit List... in the main window: the file chosen, the
 // progress bar, the counts and the summary afterwards, and a failure that
 // changes nothing.
-#include "import/form1_listimport.h"
+#include "import/summitlistdialog.h"
 #include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "support/message_spy.h"
