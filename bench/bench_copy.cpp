@@ -2,6 +2,7 @@
 // 200,000 rows of six typical cells selected, the tab-separated text built
 // and put on the clipboard, with the window's progress bar shown meanwhile.
 #include "planner/mainwindow.h"
+#include "support/main_window_parts.h"
 #include "widgets/listgrid.h"
 #include "widgets/listgridmodel.h"
 
@@ -47,14 +48,15 @@ void CopyRows(benchmark::State &state)
     constexpr int kRows = 200000;
     velk::MainWindow form;
     form.show();
-    FillResults(form.m_resultsGrid, kRows);
+    velk::ListGrid *grid = velk::test::ResultsGrid(form);
+    FillResults(grid, kRows);
     QGuiApplication::processEvents();
 
     for (auto _ : state) {
         // Everything selected, from the bottom-right corner.
-        form.m_resultsGrid->setCurrentRow(kRows);
-        form.m_resultsGrid->setCurrentColumn(5);
-        form.m_resultsGrid->setSelectionEnd(0, 0);
+        grid->setCurrentRow(kRows);
+        grid->setCurrentColumn(5);
+        grid->setSelectionEnd(0, 0);
         form.copyList();
     }
     state.counters["chars"] = double(QGuiApplication::clipboard()->text().size());

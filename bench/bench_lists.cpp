@@ -17,6 +17,7 @@
 #include "planner/mainwindow.h"
 #include "planner/ranking.h"
 #include "planner/settings.h"
+#include "support/main_window_parts.h"
 #include "store/database.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@
 #include <vector>
 
 namespace {
+
+using namespace velk::test;
 
 template <typename Body>
 void TimeEach(benchmark::State &state, Body body)
@@ -60,7 +63,7 @@ struct ListsSetup {
         QDir::setCurrent(previous);
         if (!loaded)
             throw std::runtime_error("cannot load the synthetic database");
-        form->m_limitCheck->setChecked(false);
+        LimitCheck(*form)->setChecked(false);
         form->runQuery();
     }
 

@@ -22,6 +22,7 @@
 #include "neighbours/neighbourswindow.h"
 #include "planner/mainwindow.h"
 #include "planner/settings.h"
+#include "support/main_window_parts.h"
 #include "widgets/listgrid.h"
 
 #include <QCheckBox>
@@ -47,6 +48,8 @@
 #include <vector>
 
 namespace {
+
+using namespace velk::test;
 
 constexpr int kIterations = 5;
 
@@ -97,10 +100,10 @@ struct Planner {
         // Mid-January of the year with the latest activations: inside most
         // bonus periods.
         activation = QDate(info.activationYear, 1, 15);
-        form->m_activationDate = QDateTime(activation, QTime(0, 0));
-        form->m_includeActivated->setChecked(false);
-        form->m_seasonalBonus->setChecked(true);
-        form->m_limitCheck->setChecked(false);
+        form->setActivationDate(activation);
+        IncludeActivated(*form)->setChecked(false);
+        SeasonalBonus(*form)->setChecked(true);
+        LimitCheck(*form)->setChecked(false);
     }
 
     // The national grid list, home SK123456.
@@ -125,7 +128,7 @@ void RunQuery(benchmark::State &state)
 {
     Planner &p = Planner::get();
     TimeIterations(state, [&] { p.form->runQuery(); }, &g_runQueryMedianMs);
-    state.counters["rows"] = p.form->m_resultsGrid->rowCount() - 1;
+    state.counters["rows"] = ResultsGrid(*p.form)->rowCount() - 1;
 }
 
 void RunQueryGeodesic(benchmark::State &state)
@@ -134,7 +137,7 @@ void RunQueryGeodesic(benchmark::State &state)
     double firstMs = 0;
     TimeIterations(state, [&] { p.form->runQuery(); }, nullptr, &firstMs);
     state.counters["first_ms"] = firstMs;
-    state.counters["rows"] = p.form->m_resultsGrid->rowCount() - 1;
+    state.counters["rows"] = ResultsGrid(*p.form)->rowCount() - 1;
 }
 
 void Neighbours(benchmark::State &state)
@@ -291,11 +294,11 @@ std::string Compare(const velk::ListGrid &grid, const std::vector<Ranked> &sqlit
 void SqliteAlone(benchmark::State &state)
 {
     Planner &p = Planner::get();
-    SqliteRanking ranking(p.dir.filePath("velk.mdb"), p.form->m_home, p.activation, true);
+    SqliteRanking ranking(p.dir.filePath("velk.mdb"), p.form->home(), p.activation, true);
 
     // Once: the list agrees with Run Query's.
     p.form->runQuery();
-    const std::string difference = Compare(*p.form->m_resultsGrid, ranking.Run());
+    const std::string difference = Compare(*ResultsGrid(*p.form), ranking.Run());
     if (!difference.empty()) {
         state.SkipWithError(("the lists differ: " + difference).c_str());
         return;

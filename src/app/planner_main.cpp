@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     }
 
     velk::MainWindow window;
-    window.m_databaseFile = database.file;
+    window.setDatabaseFile(database.file);
     if (!window.start())
         return velk::kExitNoDatabase;
     window.show();

@@ -112,12 +112,12 @@ void NeighboursWindow::loadList()
                                QStringLiteral("Name"),
                                QStringLiteral("Alt. (m)"),
                                QStringLiteral("Points"),
-                               DistanceCaption(m_owner && m_owner->m_miles),
+                               DistanceCaption(m_owner && m_owner->miles()),
                                QStringLiteral("Bearing")};
     for (int c = 0; c < 6; ++c)
         MSFlexGrid1->setCell(0, c, titles[c]);
     // An empty list still exports and maps with its columns.
-    listHeader = NeighboursListHeader(m_owner && m_owner->m_miles);
+    listHeader = NeighboursListHeader(m_owner && m_owner->miles());
     chosenReference.clear();
     m_loaded = true;
     Form_Resize();

@@ -24,10 +24,10 @@ ListMapFrame NeighboursMapFrame(NeighboursWindow &window)
     frame.chosenReference = window.chosenReference;
     MainWindow *owner = window.owner();
     if (owner)
-        frame.home = ParseHome(owner->m_home).home;
-    if (owner && owner->m_database) {
+        frame.home = ParseHome(owner->home()).home;
+    if (owner && owner->database()) {
         try {
-            frame.chosenPosition = SummitPositions(*owner->m_database, {window.chosenReference})[0];
+            frame.chosenPosition = SummitPositions(*owner->database(), {window.chosenReference})[0];
         } catch (const DbError &) {
             // The list's own positions are read next and report the failure.
         }
@@ -55,7 +55,7 @@ void NeighboursWindow::mnuMap_Click()
     MapContent content;
     {
         const WaitCursor hourglass;
-        if (!GridSummitsWithPositions(this, *MSFlexGrid1, listHeader, m_owner->m_database.get(), rows))
+        if (!GridSummitsWithPositions(this, *MSFlexGrid1, listHeader, m_owner->database(), rows))
             return;
         content = ListMapContent(rows, NeighboursMapFrame(*this));
     }
@@ -72,7 +72,7 @@ void NeighboursWindow::refreshMap()
         return;
     std::vector<ListedSummit> rows;
     const WaitCursor hourglass;
-    if (!GridSummitsWithPositions(this, *MSFlexGrid1, listHeader, m_owner->m_database.get(), rows))
+    if (!GridSummitsWithPositions(this, *MSFlexGrid1, listHeader, m_owner->database(), rows))
         return;
     m_map->setContent(ListMapContent(rows, NeighboursMapFrame(*this)));
     m_mapLink->setRows(rows);

@@ -36,7 +36,7 @@ void NeighboursWindow::mnuExport_Click()
         return;
     MainWindow::LongOperation running(*m_owner);
     if (running.held())
-        AskAndExportGridList(this, *MSFlexGrid1, listHeader, m_owner->m_database.get(),
+        AskAndExportGridList(this, *MSFlexGrid1, listHeader, m_owner->database(),
                              chosenReference);
 }
 

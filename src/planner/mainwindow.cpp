@@ -64,13 +64,16 @@ void MainWindow::buildControls()
     setCentralWidget(central);
 
     m_queryLabel = new QLabel(QStringLiteral("Query"), central);
+    m_queryLabel->setObjectName(QStringLiteral("queryLabel"));
     PlaceInTwips(m_queryLabel, 120, 240, 975, 255);
 
     m_queryChoice = new QComboBox(central);
+    m_queryChoice->setObjectName(QStringLiteral("queryChoice"));
     m_queryChoice->setEditable(true);
     PlaceInTwips(m_queryChoice, 840, 240, 3015, 315);
 
     m_runQueryButton = new QPushButton(QStringLiteral("Run Query"), central);
+    m_runQueryButton->setObjectName(QStringLiteral("runQueryButton"));
     PlaceInTwips(m_runQueryButton, 240, 1200, 1095, 375);
     connect(m_runQueryButton, &QPushButton::clicked, this, &MainWindow::runQuery);
 
@@ -78,29 +81,40 @@ void MainWindow::buildControls()
 
     // The date box lies over the frame, right of "Activation Date".
     m_activationDateEdit = new FormattedLineEdit(central);
+    m_activationDateEdit->setObjectName(QStringLiteral("activationDateEdit"));
     m_activationDateEdit->setDisplayFormat(FormattedLineEdit::Format::DayMonthYear);
     PlaceInTwips(m_activationDateEdit, 6120, 360, 1335, 255);
     m_activationDateEdit->raise();
     connect(m_activationDateEdit, &FormattedLineEdit::focusLost, this, &MainWindow::commitActivationDate);
 
     m_resultsGrid = new ListGrid(central);
+    m_resultsGrid->setObjectName(QStringLiteral("resultsGrid"));
     PlaceInTwips(m_resultsGrid, 0, 1920, 5655, 2895);
     m_resultsGrid->setToolTip(kGridTip);
     connect(m_resultsGrid, &ListGrid::cellDoubleClicked, this, &MainWindow::onGridDoubleClicked);
     connect(m_resultsGrid, &ListGrid::mouseReleased, this, &MainWindow::rememberMouseButton);
 
+    buildStatusBar();
+}
+
+// The table counts, and the progress bar that stands in for them.
+void MainWindow::buildStatusBar()
+{
     m_statusBar = new QStatusBar(this);
     setStatusBar(m_statusBar);
     m_statusBar->setSizeGripEnabled(true);
     const char *panelTexts[3] = {"Associations:", "Regions:", "Summits:"};
+    const char *panelNames[3] = {"associationCount", "regionCount", "summitCount"};
     for (int i = 0; i < 3; ++i) {
         m_countLabels[i] = new QLabel(QString::fromLatin1(panelTexts[i]), m_statusBar);
+        m_countLabels[i]->setObjectName(QString::fromLatin1(panelNames[i]));
         m_countLabels[i]->setMinimumWidth(TwipsToPixelsX(2000));
         m_statusBar->addWidget(m_countLabels[i]);
     }
     m_statusBar->setFixedHeight(TwipsToPixelsY(375));
 
     m_progress = new ProgressDisplay(this, m_statusBar);
+    m_progress->setObjectName(QStringLiteral("progress"));
     PlaceInTwips(m_progress, 0, 5160, 6735, 255);
 }
 
@@ -108,41 +122,49 @@ void MainWindow::buildControls()
 void MainWindow::buildOptionsBox(QWidget *central)
 {
     m_optionsBox = new QGroupBox(QStringLiteral("Global Options"), central);
+    m_optionsBox->setObjectName(QStringLiteral("optionsBox"));
     PlaceInTwips(m_optionsBox, 4080, 0, 3615, 1815);
 
     m_activationDateLabel = new QLabel(QStringLiteral("Activation Date"), m_optionsBox);
+    m_activationDateLabel->setObjectName(QStringLiteral("activationDateLabel"));
     PlaceInTwips(m_activationDateLabel, 240, 360, 1215, 255);
 
     m_includeOutOfBounds = new QCheckBox(QStringLiteral("Include 'out of bounds' summits"), m_optionsBox);
+    m_includeOutOfBounds->setObjectName(QStringLiteral("includeOutOfBounds"));
     PlaceInTwips(m_includeOutOfBounds, 240, 240, 2775, 195);
     m_includeOutOfBounds->setToolTip(QStringLiteral("Some summits are private property with no rights of way "
                                       "and are flagged as 'out of bounds'"));
     m_includeOutOfBounds->setVisible(false);
 
     m_includeActivated = new QCheckBox(QStringLiteral("Include activated summits"), m_optionsBox);
+    m_includeActivated->setObjectName(QStringLiteral("includeActivated"));
     PlaceInTwips(m_includeActivated, 240, 720, 2175, 255);
     m_includeActivated->setToolTip(QStringLiteral("Include summits arlready activated this calendar year"));
     connect(m_includeActivated, &QCheckBox::clicked, this,
             [this] { Settings::SaveInt(QStringLiteral("Worked"), m_includeActivated->isChecked() ? 1 : 0); });
 
     m_seasonalBonus = new QCheckBox(QStringLiteral("Include seasonal bonus"), m_optionsBox);
+    m_seasonalBonus->setObjectName(QStringLiteral("seasonalBonus"));
     PlaceInTwips(m_seasonalBonus, 240, 1080, 2175, 195);
     m_seasonalBonus->setChecked(true);
     connect(m_seasonalBonus, &QCheckBox::clicked, this,
             [this] { Settings::SaveInt(QStringLiteral("Bonus"), m_seasonalBonus->isChecked() ? 1 : 0); });
 
     m_limitCheck = new QCheckBox(QStringLiteral("Limit to"), m_optionsBox);
+    m_limitCheck->setObjectName(QStringLiteral("limitCheck"));
     PlaceInTwips(m_limitCheck, 240, 1440, 855, 195);
     connect(m_limitCheck, &QCheckBox::clicked, this,
             [this] { Settings::SaveInt(QStringLiteral("Distf"), m_limitCheck->isChecked() ? 1 : 0); });
 
     m_distanceLimit = new FormattedLineEdit(m_optionsBox);
+    m_distanceLimit->setObjectName(QStringLiteral("distanceLimit"));
     m_distanceLimit->setDisplayFormat(FormattedLineEdit::Format::Thousands);
     PlaceInTwips(m_distanceLimit, 1080, 1440, 735, 255);
     connect(m_distanceLimit, &FormattedLineEdit::focusLost, this,
             [this] { Settings::SaveText(QStringLiteral("Distl"), m_distanceLimit->typedText()); });
 
     m_unitLabel = new QLabel(m_optionsBox);
+    m_unitLabel->setObjectName(QStringLiteral("unitLabel"));
     PlaceInTwips(m_unitLabel, 1920, 1440, 855, 255);
 
     // The check boxes are only 195 to 255 twips high: their boxes are drawn
@@ -214,6 +236,39 @@ void MainWindow::buildMenus()
     m_userGuideAction->setShortcut(QKeySequence::HelpContents);
     m_helpMenu->addSeparator();
     m_aboutAction = m_helpMenu->addAction(QStringLiteral("&About"), this, &MainWindow::showAbout);
+
+    // Each named as its member without m_, for whatever looks for it.
+    const std::pair<QObject *, const char *> names[] = {
+        {m_fileMenu, "fileMenu"},
+        {m_editMenu, "editMenu"},
+        {m_toolsMenu, "toolsMenu"},
+        {m_helpMenu, "helpMenu"},
+        {m_bearingMenu, "bearingMenu"},
+        {m_unitsMenu, "unitsMenu"},
+        {m_maintenanceMenu, "maintenanceMenu"},
+        {m_importAction, "importAction"},
+        {m_exportAction, "exportAction"},
+        {m_printAction, "printAction"},
+        {m_printSetupAction, "printSetupAction"},
+        {m_exitAction, "exitAction"},
+        {m_copyAction, "copyAction"},
+        {m_setHomeAction, "setHomeAction"},
+        {m_degreesAction, "degreesAction"},
+        {m_compass8Action, "compass8Action"},
+        {m_compass16Action, "compass16Action"},
+        {m_kilometresAction, "kilometresAction"},
+        {m_milesAction, "milesAction"},
+        {m_neighboursAction, "neighboursAction"},
+        {m_mapAction, "mapAction"},
+        {m_activationsAction, "activationsAction"},
+        {m_associationsAction, "associationsAction"},
+        {m_regionsAction, "regionsAction"},
+        {m_summitsAction, "summitsAction"},
+        {m_userGuideAction, "userGuideAction"},
+        {m_aboutAction, "aboutAction"},
+    };
+    for (const auto &[object, name] : names)
+        object->setObjectName(QString::fromLatin1(name));
 }
 
 bool MainWindow::start()
@@ -248,6 +303,22 @@ bool MainWindow::start()
         askForHome();
 
     // 6.-10. Options, limit, bearing mode and units as stored.
+    readSettings();
+
+    // 11. Table counts.
+    showTableCounts();
+
+    // 12. Today is the activation date until the user types another.
+    m_activationDate = QDateTime::currentDateTime();
+    m_activationDateEdit->setTypedText(FormatDmy(m_activationDate.date()));
+
+    // 13. The grid's title row.
+    setGridTitles();
+    return true;
+}
+
+void MainWindow::readSettings()
+{
     m_seasonalBonus->setChecked(Settings::GetInt(QStringLiteral("Bonus"), 1) != 0);
     m_includeActivated->setChecked(Settings::GetInt(QStringLiteral("Worked"), 0) != 0);
     m_includeOutOfBounds->setChecked(true);  // out-of-bounds summits are always included
@@ -260,15 +331,10 @@ bool MainWindow::start()
     m_milesAction->setChecked(m_miles);
     m_kilometresAction->setChecked(!m_miles);
     m_unitLabel->setText(m_miles ? QStringLiteral("miles.") : QStringLiteral("km."));
+}
 
-    // 11. Table counts.
-    showTableCounts();
-
-    // 12. Today is the activation date until the user types another.
-    m_activationDate = QDateTime::currentDateTime();
-    m_activationDateEdit->setTypedText(FormatDmy(m_activationDate.date()));
-
-    // 13. The grid's title row.
+void MainWindow::setGridTitles()
+{
     m_resultsGrid->setColumnCount(6);
     m_resultsGrid->setRowCount(1);
     const QString titles[6] = {QStringLiteral("Position"),
@@ -279,7 +345,12 @@ bool MainWindow::start()
                                QStringLiteral("Points/Distance")};
     for (int c = 0; c < 6; ++c)
         m_resultsGrid->setCell(0, c, titles[c]);
-    return true;
+}
+
+void MainWindow::setActivationDate(const QDate &date)
+{
+    m_activationDate = QDateTime(date, QTime(0, 0));
+    m_activationDateEdit->setTypedText(FormatDmy(date));
 }
 
 void MainWindow::openDatabase()

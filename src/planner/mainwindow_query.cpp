@@ -29,65 +29,24 @@ namespace velk {
 
 namespace {
 
-// The options as the controls stand. A checked "Limit to" whose text is no
-// number stops here with a message: nothing can be compared with it.
-bool ReadQueryOptions(MainWindow &form, QueryOptions &options)
-{
-    options.homeNgr = form.m_home;
-    options.miles = form.m_miles;
-    options.activationDate = form.m_activationDate.date();
-    options.includeOutOfBounds = form.m_includeOutOfBounds->isChecked();
-    options.includeActivated = form.m_includeActivated->isChecked();
-    options.bonusOn = form.m_seasonalBonus->isChecked();
-    options.limitOn = form.m_limitCheck->isChecked();
-    if (options.limitOn) {
-        const QString text = form.m_distanceLimit->typedText();
-        bool ok = false;
-        options.limit = ParseLocaleNumber(text, &ok);
-        if (!ok) {
-            ShowMessage(QStringLiteral("The distance limit '") + text
-                            + QStringLiteral("' is not a number"),
-                        MessageButtons::Ok, kAppTitle, &form);
-            return false;
-        }
-    }
-    return true;
-}
-
-// The count of summits a run could not measure, in its own status bar panel.
-void ShowNotListed(MainWindow &form, int count)
-{
-    if (!form.m_notListedLabel) {
-        // The panel takes the room the others leave and shrinks with it:
-        // its text never widens the window.
-        form.m_notListedLabel = new QLabel(form.m_statusBar);
-        form.m_notListedLabel->setTextFormat(Qt::PlainText);
-        form.m_notListedLabel->setMinimumWidth(0);
-        form.m_notListedLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        form.m_statusBar->addWidget(form.m_notListedLabel, 1);
-    }
-    const QString text = NotListedText(count);
-    form.m_notListedLabel->setText(text);
-    form.m_notListedLabel->setToolTip(text);
-    form.m_notListedLabel->setVisible(count > 0);
-}
-
 // Rows of a computation go straight into a list grid's cells as they are
-// made; the main window's progress bar stands in for the status bar from the
+// made; the window's progress bar stands in for the status bar from the
 // moment the row count is known.
 class GridFill {
 public:
-    GridFill(MainWindow &form, ListGridModel *model) : m_form(form), m_model(model) {}
+    GridFill(ProgressDisplay &progress, ListGridModel *model) : m_progress(progress), m_model(model)
+    {
+    }
 
     ProgressHooks hooks()
     {
         ProgressHooks hooks;
         hooks.begin = [this](int count) {
             m_model->reserveRows(count + 1);
-            m_form.m_progress->begin(count);
+            m_progress.begin(count);
             m_progressShown = true;
         };
-        hooks.step = [this](int value) { m_form.m_progress->setValue(value); };
+        hooks.step = [this](int value) { m_progress.setValue(value); };
         return hooks;
     }
 
@@ -100,37 +59,15 @@ public:
     void endProgress()
     {
         if (m_progressShown)
-            m_form.m_progress->end();
+            m_progress.end();
         m_progressShown = false;
     }
 
 private:
-    MainWindow &m_form;
+    ProgressDisplay &m_progress;
     ListGridModel *m_model;
     bool m_progressShown = false;
 };
-
-// The neighbours window for the summit `reference`, filled and shown. A
-// summit whose row has gone since the list was made has no neighbours to
-// show: the window stays closed.
-void ShowNeighboursOf(MainWindow &form, const QString &reference)
-{
-    QueryOptions options;
-    if (!ReadQueryOptions(form, options))
-        return;
-    NeighboursWindow *window = form.neighboursWindow();
-    // Open already (its map asked): the same window shows the new summit.
-    const bool open = window->isVisible();
-    window->Label2->setText(AssociationPart(reference));
-    window->Label5->setText(RegionPart(reference));
-    window->Label8->setText(SummitNumberPart(reference));
-    if (!form.listNeighbours())
-        return;
-    if (open)
-        window->MSFlexGrid1->scrollToTop();  // the new list from its start
-    else
-        window->exec();
-}
 
 // Records `reference` as activated on `date` (ISO 8601): one row per
 // reference and date, earlier rows for the same day replaced. Both steps
@@ -182,13 +119,56 @@ void SortBelowTitle(ListGrid *grid, const ListOrder &listOrder)
 
 } // namespace
 
+// A checked "Limit to" whose text is no number stops here with a message:
+// nothing can be compared with it.
+bool MainWindow::readQueryOptions(QueryOptions &options)
+{
+    options.homeNgr = m_home;
+    options.miles = m_miles;
+    options.activationDate = m_activationDate.date();
+    options.includeOutOfBounds = m_includeOutOfBounds->isChecked();
+    options.includeActivated = m_includeActivated->isChecked();
+    options.bonusOn = m_seasonalBonus->isChecked();
+    options.limitOn = m_limitCheck->isChecked();
+    if (options.limitOn) {
+        const QString text = m_distanceLimit->typedText();
+        bool ok = false;
+        options.limit = ParseLocaleNumber(text, &ok);
+        if (!ok) {
+            ShowMessage(QStringLiteral("The distance limit '") + text
+                            + QStringLiteral("' is not a number"),
+                        MessageButtons::Ok, kAppTitle, this);
+            return false;
+        }
+    }
+    return true;
+}
+
+void MainWindow::showNotListed(int count)
+{
+    if (!m_notListedLabel) {
+        // The panel takes the room the others leave and shrinks with it:
+        // its text never widens the window.
+        m_notListedLabel = new QLabel(m_statusBar);
+        m_notListedLabel->setObjectName(QStringLiteral("notListedLabel"));
+        m_notListedLabel->setTextFormat(Qt::PlainText);
+        m_notListedLabel->setMinimumWidth(0);
+        m_notListedLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_statusBar->addWidget(m_notListedLabel, 1);
+    }
+    const QString text = NotListedText(count);
+    m_notListedLabel->setText(text);
+    m_notListedLabel->setToolTip(text);
+    m_notListedLabel->setVisible(count > 0);
+}
+
 void MainWindow::runQuery()
 {
     LongOperation running(*this);
     if (!running.held() || !m_database)
         return;
     QueryOptions options;
-    if (!ReadQueryOptions(*this, options))
+    if (!readQueryOptions(options))
         return;
 
     ListGrid *grid = m_resultsGrid;
@@ -197,7 +177,7 @@ void MainWindow::runQuery()
     grid->setCell(0, 3, DistanceCaption(m_miles));
 
     ListGridModel *model = grid->gridModel();
-    GridFill fill(*this, model);
+    GridFill fill(*m_progress, model);
 
     QueryResult result;
     try {
@@ -209,7 +189,7 @@ void MainWindow::runQuery()
         ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
         return;
     }
-    ShowNotListed(*this, result.notMeasured);
+    showNotListed(result.notMeasured);
     if (!result.statementHadRows) {
         grid->setRedrawEnabled(true);
         return;
@@ -242,7 +222,26 @@ void MainWindow::runQuery()
     refreshMap();
 }
 
-void MainWindow::showNeighboursOf(const QString &reference) { ShowNeighboursOf(*this, reference); }
+// A summit whose row has gone since the list was made has no neighbours to
+// show: the window stays closed.
+void MainWindow::showNeighboursOf(const QString &reference)
+{
+    QueryOptions options;
+    if (!readQueryOptions(options))
+        return;
+    NeighboursWindow *window = neighboursWindow();
+    // Open already (its map asked): the same window shows the new summit.
+    const bool open = window->isVisible();
+    window->Label2->setText(AssociationPart(reference));
+    window->Label5->setText(RegionPart(reference));
+    window->Label8->setText(SummitNumberPart(reference));
+    if (!listNeighbours())
+        return;
+    if (open)
+        window->MSFlexGrid1->scrollToTop();  // the new list from its start
+    else
+        window->exec();
+}
 
 void MainWindow::onGridDoubleClicked()
 {
@@ -264,7 +263,7 @@ void MainWindow::onGridDoubleClicked()
     grid->setCurrentColumn(1);
     if (mouseCol != 0) {
         // Any cell of a summit but its position: its neighbours.
-        ShowNeighboursOf(*this, grid->currentText());
+        showNeighboursOf(grid->currentText());
         return;
     }
 
@@ -310,8 +309,7 @@ void MainWindow::commitActivationDate(Qt::FocusReason reason)
     const QString text = m_activationDateEdit->typedText();
     const QDate date = ParseDmyDate(text);
     if (date.isValid()) {
-        m_activationDate = QDateTime(date, QTime(0, 0));
-        m_activationDateEdit->setTypedText(FormatDmy(date));
+        setActivationDate(date);
     } else {
         ShowMessage(QStringLiteral("Cannot convert date '") + text + QStringLiteral("'"),
                     MessageButtons::Ok, kAppTitle, this);
@@ -329,7 +327,7 @@ bool MainWindow::listNeighbours()
     if (!m_database)
         return false;
     QueryOptions options;
-    if (!ReadQueryOptions(*this, options))
+    if (!readQueryOptions(options))
         return false;
     const NeighbourCodes codes{window->Label2->text(), window->Label5->text(),
                                window->Label8->text()};
@@ -341,7 +339,7 @@ bool MainWindow::listNeighbours()
     grid->setColumnCount(6);
     grid->setRowCount(1);
     grid->setCell(0, 4, DistanceCaption(m_miles));
-    GridFill fill(*this, grid->gridModel());
+    GridFill fill(*m_progress, grid->gridModel());
 
     window->listHeader = NeighboursListHeader(options.miles);
     window->chosenReference = codes.association + QLatin1Char('/') + codes.region

@@ -3,6 +3,7 @@
 #include "about/aboutdialog.h"
 #include "about/userguide.h"
 #include "planner/mainwindow.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
@@ -31,6 +32,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 using namespace velk;
 using velk::test::MessageSpy;
+using velk::test::UserGuideAction;
 
 namespace {
 
@@ -192,9 +194,9 @@ TEST(UserGuide, HelpContentsOpensTheGuideBesideTheProgram)
     UrlCatcher desktop;
     velk::test::TempWorkDir dir;
     MainWindow main;
-    EXPECT_EQ(main.m_userGuideAction->text(), "&Contents");
-    EXPECT_EQ(main.m_userGuideAction->shortcut(), QKeySequence(QKeySequence::HelpContents));
-    main.m_userGuideAction->trigger();
+    EXPECT_EQ(UserGuideAction(main)->text(), "&Contents");
+    EXPECT_EQ(UserGuideAction(main)->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    UserGuideAction(main)->trigger();
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(guide)});
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join('|').toStdString();
 }

@@ -8,6 +8,7 @@
 #include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/temp_workdir.h"
 #include "widgets/formattedlineedit.h"
@@ -95,23 +96,22 @@ protected:
 
     void SetActivationDate(const QDate &date)
     {
-        form->m_activationDate = QDateTime(date, QTime(0, 0));
-        form->m_activationDateEdit->setTypedText(FormatDmy(date));
+        form->setActivationDate(date);
     }
 
     QStringList Row(int row) const
     {
         QStringList cells;
-        for (int c = 0; c < form->m_resultsGrid->columnCount(); ++c)
-            cells << form->m_resultsGrid->cell(row, c);
+        for (int c = 0; c < ResultsGrid(*form)->columnCount(); ++c)
+            cells << ResultsGrid(*form)->cell(row, c);
         return cells;
     }
 
     QStringList Column(int col) const
     {
         QStringList cells;
-        for (int r = 1; r < form->m_resultsGrid->rowCount(); ++r)
-            cells << form->m_resultsGrid->cell(r, col);
+        for (int r = 1; r < ResultsGrid(*form)->rowCount(); ++r)
+            cells << ResultsGrid(*form)->cell(r, col);
         return cells;
     }
 

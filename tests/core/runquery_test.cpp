@@ -51,28 +51,28 @@ protected:
 TEST_F(RunQueryTest, RanksByPointsPerDistanceWithTheirTexts)
 {
     Load(kRanking, QDate(2023, 12, 10));
-    EXPECT_FALSE(form->m_printAction->isEnabled());
+    EXPECT_FALSE(PrintAction(*form)->isEnabled());
     form->runQuery();
 
-    ASSERT_EQ(form->m_resultsGrid->rowCount(), 5);
+    ASSERT_EQ(ResultsGrid(*form)->rowCount(), 5);
     EXPECT_EQ(Row(0), QStringList({"Position", "Reference", "Name", "Distance (km)", "Points",
                                    "Points/Distance"}));
     EXPECT_EQ(Row(1), QStringList({"1", "G/SP-002", "Beta", "2.000", "10", "5.0000000"}));
     EXPECT_EQ(Row(2), QStringList({"2", "G/SP-001", "Alpha", "1.000", "4", "4.0000000"}));
     EXPECT_EQ(Row(3), QStringList({"3", "GW/NW-001", "Delta", "10.000", "9", "0.9000000"}));
     EXPECT_EQ(Row(4), QStringList({"4", "G/SP-003", "Gamma", "5.000", "1", "0.2000000"}));
-    EXPECT_TRUE(form->m_resultsGrid->isRedrawEnabled());
+    EXPECT_TRUE(ResultsGrid(*form)->isRedrawEnabled());
 
-    EXPECT_TRUE(form->m_printAction->isEnabled());
-    EXPECT_EQ(form->m_progress->maximum(), 4);
-    EXPECT_FALSE(form->m_progress->isVisibleTo(form.get()));
-    EXPECT_TRUE(form->m_statusBar->isVisibleTo(form.get()));
-    ASSERT_NE(form->m_notListedLabel, nullptr);
-    EXPECT_FALSE(form->m_notListedLabel->isVisibleTo(form.get()));
+    EXPECT_TRUE(PrintAction(*form)->isEnabled());
+    EXPECT_EQ(Progress(*form)->maximum(), 4);
+    EXPECT_FALSE(Progress(*form)->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->statusBar()->isVisibleTo(form.get()));
+    ASSERT_NE(NotListedLabel(*form), nullptr);
+    EXPECT_FALSE(NotListedLabel(*form)->isVisibleTo(form.get()));
 
     // A second run replaces the list rather than adding to it.
     form->runQuery();
-    EXPECT_EQ(form->m_resultsGrid->rowCount(), 5);
+    EXPECT_EQ(ResultsGrid(*form)->rowCount(), 5);
 }
 
 TEST_F(RunQueryTest, SeasonalBonusRaisesPointsAndRatio)
@@ -91,12 +91,12 @@ TEST_F(RunQueryTest, SeasonalBonusRaisesPointsAndRatio)
     Load(kRanking);
     for (const Case &c : cases) {
         SetActivationDate(c.date);
-        form->m_seasonalBonus->setChecked(c.bonusBox);
+        SeasonalBonus(*form)->setChecked(c.bonusBox);
         form->runQuery();
         const int row = RowOf("GW/NW-001");
         ASSERT_GT(row, 0);
-        EXPECT_EQ(form->m_resultsGrid->cell(row, 4), c.points) << c.date.toString();
-        EXPECT_EQ(form->m_resultsGrid->cell(row, 5), c.ratio) << c.date.toString();
+        EXPECT_EQ(ResultsGrid(*form)->cell(row, 4), c.points) << c.date.toString();
+        EXPECT_EQ(ResultsGrid(*form)->cell(row, 5), c.ratio) << c.date.toString();
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(RunQueryTest, BonusNeedsTheHeightAndDatesThatHold)
         for (int i = 0; i < 5; ++i) {
             const int row = RowOf(refs[i]);
             ASSERT_GT(row, 0) << refs[i];
-            EXPECT_EQ(form->m_resultsGrid->cell(row, 4), c.points[i])
+            EXPECT_EQ(ResultsGrid(*form)->cell(row, 4), c.points[i])
                 << refs[i] << " " << c.date.toString();
         }
     }
@@ -157,7 +157,7 @@ TEST_F(RunQueryTest, LeavesOutSummitsActivatedInTheActivationYear)
     };
     for (const Case &c : cases) {
         SetActivationDate(c.date);
-        form->m_includeActivated->setChecked(c.includeActivated);
+        IncludeActivated(*form)->setChecked(c.includeActivated);
         form->runQuery();
         EXPECT_EQ(Listed(), c.listed) << c.date.toString() << " " << c.includeActivated;
     }
@@ -180,16 +180,16 @@ TEST_F(RunQueryTest, ActivatedTestAgreesWithTheStatementPerSummit)
         QueryOptions options;
         options.activationDate = QDate(year, 6, 1);
         std::set<QString> fast;
-        RunQuery(*form->m_database, options, {}, [&](const Utf8Row &row) {
+        RunQuery(*form->database(), options, {}, [&](const Utf8Row &row) {
             fast.insert(QString::fromUtf8(row[1].data(), qsizetype(row[1].size())));
         });
 
         std::set<QString> perSummit;
         for (const QVariantList &summit :
-             velk::test::Query(*form->m_database, QString::fromLatin1(kSummitStatement)).rows) {
+             velk::test::Query(*form->database(), QString::fromLatin1(kSummitStatement)).rows) {
             const QString ref = summit.at(0).toString();
             const velk::test::QueryRows acts = velk::test::Query(
-                *form->m_database,
+                *form->database(),
                 "SELECT REFERENCE, date_activated from activations WHERE ActivaTIONS.reference = ?",
                 {ref});
             bool activated = false;
@@ -215,10 +215,10 @@ TEST_F(RunQueryTest, DistanceLimitKeepsASummitExactlyAtTheLimit)
         {"1,000", false, true}, {"3.107", true, true},  {"3.106", true, false},
     };
     Load(kRanking);
-    form->m_limitCheck->setChecked(true);
+    LimitCheck(*form)->setChecked(true);
     for (const Case &c : cases) {
-        (c.miles ? form->m_milesAction : form->m_kilometresAction)->trigger();
-        form->m_distanceLimit->setTypedText(c.limit);
+        (c.miles ? MilesAction(*form) : KilometresAction(*form))->trigger();
+        DistanceLimit(*form)->setTypedText(c.limit);
         form->runQuery();
         EXPECT_EQ(RowOf("G/SP-003") > 0, c.gammaListed) << c.limit;
         EXPECT_GT(RowOf("G/SP-002"), 0) << c.limit;
@@ -228,17 +228,17 @@ TEST_F(RunQueryTest, DistanceLimitKeepsASummitExactlyAtTheLimit)
 TEST_F(RunQueryTest, MilesChangeTitleDistancesAndRatios)
 {
     Load(kRanking, QDate(2023, 12, 10));
-    form->m_milesAction->trigger();
+    MilesAction(*form)->trigger();
     form->runQuery();
-    EXPECT_EQ(form->m_resultsGrid->cell(0, 3), "Distance (Miles)");
+    EXPECT_EQ(ResultsGrid(*form)->cell(0, 3), "Distance (Miles)");
     const int alpha = RowOf("G/SP-001");
     ASSERT_GT(alpha, 0);
-    EXPECT_EQ(form->m_resultsGrid->cell(alpha, 3), "0.621");  // 1 / 1.6093
-    EXPECT_EQ(form->m_resultsGrid->cell(alpha, 5), "6.4372000");  // 4 per 1 / 1.6093
+    EXPECT_EQ(ResultsGrid(*form)->cell(alpha, 3), "0.621");  // 1 / 1.6093
+    EXPECT_EQ(ResultsGrid(*form)->cell(alpha, 5), "6.4372000");  // 4 per 1 / 1.6093
 
-    form->m_kilometresAction->trigger();
+    KilometresAction(*form)->trigger();
     form->runQuery();
-    EXPECT_EQ(form->m_resultsGrid->cell(0, 3), "Distance (km)");
+    EXPECT_EQ(ResultsGrid(*form)->cell(0, 3), "Distance (km)");
 }
 
 TEST_F(RunQueryTest, NothingToListLeavesPrintAndStatusBarAlone)
@@ -255,12 +255,12 @@ TEST_F(RunQueryTest, NothingToListLeavesPrintAndStatusBarAlone)
         TempWorkDir own;
         Load(c.sql);
         form->runQuery();
-        EXPECT_EQ(form->m_resultsGrid->rowCount(), 1) << c.what;
+        EXPECT_EQ(ResultsGrid(*form)->rowCount(), 1) << c.what;
         EXPECT_EQ(Row(0).at(1), "Reference") << c.what;
-        EXPECT_FALSE(form->m_printAction->isEnabled()) << c.what;
-        EXPECT_EQ(form->m_progress->maximum(), 100) << c.what;  // never set up
-        EXPECT_FALSE(form->m_progress->isVisibleTo(form.get())) << c.what;
-        EXPECT_TRUE(form->m_statusBar->isVisibleTo(form.get())) << c.what;
+        EXPECT_FALSE(PrintAction(*form)->isEnabled()) << c.what;
+        EXPECT_EQ(Progress(*form)->maximum(), 100) << c.what;  // never set up
+        EXPECT_FALSE(Progress(*form)->isVisibleTo(form.get())) << c.what;
+        EXPECT_TRUE(form->statusBar()->isVisibleTo(form.get())) << c.what;
         form.reset();
     }
 }
@@ -269,24 +269,24 @@ TEST_F(RunQueryTest, ListOfAnEarlierRunGoesWhenNothingIsListed)
 {
     Load(kRanking);
     form->runQuery();
-    ASSERT_EQ(form->m_resultsGrid->rowCount(), 5);
+    ASSERT_EQ(ResultsGrid(*form)->rowCount(), 5);
 
     // Summits that are all beyond the limit: an empty list, but the run found rows.
-    form->m_limitCheck->setChecked(true);
-    form->m_distanceLimit->setTypedText("0.5");
+    LimitCheck(*form)->setChecked(true);
+    DistanceLimit(*form)->setTypedText("0.5");
     form->runQuery();
-    EXPECT_EQ(form->m_resultsGrid->rowCount(), 1);
-    EXPECT_TRUE(form->m_printAction->isEnabled());
-    EXPECT_TRUE(form->m_resultsGrid->isRedrawEnabled());
-    EXPECT_TRUE(form->m_statusBar->isVisibleTo(form.get()));
+    EXPECT_EQ(ResultsGrid(*form)->rowCount(), 1);
+    EXPECT_TRUE(PrintAction(*form)->isEnabled());
+    EXPECT_TRUE(ResultsGrid(*form)->isRedrawEnabled());
+    EXPECT_TRUE(form->statusBar()->isVisibleTo(form.get()));
 
     // No summit rows at all.
-    form->m_limitCheck->setChecked(false);
+    LimitCheck(*form)->setChecked(false);
     form->runQuery();
-    ASSERT_EQ(form->m_resultsGrid->rowCount(), 5);
-    form->m_database->Execute("DELETE FROM SUMMITS");
+    ASSERT_EQ(ResultsGrid(*form)->rowCount(), 5);
+    form->database()->Execute("DELETE FROM SUMMITS");
     form->runQuery();
-    EXPECT_EQ(form->m_resultsGrid->rowCount(), 1);
+    EXPECT_EQ(ResultsGrid(*form)->rowCount(), 1);
 }
 
 TEST_F(RunQueryTest, SummitAtTheQthComesFirstAndUnmeasurableOnesAreCounted)
@@ -306,19 +306,19 @@ TEST_F(RunQueryTest, SummitAtTheQthComesFirstAndUnmeasurableOnesAreCounted)
     });
     form->runQuery();
 
-    ASSERT_EQ(form->m_resultsGrid->rowCount(), 4);
+    ASSERT_EQ(ResultsGrid(*form)->rowCount(), 4);
     EXPECT_EQ(Row(1), QStringList({"1", "G/SP-010", "Home", "0.000", "2", QString::fromUtf8("∞")}));
     EXPECT_EQ(Row(2), QStringList({"2", "G/SP-015", "", "2.000", "10", "5.0000000"}));
     EXPECT_EQ(Row(3), QStringList({"3", "G/SP-016", "Far", "10.000", "40", "4.0000000"}));
 
-    ASSERT_NE(form->m_notListedLabel, nullptr);
-    EXPECT_TRUE(form->m_notListedLabel->isVisibleTo(form.get()));
-    EXPECT_EQ(form->m_notListedLabel->text(), "Not listed: 6 without a grid reference or points");
+    ASSERT_NE(NotListedLabel(*form), nullptr);
+    EXPECT_TRUE(NotListedLabel(*form)->isVisibleTo(form.get()));
+    EXPECT_EQ(NotListedLabel(*form)->text(), "Not listed: 6 without a grid reference or points");
 
-    form->m_database->Execute("DELETE FROM SUMMITS WHERE REFERENCE IS NULL OR POINTS IS NULL OR "
+    form->database()->Execute("DELETE FROM SUMMITS WHERE REFERENCE IS NULL OR POINTS IS NULL OR "
                              "LOCATION IS NULL OR length(LOCATION) <> 8");
     form->runQuery();
-    EXPECT_FALSE(form->m_notListedLabel->isVisibleTo(form.get()));
+    EXPECT_FALSE(NotListedLabel(*form)->isVisibleTo(form.get()));
 }
 
 TEST_F(RunQueryTest, LimitThatIsNoNumberStopsTheRunWithAMessage)
@@ -328,9 +328,9 @@ TEST_F(RunQueryTest, LimitThatIsNoNumberStopsTheRunWithAMessage)
     const QStringList before = Column(1);
 
     MessageSpy spy;
-    form->m_limitCheck->setChecked(true);
-    form->m_distanceLimit->setTypedText("ten");
-    form->m_database->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
+    LimitCheck(*form)->setChecked(true);
+    DistanceLimit(*form)->setTypedText("ten");
+    form->database()->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
     form->runQuery();
     EXPECT_EQ(spy.messages, QStringList({"The distance limit 'ten' is not a number"}));
     EXPECT_EQ(Column(1), before);
@@ -345,13 +345,13 @@ TEST_F(RunQueryTest, ListsMoreThan32767Summits)
           "1 + i % 10, 'G' FROM n"});
     form->runQuery();
 
-    ASSERT_EQ(form->m_resultsGrid->rowCount(), 40001);
-    EXPECT_EQ(form->m_progress->maximum(), 40000);
-    EXPECT_EQ(form->m_resultsGrid->cell(40000, 0), "40000");
+    ASSERT_EQ(ResultsGrid(*form)->rowCount(), 40001);
+    EXPECT_EQ(Progress(*form)->maximum(), 40000);
+    EXPECT_EQ(ResultsGrid(*form)->cell(40000, 0), "40000");
     double previous = std::numeric_limits<double>::infinity();
     for (int r = 1; r <= 40000; ++r) {
         double ratio = 0;
-        ASSERT_TRUE(CellNumber(form->m_resultsGrid->cell(r, 5), &ratio)) << r;
+        ASSERT_TRUE(CellNumber(ResultsGrid(*form)->cell(r, 5), &ratio)) << r;
         ASSERT_LE(ratio, previous) << r;
         previous = ratio;
     }
@@ -362,8 +362,8 @@ TEST_F(RunQueryTest, PressWaitingWhenARunStartsDoesNotRunInsideIt)
     // A fast double-click: the second press is waiting when the first run
     // yields to pending events before its loop.
     Load(kRanking);
-    QMetaObject::invokeMethod(form->m_runQueryButton, &QPushButton::click, Qt::QueuedConnection);
-    form->m_runQueryButton->click();
+    QMetaObject::invokeMethod(RunQueryButton(*form), &QPushButton::click, Qt::QueuedConnection);
+    RunQueryButton(*form)->click();
     QCoreApplication::processEvents();
 
     EXPECT_EQ(Column(1), QStringList({"G/SP-002", "G/SP-001", "GW/NW-001", "G/SP-003"}));
@@ -382,13 +382,13 @@ TEST_F(RunQueryTest, CountOfUnmeasurableSummitsNeverWidensTheWindow)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(form->size(), before);
-    ASSERT_NE(form->m_notListedLabel, nullptr);
-    EXPECT_TRUE(form->m_notListedLabel->isVisible());
-    EXPECT_EQ(form->m_notListedLabel->toolTip(),
+    ASSERT_NE(NotListedLabel(*form), nullptr);
+    EXPECT_TRUE(NotListedLabel(*form)->isVisible());
+    EXPECT_EQ(NotListedLabel(*form)->toolTip(),
               "Not listed: 1 without a grid reference or points");
     // The run's progress bar stood where the status bar is.
-    const QRect bar = form->m_progress->geometry();
-    const QRect strip = form->m_statusBar->geometry();
+    const QRect bar = Progress(*form)->geometry();
+    const QRect strip = form->statusBar()->geometry();
     EXPECT_GE(bar.top(), strip.top());
     EXPECT_LE(bar.bottom(), strip.bottom());
 }

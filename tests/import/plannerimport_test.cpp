@@ -6,6 +6,7 @@
 #include "import/importer.h"
 #include "planner/mainwindow.h"
 #include "planner/settings.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "widgets/progressdisplay.h"
@@ -69,7 +70,7 @@ protected:
             q.text = d->Text1->text();
             q.maxLength = d->Text1->maxLength();
             q.modalOverForm = d->isModal() && d->parentWidget() == form.get();
-            q.progressShowing = form->m_progress->isVisible() && !form->m_statusBar->isVisible();
+            q.progressShowing = Progress(*form)->isVisible() && !form->statusBar()->isVisible();
             QTest::keyClick(d->Text1, Qt::Key_Return);
             QTest::keyClick(d->Text1, Qt::Key_Escape);
             q.stillOpenAfterEnterAndEsc = d->isVisible();
@@ -89,8 +90,8 @@ protected:
 
     QStringList panels() const
     {
-        return {form->m_countLabels[0]->text(), form->m_countLabels[1]->text(),
-                form->m_countLabels[2]->text()};
+        return {CountLabel(*form, 0)->text(), CountLabel(*form, 1)->text(),
+                CountLabel(*form, 2)->text()};
     }
 
     TempWorkDir dir;
@@ -105,7 +106,7 @@ protected:
 TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
 {
     WriteFile(kImportFileName, kHeader + SummitLines(2));
-    const Database *before = form->m_database.get();
+    const Database *before = form->database();
     answer({QStringLiteral("Wales"), QStringLiteral("North Wales")});
     form->importSummits();
 
@@ -128,10 +129,10 @@ TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
 
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join("\n").toStdString();
     EXPECT_TRUE(endCodes.isEmpty());
-    EXPECT_FALSE(form->m_progress->isVisible());
-    EXPECT_TRUE(form->m_statusBar->isVisible());
+    EXPECT_FALSE(Progress(*form)->isVisible());
+    EXPECT_TRUE(form->statusBar()->isVisible());
     EXPECT_EQ(panels(), (QStringList{"Associations: 1", "Regions: 1", "Summits: 2"}));
-    EXPECT_NE(form->m_database.get(), before);  // opened afresh
+    EXPECT_NE(form->database(), before);  // opened afresh
     EXPECT_EQ(Rows(QStringLiteral("SELECT ASSOCIATION, REGION, NAME FROM REGIONS")),
               QStringList{"GW|NW|North Wales"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT NAME FROM ASSOCIATIONS")), QStringList{"Wales"});
@@ -190,9 +191,9 @@ TEST_P(PlannerImportStops, ShowTheMessageAndRestoreTheStatusBar)
     EXPECT_TRUE(spy.messages[0].startsWith(QLatin1String(GetParam().message)))
         << spy.messages[0].toStdString();
     EXPECT_TRUE(endCodes.isEmpty());
-    EXPECT_FALSE(form->m_progress->isVisible());
-    EXPECT_TRUE(form->m_statusBar->isVisible());
-    EXPECT_EQ(form->m_countLabels[2]->text(), QLatin1String(GetParam().summits));
+    EXPECT_FALSE(Progress(*form)->isVisible());
+    EXPECT_TRUE(form->statusBar()->isVisible());
+    EXPECT_EQ(CountLabel(*form, 2)->text(), QLatin1String(GetParam().summits));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include "map/mapwindow.h"
 #include "neighbours/neighbourswindow.h"
 #include "output/listfileexport.h"
+#include "support/main_window_parts.h"
 #include "support/modal.h"
 
 #include <QAction>
@@ -29,8 +30,8 @@ TEST_F(ListsTest, BothListWindowsOfferExportAndTheMapWithTheirShortcuts)
         QKeySequence shortcut;
     };
     const Entry entries[] = {
-        {form->m_exportAction, "&Export...", {}},
-        {form->m_mapAction, "M&ap", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {ExportAction(*form), "&Export...", {}},
+        {MapAction(*form), "M&ap", QKeySequence(Qt::CTRL | Qt::Key_M)},
         {neighbours->mnuExport, "&Export...", {}},
         {neighbours->mnuMap, "M&ap", QKeySequence(Qt::CTRL | Qt::Key_M)},
     };
@@ -39,12 +40,12 @@ TEST_F(ListsTest, BothListWindowsOfferExportAndTheMapWithTheirShortcuts)
         EXPECT_EQ(e.action->text(), e.text);
         EXPECT_EQ(e.action->shortcut(), e.shortcut) << e.text;
     }
-    EXPECT_TRUE(form->m_fileMenu->actions().contains(form->m_exportAction));
-    EXPECT_TRUE(form->m_toolsMenu->actions().contains(form->m_mapAction));
+    EXPECT_TRUE(FileMenu(*form)->actions().contains(ExportAction(*form)));
+    EXPECT_TRUE(ToolsMenu(*form)->actions().contains(MapAction(*form)));
     EXPECT_TRUE(neighbours->mnuFile->actions().contains(neighbours->mnuExport));
     // Nothing to show before the first Run Query.
-    EXPECT_FALSE(form->m_exportAction->isEnabled());
-    EXPECT_FALSE(form->m_mapAction->isEnabled());
+    EXPECT_FALSE(ExportAction(*form)->isEnabled());
+    EXPECT_FALSE(MapAction(*form)->isEnabled());
 }
 
 // --- the map ---------------------------------------------------------------
@@ -108,7 +109,7 @@ TEST_F(MapLinkTest, GridSelectionRingsTheDotsEvenAfterTheGridIsSorted)
 {
     MapWindow *map = OpenMap();
     ASSERT_NE(map, nullptr);
-    ListGrid *grid = form->m_resultsGrid;
+    ListGrid *grid = ResultsGrid(*form);
     grid->setCurrentRow(1);  // Beta
     grid->setSelectionEnd(2, 1);  // and Alpha
     EXPECT_EQ(SelectedReferences(map), QStringList({"G/SP-001", "G/SP-002"}));
@@ -125,7 +126,7 @@ TEST_F(MapLinkTest, ClickingADotSelectsItsRow)
     MapWindow *map = OpenMap();
     ASSERT_NE(map, nullptr);
     QTest::mouseClick(map->canvas(), Qt::LeftButton, {}, DotPixel(map, "G/SP-004"));
-    EXPECT_EQ(form->m_resultsGrid->cell(form->m_resultsGrid->currentRow(), 1), "G/SP-004");
+    EXPECT_EQ(ResultsGrid(*form)->cell(ResultsGrid(*form)->currentRow(), 1), "G/SP-004");
     EXPECT_EQ(SelectedReferences(map), QStringList({"G/SP-004"}));
 }
 
@@ -169,8 +170,8 @@ TEST_F(MapLinkTest, ANewRunQueryRedrawsTheOpenMap)
 {
     MapWindow *map = OpenMap();
     ASSERT_NE(map, nullptr);
-    form->m_limitCheck->setChecked(true);
-    form->m_distanceLimit->setTypedText("3");
+    LimitCheck(*form)->setChecked(true);
+    DistanceLimit(*form)->setTypedText("3");
     form->runQuery();  // Alpha and Beta only
     EXPECT_EQ(form->mapWindow(), map);
     EXPECT_EQ(map->scene().dotCount(), 2u);
@@ -219,19 +220,19 @@ protected:
 TEST_F(ExportTest, CsvHoldsTheWholeListOrTheSelectedRows)
 {
     LoadAndRun();
-    ListGrid *grid = form->m_resultsGrid;
+    ListGrid *grid = ResultsGrid(*form);
     const ListHeader header = RunQueryListHeader(false);
     grid->setCurrentRow(2);  // one row selected: the whole list
-    ASSERT_TRUE(ExportGridList(form.get(), *grid, header, form->m_database.get(),
+    ASSERT_TRUE(ExportGridList(form.get(), *grid, header, form->database(),
                                {dir.file("all.csv"), ListFormat::Csv}));
     std::vector<QStringList> rows = ReadCsv(dir.file("all.csv"));
     ASSERT_EQ(rows.size(), 4u);
     for (int r = 0; r < 4; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(rows[size_t(r)].mid(0, 6), Row(r + 1));
-        const LatLon centre = Centre(form->m_resultsGrid->cell(r + 1, 1) == "G/SP-002"   ? "SK120400"
-                                     : form->m_resultsGrid->cell(r + 1, 1) == "G/SP-001" ? "SK110400"
-                                     : form->m_resultsGrid->cell(r + 1, 1) == "G/SP-004" ? "SK160480"
+        const LatLon centre = Centre(ResultsGrid(*form)->cell(r + 1, 1) == "G/SP-002"   ? "SK120400"
+                                     : ResultsGrid(*form)->cell(r + 1, 1) == "G/SP-001" ? "SK110400"
+                                     : ResultsGrid(*form)->cell(r + 1, 1) == "G/SP-004" ? "SK160480"
                                                                                       : "SK130440");
         EXPECT_NEAR(rows[size_t(r)][6].toDouble(), centre.latitude, 1e-7);
         EXPECT_NEAR(rows[size_t(r)][7].toDouble(), centre.longitude, 1e-7);
@@ -239,7 +240,7 @@ TEST_F(ExportTest, CsvHoldsTheWholeListOrTheSelectedRows)
 
     grid->setCurrentRow(3);
     grid->setSelectionEnd(2, 4);  // Alpha and Delta, bottom-up
-    ASSERT_TRUE(ExportGridList(form.get(), *grid, header, form->m_database.get(),
+    ASSERT_TRUE(ExportGridList(form.get(), *grid, header, form->database(),
                                {dir.file("some.csv"), ListFormat::Csv}));
     rows = ReadCsv(dir.file("some.csv"));
     ASSERT_EQ(rows.size(), 2u);
@@ -256,14 +257,14 @@ TEST_F(ExportTest, AFailureIsShownAndLeavesNoFile)
     existing.close();
     MessageSpy spy;
     const QString missing = dir.file("no/such/folder/list.gpx");
-    EXPECT_FALSE(ExportGridList(form.get(), *form->m_resultsGrid, RunQueryListHeader(false),
-                                form->m_database.get(), {missing, ListFormat::Gpx}));
+    EXPECT_FALSE(ExportGridList(form.get(), *ResultsGrid(*form), RunQueryListHeader(false),
+                                form->database(), {missing, ListFormat::Gpx}));
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_TRUE(spy.messages[0].startsWith("Cannot write '" + missing + "'")) << spy.messages[0];
     EXPECT_FALSE(QFileInfo::exists(missing));
     // A file in the way is replaced whole, never left half-written.
-    EXPECT_TRUE(ExportGridList(form.get(), *form->m_resultsGrid, RunQueryListHeader(false),
-                               form->m_database.get(), {existing.fileName(), ListFormat::Gpx}));
+    EXPECT_TRUE(ExportGridList(form.get(), *ResultsGrid(*form), RunQueryListHeader(false),
+                               form->database(), {existing.fileName(), ListFormat::Gpx}));
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_TRUE(existing.readAll().contains("<name>G/SP-002</name>"));
 }
@@ -283,7 +284,7 @@ TEST_F(ExportTest, FileExportAsksForTheFileAndWritesIt)
         dialog->selectFile(dir.file("trip"));
         static_cast<QDialog *>(dialog)->accept();  // the dialog's own checks run
     });
-    form->m_exportAction->trigger();
+    ExportAction(*form)->trigger();
     QFile kml(dir.file("trip.kml"));
     ASSERT_TRUE(kml.open(QIODevice::ReadOnly));
     const QByteArray text = kml.readAll();

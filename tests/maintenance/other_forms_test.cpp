@@ -3,6 +3,7 @@
 #include "maint_fixture.h"
 
 #include "planner/mainwindow.h"
+#include "support/main_window_parts.h"
 #include "support/modal.h"
 #include "widgets/twips.h"
 
@@ -17,6 +18,7 @@
 #include <functional>
 
 using namespace velk;
+using namespace velk::test;
 using velk::test::MaintTest;
 
 namespace {
@@ -407,10 +409,10 @@ TEST_F(MaintTest, MenuEntriesShowTheirFormsModalOwnedByTheMainWindow)
         const char *formClass;
     };
     const Entry entries[] = {
-        {main.m_activationsAction, "velk::ActivationsForm"},
-        {main.m_associationsAction, "velk::AssociationsForm"},
-        {main.m_regionsAction, "velk::RegionsForm"},
-        {main.m_summitsAction, "velk::SummitsForm"},
+        {ActivationsAction(main), "velk::ActivationsForm"},
+        {AssociationsAction(main), "velk::AssociationsForm"},
+        {RegionsAction(main), "velk::RegionsForm"},
+        {SummitsAction(main), "velk::SummitsForm"},
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.formClass);

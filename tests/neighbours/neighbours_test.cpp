@@ -77,16 +77,16 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
 {
     Load(kArea, QDate(2023, 12, 10));
     struct Case {
-        QAction *MainWindow::*mode;
+        QAction *(*mode)(const MainWindow &);
         QStringList bearings;
     };
     const Case cases[] = {
-        {&MainWindow::m_degreesAction, {"0.0", "315.0", "90.0", "206.6", "45.0"}},
-        {&MainWindow::m_compass8Action, {"N", "NW", "E", "SW", "NE"}},
-        {&MainWindow::m_compass16Action, {"N", "NW", "E", "SSW", "NE"}},
+        {&DegreesAction, {"0.0", "315.0", "90.0", "206.6", "45.0"}},
+        {&Compass8Action, {"N", "NW", "E", "SW", "NE"}},
+        {&Compass16Action, {"N", "NW", "E", "SSW", "NE"}},
     };
     for (const Case &c : cases) {
-        (form.get()->*(c.mode))->trigger();
+        c.mode(*form)->trigger();
         NeighboursWindow *window = List("G/SP-001");
 
         EXPECT_EQ(window->Label2->text(), "G");
@@ -114,7 +114,7 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
     QueryOptions options;
     options.activationDate = QDate(2023, 12, 10);
     const NeighboursResult result =
-        ComputeNeighbours(*form->m_database, {"G", "SP", "001"}, options, BearingMode{}, {},
+        ComputeNeighbours(*form->database(), {"G", "SP", "001"}, options, BearingMode{}, {},
                           [](const Utf8Row &) {});
     EXPECT_EQ(result.notMeasured, 1);
 }
@@ -126,19 +126,19 @@ TEST_F(NeighboursTest, FollowsTheOptionsOfTheMainWindow)
     ASSERT_EQ(window->MSFlexGrid1->cell(0, 4), "Distance (km)");
 
     // Miles, also in a window first loaded with kilometres.
-    form->m_milesAction->trigger();
+    MilesAction(*form)->trigger();
     List("G/SP-001");
     EXPECT_EQ(window->MSFlexGrid1->cell(0, 4), "Distance (Miles)");
     EXPECT_EQ(GridRow(1).at(4), "0.621");
 
     // Activated summits, the bonus box and the limit (East lies 1.24278 miles away).
-    form->m_includeActivated->setChecked(true);
-    form->m_seasonalBonus->setChecked(false);
-    form->m_limitCheck->setChecked(true);
-    form->m_distanceLimit->setTypedText("1.2427");
+    IncludeActivated(*form)->setChecked(true);
+    SeasonalBonus(*form)->setChecked(false);
+    LimitCheck(*form)->setChecked(true);
+    DistanceLimit(*form)->setTypedText("1.2427");
     List("G/SP-001");
     EXPECT_EQ(GridColumn(0), QStringList({"G/SP-003", "G/SP-008", "G/SP-006"}));
-    form->m_distanceLimit->setTypedText("1.243");
+    DistanceLimit(*form)->setTypedText("1.243");
     List("G/SP-001");
     EXPECT_EQ(GridColumn(0), QStringList({"G/SP-003", "G/SP-008", "G/SP-006", "G/SP-004"}));
     EXPECT_EQ(GridRow(4).at(3), "6");
@@ -160,12 +160,12 @@ TEST_F(NeighboursTest, ShowsTheTitleRowAloneWhenNothingIsListed)
          "Local to G/SP-007 Bad"},
     };
     for (const Case &c : cases) {
-        form->m_limitCheck->setChecked(false);
+        LimitCheck(*form)->setChecked(false);
         NeighboursWindow *window = List("G/SP-001");
         ASSERT_EQ(window->MSFlexGrid1->rowCount(), 6) << c.what;
 
-        form->m_limitCheck->setChecked(!c.limit.isEmpty());
-        form->m_distanceLimit->setTypedText(c.limit);
+        LimitCheck(*form)->setChecked(!c.limit.isEmpty());
+        DistanceLimit(*form)->setTypedText(c.limit);
         List(c.reference);
         EXPECT_EQ(window->MSFlexGrid1->rowCount(), 1) << c.what;
         EXPECT_EQ(GridRow(0).at(0), "Reference") << c.what;
@@ -347,7 +347,7 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     const QRect left = window->geometry();
     window->close();
     EXPECT_FALSE(window->isVisible());
-    form->m_milesAction->trigger();
+    MilesAction(*form)->trigger();
     NeighboursWindow *again = form->neighboursWindow();
     EXPECT_TRUE(again->isLoaded());
     EXPECT_EQ(again->MSFlexGrid1->rowCount(), 1);

@@ -3,6 +3,7 @@
 // current, the progress bar shown only while the copy runs.
 #include "neighbours/neighbourswindow.h"
 #include "planner/mainwindow.h"
+#include "support/main_window_parts.h"
 #include "widgets/listgrid.h"
 #include "widgets/progressdisplay.h"
 #include "widgets/twips.h"
@@ -18,6 +19,7 @@
 #include <memory>
 
 using namespace velk;
+using namespace velk::test;
 
 namespace {
 
@@ -32,11 +34,11 @@ public:
 
     ListGrid *grid(Window w) const
     {
-        return w == Window::Main ? form.m_resultsGrid : neighbours->MSFlexGrid1;
+        return w == Window::Main ? ResultsGrid(form) : neighbours->MSFlexGrid1;
     }
     QProgressBar *bar(Window w) const
     {
-        return w == Window::Main ? form.m_progress : neighbours->ProgressBar1;
+        return w == Window::Main ? Progress(form) : neighbours->ProgressBar1;
     }
     QWidget *window(Window w)
     {
@@ -184,7 +186,7 @@ TEST_P(CopyTest, ShowsTheBarInPlaceOfTheStatusBarOnlyWhileCopying)
     QRect barPlace;
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, f.bar(w), [&] {
         barShown = f.bar(w)->isVisible();
-        statusShown = f.form.m_statusBar->isVisible();
+        statusShown = f.form.statusBar()->isVisible();
         barValue = f.bar(w)->value();
         barMax = f.bar(w)->maximum();
         barPlace = f.bar(w)->geometry();
@@ -204,13 +206,13 @@ TEST_P(CopyTest, ShowsTheBarInPlaceOfTheStatusBarOnlyWhileCopying)
     EXPECT_EQ(barPlace.width(), TwipsToPixelsX(OuterWidthTwips(window) - 200));
     EXPECT_EQ(left.y() + barPlace.height(), window->height() - TwipsToPixelsY(60));
     if (w == Window::Main) {
-        const QRect strip = f.form.m_statusBar->geometry();
+        const QRect strip = f.form.statusBar()->geometry();
         EXPECT_GE(left.y(), strip.top());
         EXPECT_LE(left.y() + barPlace.height(), strip.bottom() + 1);
     }
 
     EXPECT_FALSE(f.bar(w)->isVisible());
-    EXPECT_TRUE(f.form.m_statusBar->isVisible());
+    EXPECT_TRUE(f.form.statusBar()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, CopyTest,

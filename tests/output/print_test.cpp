@@ -6,6 +6,7 @@
 #include "pdf_reader.h"
 #include "planner/mainwindow.h"
 #include "support/grid_cells.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
@@ -27,6 +28,7 @@
 #include <functional>
 
 using namespace velk;
+using namespace velk::test;
 using velk::test::AppendRow;
 using velk::test::PdfPages;
 using velk::test::PdfWords;
@@ -289,8 +291,8 @@ protected:
     WindowPrintTest() : neighbours(new NeighboursWindow(&form))
     {
         neighbours->Form_Load();
-        form.m_queryChoice->addItem(kTitle);
-        form.m_queryChoice->setCurrentIndex(0);
+        QueryChoice(form)->addItem(kTitle);
+        QueryChoice(form)->setCurrentIndex(0);
         neighbours->setWindowTitle(QStringLiteral("Local to GW/NW-001 Snowdon - Yr Wyddfa"));
     }
 
@@ -300,7 +302,7 @@ protected:
     }
     ListGrid *grid()
     {
-        return GetParam() == Window::Main ? form.m_resultsGrid : neighbours->MSFlexGrid1;
+        return GetParam() == Window::Main ? ResultsGrid(form) : neighbours->MSFlexGrid1;
     }
     QString title() { return GetParam() == Window::Main ? kTitle : neighbours->windowTitle(); }
     ColumnPositions columns()

@@ -4,6 +4,7 @@
 #include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/main_window_parts.h"
 #include "support/temp_workdir.h"
 #include "widgets/formattedlineedit.h"
 #include "widgets/listgrid.h"
@@ -26,6 +27,7 @@
 #include <numeric>
 
 using namespace velk;
+using namespace velk::test;
 
 namespace {
 const ColumnRule kResults{{700, 1200, 2500, 1200, 550, 1200}, 7740, 350};
@@ -64,8 +66,8 @@ TEST(ColumnWidthsTest, MainWindowAppliesThemOnResize)
     const double gridWidth = OuterWidthTwips(&form) - 150;
     const std::vector<int> expected = ComputeColumnWidths(gridWidth, kResults, 6);
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(form.m_resultsGrid->columnWidthTwips(c), expected[c]) << c;
-    EXPECT_GT(form.m_resultsGrid->columnWidthTwips(2), 2500);
+        EXPECT_EQ(ResultsGrid(form)->columnWidthTwips(c), expected[c]) << c;
+    EXPECT_GT(ResultsGrid(form)->columnWidthTwips(2), 2500);
     QFile::remove(Settings::FilePath());
 }
 
@@ -103,8 +105,8 @@ TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
 
         // What each caption needs: its text, and a check box's box beside it
         // or a button's margins around it.
-        const QList<QWidget *> controls = {form.m_queryLabel, form.m_runQueryButton, form.m_activationDateLabel, form.m_includeActivated,
-                                           form.m_seasonalBonus, form.m_limitCheck, form.m_unitLabel};
+        const QList<QWidget *> controls = {QueryLabel(form), RunQueryButton(form), ActivationDateLabel(form), IncludeActivated(form),
+                                           SeasonalBonus(form), LimitCheck(form), UnitLabel(form)};
         for (const QWidget *w : controls) {
             const QString text = w->property("text").toString();
             const QStyle *style = w->style();
@@ -120,7 +122,7 @@ TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
             EXPECT_LE(need.width(), w->width()) << text.toStdString();
             EXPECT_LE(need.height(), w->height()) << text.toStdString();
         }
-        const ListGrid *grid = form.m_resultsGrid;
+        const ListGrid *grid = ResultsGrid(form);
         const QFontMetrics titles(ListGridModel::titleFont());
         for (int c = 0; c < grid->columnCount(); ++c)
             EXPECT_LE(titles.horizontalAdvance(grid->cell(0, c)), TextRoom(grid, c))
@@ -135,7 +137,7 @@ TEST_F(DesignSizeTest, TitleRowsCurrentCellIsNotDrawnSelected)
     ASSERT_TRUE(form.start());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ListGrid *grid = form.m_resultsGrid;
+    ListGrid *grid = ResultsGrid(form);
     ASSERT_EQ(grid->currentRow(), 0);
     ASSERT_EQ(grid->currentColumn(), 0);
 
@@ -161,19 +163,19 @@ TEST_F(DesignSizeTest, ControlsCarryTheirTooltipsAndNoOthers)
         const QWidget *control;
         const char *tip;
     } cases[] = {
-        {form.m_includeOutOfBounds,
+        {IncludeOutOfBounds(form),
          "Some summits are private property with no rights of way and are flagged as 'out of "
          "bounds'"},
-        {form.m_includeActivated, "Include summits arlready activated this calendar year"},
-        {form.m_resultsGrid,
+        {IncludeActivated(form), "Include summits arlready activated this calendar year"},
+        {ResultsGrid(form),
          "Double-click on data to display local summits, or on header to sort, or on position "
          "number to flag summit as activated"},
-        {form.m_seasonalBonus, ""},
-        {form.m_limitCheck, ""},
-        {form.m_distanceLimit, ""},
-        {form.m_activationDateEdit, ""},
-        {form.m_queryChoice, ""},
-        {form.m_runQueryButton, ""},
+        {SeasonalBonus(form), ""},
+        {LimitCheck(form), ""},
+        {DistanceLimit(form), ""},
+        {ActivationDateEdit(form), ""},
+        {QueryChoice(form), ""},
+        {RunQueryButton(form), ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.control->toolTip().toStdString(), c.tip);

@@ -4,6 +4,7 @@
 #include "planner/homedialog.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace velk;
+using namespace velk::test;
 
 TEST(QthDialogTest, ChecksInOrderAndNormalises)
 {
@@ -94,9 +96,9 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
         shown = dialog->Text1->text();
         QTest::mouseClick(dialog->Command1, Qt::LeftButton);
     });
-    form.m_setHomeAction->trigger();
+    SetHomeAction(form)->trigger();
     EXPECT_EQ(shown, "SK123456");
-    EXPECT_EQ(form.m_home, "SK123456");
+    EXPECT_EQ(form.home(), "SK123456");
 
     velk::test::WhenModalShows([&](QWidget *modal) {
         auto *dialog = qobject_cast<HomeDialog *>(modal);
@@ -104,8 +106,8 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
         dialog->Text1->setText("tq 300 800");
         QTest::keyClick(dialog->Text1, Qt::Key_Return);  // Enter presses OK
     });
-    form.m_setHomeAction->trigger();
-    EXPECT_EQ(form.m_home, "TQ300800");
+    SetHomeAction(form)->trigger();
+    EXPECT_EQ(form.home(), "TQ300800");
     EXPECT_EQ(Settings::GetText("QTH", ""), "TQ300800");
     QFile::remove(Settings::FilePath());
 }
@@ -196,9 +198,9 @@ TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
         ASSERT_TRUE(form.start());
         EXPECT_EQ(shown, stored);
         // Cancelled: kept as it was, and a run still lists the summit.
-        EXPECT_EQ(form.m_home, stored);
+        EXPECT_EQ(form.home(), stored);
         form.runQuery();
-        EXPECT_EQ(form.m_resultsGrid->rowCount(), 2) << stored;
+        EXPECT_EQ(ResultsGrid(form)->rowCount(), 2) << stored;
     }
 
     // A stored locator is a home: no question at start-up.
@@ -211,6 +213,6 @@ TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
     MainWindow form;
     ASSERT_TRUE(form.start());
     EXPECT_FALSE(asked);
-    EXPECT_EQ(form.m_home, "IO81ed");
+    EXPECT_EQ(form.home(), "IO81ed");
     QFile::remove(Settings::FilePath());
 }

@@ -4,6 +4,7 @@
 #include "planner/homedialog.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace velk;
+using namespace velk::test;
 using velk::test::MessageSpy;
 using velk::test::TempWorkDir;
 
@@ -67,34 +69,34 @@ TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
     ASSERT_TRUE(form.start());
     EXPECT_TRUE(dialogSeen);
     EXPECT_TRUE(windowHidden);
-    EXPECT_EQ(form.m_home, "SK123456");
+    EXPECT_EQ(form.home(), "SK123456");
     EXPECT_EQ(StoredSetting("QTH"), "SK123456");
 
-    EXPECT_TRUE(form.m_seasonalBonus->isChecked());
-    EXPECT_FALSE(form.m_includeActivated->isChecked());
-    EXPECT_FALSE(form.m_limitCheck->isChecked());
-    EXPECT_TRUE(form.m_includeOutOfBounds->isChecked());
-    EXPECT_EQ(form.m_distanceLimit->typedText(), "100");
-    EXPECT_TRUE(form.m_degreesAction->isChecked());
-    EXPECT_FALSE(form.m_compass8Action->isChecked());
-    EXPECT_FALSE(form.m_compass16Action->isChecked());
-    EXPECT_FALSE(form.m_miles);
-    EXPECT_TRUE(form.m_kilometresAction->isChecked());
-    EXPECT_EQ(form.m_unitLabel->text(), "km.");
-    EXPECT_FALSE(form.m_printAction->isEnabled());
-    EXPECT_EQ(form.m_queryChoice->currentText(), "Most points per mile travel");
-    EXPECT_EQ(form.m_activationDateEdit->typedText(), FormatDmy(QDate::currentDate()));
-    EXPECT_EQ(form.m_activationDate.date(), QDate::currentDate());
+    EXPECT_TRUE(SeasonalBonus(form)->isChecked());
+    EXPECT_FALSE(IncludeActivated(form)->isChecked());
+    EXPECT_FALSE(LimitCheck(form)->isChecked());
+    EXPECT_TRUE(IncludeOutOfBounds(form)->isChecked());
+    EXPECT_EQ(DistanceLimit(form)->typedText(), "100");
+    EXPECT_TRUE(DegreesAction(form)->isChecked());
+    EXPECT_FALSE(Compass8Action(form)->isChecked());
+    EXPECT_FALSE(Compass16Action(form)->isChecked());
+    EXPECT_FALSE(form.miles());
+    EXPECT_TRUE(KilometresAction(form)->isChecked());
+    EXPECT_EQ(UnitLabel(form)->text(), "km.");
+    EXPECT_FALSE(PrintAction(form)->isEnabled());
+    EXPECT_EQ(QueryChoice(form)->currentText(), "Most points per mile travel");
+    EXPECT_EQ(ActivationDateEdit(form)->typedText(), FormatDmy(QDate::currentDate()));
+    EXPECT_EQ(form.activationDate(), QDate::currentDate());
 
-    ASSERT_EQ(form.m_resultsGrid->rowCount(), 1);
-    ASSERT_EQ(form.m_resultsGrid->columnCount(), 6);
+    ASSERT_EQ(ResultsGrid(form)->rowCount(), 1);
+    ASSERT_EQ(ResultsGrid(form)->columnCount(), 6);
     const char *titles[] = {"Position", "Reference", "Name", "Distance (km)", "Points",
                             "Points/Distance"};
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(form.m_resultsGrid->cell(0, c), titles[c]);
-    EXPECT_EQ(form.m_countLabels[0]->text(), "Associations: 0");
-    EXPECT_EQ(form.m_countLabels[1]->text(), "Regions: 0");
-    EXPECT_EQ(form.m_countLabels[2]->text(), "Summits: 0");
+        EXPECT_EQ(ResultsGrid(form)->cell(0, c), titles[c]);
+    EXPECT_EQ(CountLabel(form, 0)->text(), "Associations: 0");
+    EXPECT_EQ(CountLabel(form, 1)->text(), "Regions: 0");
+    EXPECT_EQ(CountLabel(form, 2)->text(), "Summits: 0");
 }
 
 TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
@@ -109,7 +111,7 @@ TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
         }
     });
     ASSERT_TRUE(form.start());
-    EXPECT_TRUE(form.m_home.isEmpty());
+    EXPECT_TRUE(form.home().isEmpty());
     EXPECT_TRUE(StoredSetting("QTH").isEmpty());
 }
 
@@ -124,9 +126,9 @@ TEST_F(StartupTest, CountsTheTables)
     Settings::SaveText("QTH", "SK123456");
     MainWindow form;
     ASSERT_TRUE(form.start());
-    EXPECT_EQ(form.m_countLabels[0]->text(), "Associations: 2");
-    EXPECT_EQ(form.m_countLabels[1]->text(), "Regions: 1");
-    EXPECT_EQ(form.m_countLabels[2]->text(), "Summits: 3");
+    EXPECT_EQ(CountLabel(form, 0)->text(), "Associations: 2");
+    EXPECT_EQ(CountLabel(form, 1)->text(), "Regions: 1");
+    EXPECT_EQ(CountLabel(form, 2)->text(), "Summits: 3");
 }
 
 TEST_F(StartupTest, MissingDatabaseIsReportedAndNotCreated)
@@ -165,22 +167,22 @@ TEST_F(StartupTest, UnitsAreRememberedAcrossRestarts)
     {
         MainWindow form;
         ASSERT_TRUE(form.start());
-        form.m_milesAction->trigger();
-        EXPECT_TRUE(form.m_miles);
-        EXPECT_EQ(form.m_unitLabel->text(), "miles.");
+        MilesAction(form)->trigger();
+        EXPECT_TRUE(form.miles());
+        EXPECT_EQ(UnitLabel(form)->text(), "miles.");
         EXPECT_EQ(StoredSetting("Distance"), "True");
     }
     {
         MainWindow form;
         ASSERT_TRUE(form.start());
-        EXPECT_TRUE(form.m_miles);
-        EXPECT_TRUE(form.m_milesAction->isChecked());
-        EXPECT_FALSE(form.m_kilometresAction->isChecked());
-        EXPECT_EQ(form.m_unitLabel->text(), "miles.");
-        EXPECT_EQ(form.m_resultsGrid->cell(0, 3), "Distance (Miles)");
-        form.m_kilometresAction->trigger();
-        EXPECT_FALSE(form.m_miles);
-        EXPECT_EQ(form.m_unitLabel->text(), "Km");
+        EXPECT_TRUE(form.miles());
+        EXPECT_TRUE(MilesAction(form)->isChecked());
+        EXPECT_FALSE(KilometresAction(form)->isChecked());
+        EXPECT_EQ(UnitLabel(form)->text(), "miles.");
+        EXPECT_EQ(ResultsGrid(form)->cell(0, 3), "Distance (Miles)");
+        KilometresAction(form)->trigger();
+        EXPECT_FALSE(form.miles());
+        EXPECT_EQ(UnitLabel(form)->text(), "Km");
         EXPECT_EQ(StoredSetting("Distance"), "False");
     }
 }
@@ -192,18 +194,18 @@ TEST_F(StartupTest, BearingEntriesActAsOneChoiceAndAreStored)
     {
         MainWindow form;
         ASSERT_TRUE(form.start());
-        form.m_compass16Action->trigger();
-        EXPECT_FALSE(form.m_degreesAction->isChecked());
-        EXPECT_FALSE(form.m_compass8Action->isChecked());
-        EXPECT_TRUE(form.m_compass16Action->isChecked());
+        Compass16Action(form)->trigger();
+        EXPECT_FALSE(DegreesAction(form)->isChecked());
+        EXPECT_FALSE(Compass8Action(form)->isChecked());
+        EXPECT_TRUE(Compass16Action(form)->isChecked());
         EXPECT_EQ(StoredSetting("BD"), "False");
         EXPECT_EQ(StoredSetting("B8"), "False");
         EXPECT_EQ(StoredSetting("B16"), "True");
     }
     MainWindow form;
     ASSERT_TRUE(form.start());
-    EXPECT_TRUE(form.m_compass16Action->isChecked());
-    EXPECT_FALSE(form.m_degreesAction->isChecked());
+    EXPECT_TRUE(Compass16Action(form)->isChecked());
+    EXPECT_FALSE(DegreesAction(form)->isChecked());
 }
 
 TEST_F(StartupTest, OptionsAndLimitAreStoredAsTheUserChangesThem)
@@ -215,20 +217,20 @@ TEST_F(StartupTest, OptionsAndLimitAreStoredAsTheUserChangesThem)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-    QTest::mouseClick(form.m_seasonalBonus, Qt::LeftButton);
-    QTest::mouseClick(form.m_includeActivated, Qt::LeftButton);
-    QTest::mouseClick(form.m_limitCheck, Qt::LeftButton);
+    QTest::mouseClick(SeasonalBonus(form), Qt::LeftButton);
+    QTest::mouseClick(IncludeActivated(form), Qt::LeftButton);
+    QTest::mouseClick(LimitCheck(form), Qt::LeftButton);
     EXPECT_EQ(StoredSetting("Bonus"), "0");
     EXPECT_EQ(StoredSetting("Worked"), "1");
     EXPECT_EQ(StoredSetting("Distf"), "1");
 
-    form.m_distanceLimit->setFocus();
-    form.m_distanceLimit->selectAll();
-    QTest::keyClicks(form.m_distanceLimit, "2500");
-    form.m_runQueryButton->setFocus();
+    DistanceLimit(form)->setFocus();
+    DistanceLimit(form)->selectAll();
+    QTest::keyClicks(DistanceLimit(form), "2500");
+    RunQueryButton(form)->setFocus();
     EXPECT_EQ(StoredSetting("Distl"), "2500");
-    EXPECT_EQ(form.m_distanceLimit->text(), "2,500");  // shown through "#,##0"
-    EXPECT_EQ(form.m_distanceLimit->typedText(), "2500");
+    EXPECT_EQ(DistanceLimit(form)->text(), "2,500");  // shown through "#,##0"
+    EXPECT_EQ(DistanceLimit(form)->typedText(), "2500");
 }
 
 TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
@@ -244,24 +246,24 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
         bool enabled;
     };
     const Entry entries[] = {
-        {form.m_importAction, "Import", "", false},
-        {form.m_printAction, "&Print...", "Ctrl+P", false},
-        {form.m_printSetupAction, "Printer &Setup...", "", true},
-        {form.m_exitAction, "E&xit", "", true},
-        {form.m_copyAction, "&Copy", "Ctrl+C", true},
-        {form.m_setHomeAction, "&Set QTH", "", true},
-        {form.m_degreesAction, "&Degrees", "", true},
-        {form.m_compass8Action, "&8 point compass", "", true},
-        {form.m_compass16Action, "&16 point compass", "", true},
-        {form.m_kilometresAction, "&Kilometers", "", true},
-        {form.m_milesAction, "&Miles", "", true},
-        {form.m_neighboursAction, "&Neighbours", "", false},
-        {form.m_activationsAction, "A&ctivations", "", true},
-        {form.m_associationsAction, "&Associations", "", true},
-        {form.m_regionsAction, "&Regions", "", true},
-        {form.m_summitsAction, "&Summits", "", true},
-        {form.m_userGuideAction, "&Contents", "F1", true},
-        {form.m_aboutAction, "&About", "", true},
+        {ImportAction(form), "Import", "", false},
+        {PrintAction(form), "&Print...", "Ctrl+P", false},
+        {PrintSetupAction(form), "Printer &Setup...", "", true},
+        {ExitAction(form), "E&xit", "", true},
+        {CopyAction(form), "&Copy", "Ctrl+C", true},
+        {SetHomeAction(form), "&Set QTH", "", true},
+        {DegreesAction(form), "&Degrees", "", true},
+        {Compass8Action(form), "&8 point compass", "", true},
+        {Compass16Action(form), "&16 point compass", "", true},
+        {KilometresAction(form), "&Kilometers", "", true},
+        {MilesAction(form), "&Miles", "", true},
+        {NeighboursAction(form), "&Neighbours", "", false},
+        {ActivationsAction(form), "A&ctivations", "", true},
+        {AssociationsAction(form), "&Associations", "", true},
+        {RegionsAction(form), "&Regions", "", true},
+        {SummitsAction(form), "&Summits", "", true},
+        {UserGuideAction(form), "&Contents", "F1", true},
+        {AboutAction(form), "&About", "", true},
     };
     for (const Entry &e : entries) {
         EXPECT_EQ(e.action->text(), e.caption);
@@ -269,11 +271,11 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
         EXPECT_EQ(e.action->isEnabled(), e.enabled) << e.caption;
     }
     // The Help menu: the guide, a separator, the about box.
-    const QList<QAction *> help = form.m_helpMenu->actions();
+    const QList<QAction *> help = HelpMenu(form)->actions();
     ASSERT_EQ(help.size(), 3);
-    EXPECT_EQ(help[0], form.m_userGuideAction);
+    EXPECT_EQ(help[0], UserGuideAction(form));
     EXPECT_TRUE(help[1]->isSeparator());
-    EXPECT_EQ(help[2], form.m_aboutAction);
+    EXPECT_EQ(help[2], AboutAction(form));
 }
 
 TEST_F(StartupTest, ClosingWithTheFocusInTheDateBoxDoesNotCallBackIntoTheWindow)
@@ -287,8 +289,8 @@ TEST_F(StartupTest, ClosingWithTheFocusInTheDateBoxDoesNotCallBackIntoTheWindow)
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         form.activateWindow();
-        form.m_activationDateEdit->setFocus();
-        QTest::keyClicks(form.m_activationDateEdit, "not a date");
+        ActivationDateEdit(form)->setFocus();
+        QTest::keyClicks(ActivationDateEdit(form), "not a date");
     }
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join('|').toStdString();
 }
