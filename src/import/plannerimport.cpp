@@ -16,7 +16,8 @@ namespace {
 
 class WindowInteraction : public ImportInteraction {
 public:
-    WindowInteraction(QWidget &owner, ProgressDisplay &progress) : m_owner(owner), m_progress(progress)
+    WindowInteraction(QWidget &owner, ProgressDisplay &progress)
+        : m_owner(owner), m_progress(progress)
     {
     }
 

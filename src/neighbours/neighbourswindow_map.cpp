@@ -63,7 +63,9 @@ void NeighboursWindow::mnuMap_Click()
     m_map = ShowMap(std::move(content), this);
     m_mapLink = new ListMapLink(m_map, MSFlexGrid1, 0, rows);
     MainWindow *owner = m_owner;
-    m_mapLink->activated = [owner](const QString &reference) { owner->showNeighboursOf(reference); };
+    m_mapLink->activated = [owner](const QString &reference) {
+        owner->showNeighboursOf(reference);
+    };
 }
 
 void NeighboursWindow::refreshMap()

@@ -85,7 +85,8 @@ void MainWindow::buildControls()
     m_activationDateEdit->setDisplayFormat(FormattedLineEdit::Format::DayMonthYear);
     PlaceInTwips(m_activationDateEdit, 6120, 360, 1335, 255);
     m_activationDateEdit->raise();
-    connect(m_activationDateEdit, &FormattedLineEdit::focusLost, this, &MainWindow::commitActivationDate);
+    connect(m_activationDateEdit, &FormattedLineEdit::focusLost, this,
+            &MainWindow::commitActivationDate);
 
     m_resultsGrid = new ListGrid(central);
     m_resultsGrid->setObjectName(QStringLiteral("resultsGrid"));
@@ -129,32 +130,38 @@ void MainWindow::buildOptionsBox(QWidget *central)
     m_activationDateLabel->setObjectName(QStringLiteral("activationDateLabel"));
     PlaceInTwips(m_activationDateLabel, 240, 360, 1215, 255);
 
-    m_includeOutOfBounds = new QCheckBox(QStringLiteral("Include 'out of bounds' summits"), m_optionsBox);
+    m_includeOutOfBounds =
+        new QCheckBox(QStringLiteral("Include 'out of bounds' summits"), m_optionsBox);
     m_includeOutOfBounds->setObjectName(QStringLiteral("includeOutOfBounds"));
     PlaceInTwips(m_includeOutOfBounds, 240, 240, 2775, 195);
-    m_includeOutOfBounds->setToolTip(QStringLiteral("Some summits are private property with no rights of way "
-                                      "and are flagged as 'out of bounds'"));
+    m_includeOutOfBounds->setToolTip(
+        QStringLiteral("Some summits are private property with no rights of way "
+                       "and are flagged as 'out of bounds'"));
     m_includeOutOfBounds->setVisible(false);
 
     m_includeActivated = new QCheckBox(QStringLiteral("Include activated summits"), m_optionsBox);
     m_includeActivated->setObjectName(QStringLiteral("includeActivated"));
     PlaceInTwips(m_includeActivated, 240, 720, 2175, 255);
-    m_includeActivated->setToolTip(QStringLiteral("Include summits arlready activated this calendar year"));
-    connect(m_includeActivated, &QCheckBox::clicked, this,
-            [this] { Settings::SaveInt(QStringLiteral("Worked"), m_includeActivated->isChecked() ? 1 : 0); });
+    m_includeActivated->setToolTip(
+        QStringLiteral("Include summits arlready activated this calendar year"));
+    connect(m_includeActivated, &QCheckBox::clicked, this, [this] {
+        Settings::SaveInt(QStringLiteral("Worked"), m_includeActivated->isChecked() ? 1 : 0);
+    });
 
     m_seasonalBonus = new QCheckBox(QStringLiteral("Include seasonal bonus"), m_optionsBox);
     m_seasonalBonus->setObjectName(QStringLiteral("seasonalBonus"));
     PlaceInTwips(m_seasonalBonus, 240, 1080, 2175, 195);
     m_seasonalBonus->setChecked(true);
-    connect(m_seasonalBonus, &QCheckBox::clicked, this,
-            [this] { Settings::SaveInt(QStringLiteral("Bonus"), m_seasonalBonus->isChecked() ? 1 : 0); });
+    connect(m_seasonalBonus, &QCheckBox::clicked, this, [this] {
+        Settings::SaveInt(QStringLiteral("Bonus"), m_seasonalBonus->isChecked() ? 1 : 0);
+    });
 
     m_limitCheck = new QCheckBox(QStringLiteral("Limit to"), m_optionsBox);
     m_limitCheck->setObjectName(QStringLiteral("limitCheck"));
     PlaceInTwips(m_limitCheck, 240, 1440, 855, 195);
-    connect(m_limitCheck, &QCheckBox::clicked, this,
-            [this] { Settings::SaveInt(QStringLiteral("Distf"), m_limitCheck->isChecked() ? 1 : 0); });
+    connect(m_limitCheck, &QCheckBox::clicked, this, [this] {
+        Settings::SaveInt(QStringLiteral("Distf"), m_limitCheck->isChecked() ? 1 : 0);
+    });
 
     m_distanceLimit = new FormattedLineEdit(m_optionsBox);
     m_distanceLimit->setObjectName(QStringLiteral("distanceLimit"));
@@ -170,35 +177,59 @@ void MainWindow::buildOptionsBox(QWidget *central)
     // The check boxes are only 195 to 255 twips high: their boxes are drawn
     // to fit that height, so neither box nor caption is cut.
     m_optionsBox->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }"
-                                         "QCheckBox { spacing: %2px; }")
-                              .arg(TwipsToPixelsY(165))
-                              .arg(TwipsToPixelsX(75)));
+                                               "QCheckBox { spacing: %2px; }")
+                                    .arg(TwipsToPixelsY(165))
+                                    .arg(TwipsToPixelsX(75)));
 }
 
 void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
-
-    m_fileMenu = bar->addMenu(QStringLiteral("&File"));
-    m_importAction = m_fileMenu->addAction(QStringLiteral("Import"), this, &MainWindow::importSummits);
-    m_importAction->setEnabled(false);
-    m_fileMenu->addAction(QStringLiteral("Import Summit &List..."), this, [this] { importSummitList(); })
-        ->setObjectName(QStringLiteral("importSummitListAction"));
-    m_exportAction = m_fileMenu->addAction(QStringLiteral("&Export..."), this, &MainWindow::exportList);
-    m_fileMenu->addSeparator();
-    m_printAction = m_fileMenu->addAction(QStringLiteral("&Print..."), this, &MainWindow::printList);
-    m_printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    m_printSetupAction =
-        m_fileMenu->addAction(QStringLiteral("Printer &Setup..."), this, &MainWindow::printSetup);
-    m_fileMenu->addSeparator();
-    m_exitAction = m_fileMenu->addAction(QStringLiteral("E&xit"), this, &MainWindow::exitProgram);
+    buildFileMenu(bar);
 
     m_editMenu = bar->addMenu(QStringLiteral("&Edit"));
     m_copyAction = m_editMenu->addAction(QStringLiteral("&Copy"), this, &MainWindow::copyList);
     m_copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
 
+    buildToolsMenu(bar);
+
+    m_helpMenu = bar->addMenu(QStringLiteral("&Help"));
+    m_helpMenu->setSeparatorsCollapsible(false);
+    m_userGuideAction =
+        m_helpMenu->addAction(QStringLiteral("&Contents"), this, &MainWindow::showUserGuide);
+    m_userGuideAction->setShortcut(QKeySequence::HelpContents);
+    m_helpMenu->addSeparator();
+    m_aboutAction = m_helpMenu->addAction(QStringLiteral("&About"), this, &MainWindow::showAbout);
+
+    nameMenuEntries();
+}
+
+void MainWindow::buildFileMenu(QMenuBar *bar)
+{
+    m_fileMenu = bar->addMenu(QStringLiteral("&File"));
+    m_importAction =
+        m_fileMenu->addAction(QStringLiteral("Import"), this, &MainWindow::importSummits);
+    m_importAction->setEnabled(false);
+    m_fileMenu
+        ->addAction(QStringLiteral("Import Summit &List..."), this, [this] { importSummitList(); })
+        ->setObjectName(QStringLiteral("importSummitListAction"));
+    m_exportAction =
+        m_fileMenu->addAction(QStringLiteral("&Export..."), this, &MainWindow::exportList);
+    m_fileMenu->addSeparator();
+    m_printAction =
+        m_fileMenu->addAction(QStringLiteral("&Print..."), this, &MainWindow::printList);
+    m_printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_printSetupAction =
+        m_fileMenu->addAction(QStringLiteral("Printer &Setup..."), this, &MainWindow::printSetup);
+    m_fileMenu->addSeparator();
+    m_exitAction = m_fileMenu->addAction(QStringLiteral("E&xit"), this, &MainWindow::exitProgram);
+}
+
+void MainWindow::buildToolsMenu(QMenuBar *bar)
+{
     m_toolsMenu = bar->addMenu(QStringLiteral("&Tools"));
-    m_setHomeAction = m_toolsMenu->addAction(QStringLiteral("&Set QTH"), this, &MainWindow::askForHome);
+    m_setHomeAction =
+        m_toolsMenu->addAction(QStringLiteral("&Set QTH"), this, &MainWindow::askForHome);
 
     m_bearingMenu = m_toolsMenu->addMenu(QStringLiteral("&Bearing"));
     m_degreesAction = m_bearingMenu->addAction(QStringLiteral("&Degrees"));
@@ -218,26 +249,28 @@ void MainWindow::buildMenus()
     connect(m_kilometresAction, &QAction::triggered, this, [this] { setUnits(false); });
     connect(m_milesAction, &QAction::triggered, this, [this] { setUnits(true); });
 
-    m_neighboursAction = m_toolsMenu->addAction(QStringLiteral("&Neighbours"), this, &MainWindow::showNeighbours);
+    m_neighboursAction =
+        m_toolsMenu->addAction(QStringLiteral("&Neighbours"), this, &MainWindow::showNeighbours);
     m_neighboursAction->setEnabled(false);
     m_mapAction = m_toolsMenu->addAction(QStringLiteral("M&ap"), this, &MainWindow::showMap);
     m_mapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     m_toolsMenu->addSeparator();
 
     m_maintenanceMenu = m_toolsMenu->addMenu(QStringLiteral("&Maintenance"));
-    m_activationsAction = m_maintenanceMenu->addAction(QStringLiteral("A&ctivations"), this, &MainWindow::editActivations);
-    m_associationsAction = m_maintenanceMenu->addAction(QStringLiteral("&Associations"), this, &MainWindow::editAssociations);
-    m_regionsAction = m_maintenanceMenu->addAction(QStringLiteral("&Regions"), this, &MainWindow::editRegions);
-    m_summitsAction = m_maintenanceMenu->addAction(QStringLiteral("&Summits"), this, &MainWindow::editSummits);
+    m_activationsAction = m_maintenanceMenu->addAction(QStringLiteral("A&ctivations"), this,
+                                                       &MainWindow::editActivations);
+    m_associationsAction = m_maintenanceMenu->addAction(QStringLiteral("&Associations"), this,
+                                                        &MainWindow::editAssociations);
+    m_regionsAction =
+        m_maintenanceMenu->addAction(QStringLiteral("&Regions"), this, &MainWindow::editRegions);
+    m_summitsAction =
+        m_maintenanceMenu->addAction(QStringLiteral("&Summits"), this, &MainWindow::editSummits);
+}
 
-    m_helpMenu = bar->addMenu(QStringLiteral("&Help"));
-    m_helpMenu->setSeparatorsCollapsible(false);
-    m_userGuideAction = m_helpMenu->addAction(QStringLiteral("&Contents"), this, &MainWindow::showUserGuide);
-    m_userGuideAction->setShortcut(QKeySequence::HelpContents);
-    m_helpMenu->addSeparator();
-    m_aboutAction = m_helpMenu->addAction(QStringLiteral("&About"), this, &MainWindow::showAbout);
-
-    // Each named as its member without m_, for whatever looks for it.
+// Each menu and entry named as its member without m_, for whatever looks for
+// it.
+void MainWindow::nameMenuEntries()
+{
     const std::pair<QObject *, const char *> names[] = {
         {m_fileMenu, "fileMenu"},
         {m_editMenu, "editMenu"},
@@ -323,7 +356,8 @@ void MainWindow::readSettings()
     m_includeActivated->setChecked(Settings::GetInt(QStringLiteral("Worked"), 0) != 0);
     m_includeOutOfBounds->setChecked(true);  // out-of-bounds summits are always included
     m_limitCheck->setChecked(Settings::GetInt(QStringLiteral("Distf"), 0) != 0);
-    m_distanceLimit->setTypedText(Settings::GetText(QStringLiteral("Distl"), QStringLiteral("100")));
+    m_distanceLimit->setTypedText(
+        Settings::GetText(QStringLiteral("Distl"), QStringLiteral("100")));
     m_degreesAction->setChecked(Settings::GetBool(QStringLiteral("BD"), true));
     m_compass8Action->setChecked(Settings::GetBool(QStringLiteral("B8"), false));
     m_compass16Action->setChecked(Settings::GetBool(QStringLiteral("B16"), false));

@@ -22,6 +22,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QStatusBar;
 
@@ -149,6 +150,9 @@ private:
     void buildOptionsBox(QWidget *central);
     void buildStatusBar();
     void buildMenus();
+    void buildFileMenu(QMenuBar *bar);
+    void buildToolsMenu(QMenuBar *bar);
+    void nameMenuEntries();
     void readSettings();
     void setGridTitles();
 
@@ -221,7 +225,8 @@ private:
     QLabel *m_notListedLabel = nullptr;
 
     // --- menus ---
-    QMenu *m_fileMenu = nullptr, *m_editMenu = nullptr, *m_toolsMenu = nullptr, *m_helpMenu = nullptr;
+    QMenu *m_fileMenu = nullptr, *m_editMenu = nullptr, *m_toolsMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
     QMenu *m_bearingMenu = nullptr, *m_unitsMenu = nullptr, *m_maintenanceMenu = nullptr;
     QAction *m_importAction = nullptr, *m_exportAction = nullptr, *m_printAction = nullptr;
     QAction *m_printSetupAction = nullptr, *m_exitAction = nullptr;

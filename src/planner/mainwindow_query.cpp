@@ -256,7 +256,8 @@ void MainWindow::onGridDoubleClicked()
         // left-button release, descending otherwise. Positions move with
         // their rows.
         SortBelowTitle(grid, mouseCol, SortKind::Generic,
-                       m_lastGridButton == Qt::LeftButton ? Qt::AscendingOrder : Qt::DescendingOrder);
+                       m_lastGridButton == Qt::LeftButton ? Qt::AscendingOrder
+                                                          : Qt::DescendingOrder);
         return;
     }
 

@@ -213,7 +213,8 @@ TEST_F(GridActionsTest, DateBoxIsCheckedOnlyWhenTheFocusMovesToAnotherControl)
         bool checked;
     };
     const Case cases[] = {
-        {"Tab to the next control", [&] { QTest::keyClick(ActivationDateEdit(*form), Qt::Key_Tab); }, true},
+        {"Tab to the next control",
+         [&] { QTest::keyClick(ActivationDateEdit(*form), Qt::Key_Tab); }, true},
         // The press takes the focus; the message then stands between it
         // and the release.
         {"a press on Run Query",

@@ -316,7 +316,7 @@ TEST_F(RunQueryTest, SummitAtTheQthComesFirstAndUnmeasurableOnesAreCounted)
     EXPECT_EQ(NotListedLabel(*form)->text(), "Not listed: 6 without a grid reference or points");
 
     form->database()->Execute("DELETE FROM SUMMITS WHERE REFERENCE IS NULL OR POINTS IS NULL OR "
-                             "LOCATION IS NULL OR length(LOCATION) <> 8");
+                              "LOCATION IS NULL OR length(LOCATION) <> 8");
     form->runQuery();
     EXPECT_FALSE(NotListedLabel(*form)->isVisibleTo(form.get()));
 }

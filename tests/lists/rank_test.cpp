@@ -232,9 +232,9 @@ TEST_F(ListsTest, SummitPositionsPreferStoredCoordinatesOverTheGridSquare)
     form->database()->Execute("ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL");
     form->database()->Execute("ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL");
     form->database()->Execute("UPDATE SUMMITS SET LATITUDE = 47.25, LONGITUDE = 11.5 "
-                             "WHERE REFERENCE IN ('G/SP-004', 'G/SP-005')");
+                              "WHERE REFERENCE IN ('G/SP-004', 'G/SP-005')");
     form->database()->Execute("UPDATE SUMMITS SET LATITUDE = 95, LONGITUDE = 1 "
-                             "WHERE REFERENCE = 'G/SP-001'");  // out of range: the square
+                              "WHERE REFERENCE = 'G/SP-001'");  // out of range: the square
     found = SummitPositions(*form->database(), references);
     ASSERT_TRUE(found[0] && found[1] && found[2]);
     EXPECT_EQ(found[0]->latitude, 47.25);

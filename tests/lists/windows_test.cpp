@@ -230,10 +230,11 @@ TEST_F(ExportTest, CsvHoldsTheWholeListOrTheSelectedRows)
     for (int r = 0; r < 4; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(rows[size_t(r)].mid(0, 6), Row(r + 1));
-        const LatLon centre = Centre(ResultsGrid(*form)->cell(r + 1, 1) == "G/SP-002"   ? "SK120400"
-                                     : ResultsGrid(*form)->cell(r + 1, 1) == "G/SP-001" ? "SK110400"
-                                     : ResultsGrid(*form)->cell(r + 1, 1) == "G/SP-004" ? "SK160480"
-                                                                                      : "SK130440");
+        const LatLon centre =
+            Centre(ResultsGrid(*form)->cell(r + 1, 1) == "G/SP-002"   ? "SK120400"
+                   : ResultsGrid(*form)->cell(r + 1, 1) == "G/SP-001" ? "SK110400"
+                   : ResultsGrid(*form)->cell(r + 1, 1) == "G/SP-004" ? "SK160480"
+                                                                      : "SK130440");
         EXPECT_NEAR(rows[size_t(r)][6].toDouble(), centre.latitude, 1e-7);
         EXPECT_NEAR(rows[size_t(r)][7].toDouble(), centre.longitude, 1e-7);
     }

@@ -105,8 +105,10 @@ TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
 
         // What each caption needs: its text, and a check box's box beside it
         // or a button's margins around it.
-        const QList<QWidget *> controls = {QueryLabel(form), RunQueryButton(form), ActivationDateLabel(form), IncludeActivated(form),
-                                           SeasonalBonus(form), LimitCheck(form), UnitLabel(form)};
+        const QList<QWidget *> controls = {QueryLabel(form),          RunQueryButton(form),
+                                           ActivationDateLabel(form), IncludeActivated(form),
+                                           SeasonalBonus(form),       LimitCheck(form),
+                                           UnitLabel(form)};
         for (const QWidget *w : controls) {
             const QString text = w->property("text").toString();
             const QStyle *style = w->style();
