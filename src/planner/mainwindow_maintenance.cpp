@@ -6,32 +6,21 @@
 
 namespace velk {
 
-void MainWindow::editActivations()
+namespace {
+
+template <class Form>
+void EditTable(MainWindow &owner, const QString &databaseFile)
 {
-    const DataControl::DefaultDatabaseScope database(m_databaseFile);
-    ActivationsForm form(this);
+    const DataControl::DefaultDatabaseScope database(databaseFile);
+    Form form(&owner);
     form.exec();
 }
 
-void MainWindow::editAssociations()
-{
-    const DataControl::DefaultDatabaseScope database(m_databaseFile);
-    AssociationsForm form(this);
-    form.exec();
-}
+} // namespace
 
-void MainWindow::editRegions()
-{
-    const DataControl::DefaultDatabaseScope database(m_databaseFile);
-    RegionsForm form(this);
-    form.exec();
-}
-
-void MainWindow::editSummits()
-{
-    const DataControl::DefaultDatabaseScope database(m_databaseFile);
-    SummitsForm form(this);
-    form.exec();
-}
+void MainWindow::editActivations() { EditTable<ActivationsForm>(*this, m_databaseFile); }
+void MainWindow::editAssociations() { EditTable<AssociationsForm>(*this, m_databaseFile); }
+void MainWindow::editRegions() { EditTable<RegionsForm>(*this, m_databaseFile); }
+void MainWindow::editSummits() { EditTable<SummitsForm>(*this, m_databaseFile); }
 
 } // namespace velk
