@@ -17,35 +17,49 @@ NewNameDialog::NewNameDialog(QWidget *parent) : QDialog(parent)
     setFixedSize(TwipsToPixelsX(4680), TwipsToPixelsY(2025));
 
     // Created in tab order: the text box comes first.
-    Text1 = new QLineEdit(this);
-    PlaceInTwips(Text1, 2400, 720, 2055, 285);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    PlaceInTwips(cmdOK, 240, 1440, 1335, 375);
-    cmdOK->setDefault(false);
-    cmdOK->setAutoDefault(false);
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    PlaceInTwips(m_nameEdit, 2400, 720, 2055, 285);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    PlaceInTwips(m_okButton, 240, 1440, 1335, 375);
+    m_okButton->setDefault(false);
+    m_okButton->setAutoDefault(false);
 
-    Label1 = new QLabel(QStringLiteral("Association"), this);
-    PlaceInTwips(Label1, 240, 360, 975, 255);
-    label2 = new QLabel(QStringLiteral("Label2"), this);
-    PlaceInTwips(label2, 1560, 360, 735, 255);
-    Label3 = new QLabel(QStringLiteral("Label3"), this);
-    PlaceInTwips(Label3, 2520, 360, 1935, 255);
-    Label4 = new QLabel(QStringLiteral("Region"), this);
-    PlaceInTwips(Label4, 240, 720, 855, 255);
-    Label5 = new QLabel(QStringLiteral("Label5"), this);
-    PlaceInTwips(Label5, 1560, 720, 615, 255);
+    const auto label = [this](const char *text, const char *name, int left, int top, int width) {
+        auto *created = new QLabel(QString::fromLatin1(text), this);
+        created->setObjectName(QString::fromLatin1(name));
+        PlaceInTwips(created, left, top, width, 255);
+        return created;
+    };
+    m_contextCaption = label("Association", "contextCaption", 240, 360, 975);
+    m_contextCode = label("Label2", "contextCode", 1560, 360, 735);
+    m_contextName = label("Label3", "contextName", 2520, 360, 1935);
+    m_askedCaption = label("Region", "askedCaption", 240, 720, 855);
+    m_askedCode = label("Label5", "askedCode", 1560, 720, 615);
 
-    setTabOrder(Text1, cmdOK);
-    Text1->setFocus();
+    setTabOrder(m_nameEdit, m_okButton);
+    m_nameEdit->setFocus();
 
-    connect(cmdOK, &QPushButton::clicked, this, &NewNameDialog::cmdOK_Click);
+    // Hidden, not closed: the caller reads the name afterwards.
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void NewNameDialog::cmdOK_Click()
+void NewNameDialog::setQuestion(const QString &contextCaption, const QString &contextCode,
+                                const QString &contextName, const QString &askedCaption,
+                                const QString &askedCode, int maxLength)
 {
-    // Hidden, not closed: the caller reads Text1 afterwards.
-    accept();
+    m_nameEdit->setMaxLength(maxLength > 0 ? maxLength : 32767);
+    m_contextCaption->setText(contextCaption);
+    m_contextCode->setText(contextCode);
+    m_contextName->setText(contextName);
+    m_askedCaption->setText(askedCaption);
+    m_askedCode->setText(askedCode);
+    m_nameEdit->clear();
+    m_nameEdit->setFocus();
 }
+
+QString NewNameDialog::name() const { return m_nameEdit->text(); }
 
 void NewNameDialog::keyPressEvent(QKeyEvent *event)
 {

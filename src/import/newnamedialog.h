@@ -1,13 +1,15 @@
 // The region name dialog: asks for the name of an association or a region
-// that the summit list import meets for the first time. The caller writes
-// the five labels, empties Text1, shows the dialog modal and reads Text1 once
-// it has closed.
+// that the summit list import meets for the first time. The caller sets the
+// question (which also empties the name box), shows the dialog modal and
+// reads name() once it has closed.
 //
 // Only the OK button ends it: it is neither the default nor the cancel
 // button, so Enter and Esc do nothing. Closing it with the window's close box
 // ends it too, but unloads it (unloaded() turns true): the caller then
-// replaces it with a fresh dialog, whose Text1 is empty, so the name read is
-// empty.
+// replaces it with a fresh dialog, whose name box is empty, so the name read
+// is empty.
+//
+// Its controls are named (setObjectName) as their members without m_.
 #pragma once
 
 #include <QDialog>
@@ -23,15 +25,14 @@ class NewNameDialog : public QDialog {
 public:
     explicit NewNameDialog(QWidget *parent = nullptr);
 
-    QLabel *Label1;
-    QLabel *label2;
-    QLabel *Label3;
-    QLabel *Label4;
-    QLabel *Label5;
-    QLineEdit *Text1;
-    QPushButton *cmdOK;
-
-    void cmdOK_Click();  // hides the dialog; it stays loaded
+    // The top row names what the new code belongs to (a region's
+    // association; empty for an association), the second row the code whose
+    // name is asked. `maxLength`: the most characters the name may have (0:
+    // no limit); the box takes no more, so the name always fits its field.
+    void setQuestion(const QString &contextCaption, const QString &contextCode,
+                     const QString &contextName, const QString &askedCaption,
+                     const QString &askedCode, int maxLength);
+    QString name() const;
     bool unloaded() const { return m_unloaded; }
 
 protected:
@@ -39,6 +40,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QLabel *m_contextCaption;
+    QLabel *m_contextCode;
+    QLabel *m_contextName;
+    QLabel *m_askedCaption;
+    QLabel *m_askedCode;
+    QLineEdit *m_nameEdit;
+    QPushButton *m_okButton;
     bool m_unloaded = false;
 };
 

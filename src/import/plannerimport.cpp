@@ -7,8 +7,6 @@
 #include "widgets/progressdisplay.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
 
 namespace velk {
 
@@ -55,20 +53,14 @@ private:
         return dlg ? dlg : new NewNameDialog(&m_owner);
     }
 
-    // `maxLength`: the most characters the name may have (0: no limit); the
-    // text box takes no more, so the name always fits its field.
-    QString ask(const QString &l1, const QString &l2, const QString &l3, const QString &l4,
-                const QString &l5, int maxLength)
+    // `maxLength`: the most characters the name may have (0: no limit).
+    QString ask(const QString &contextCaption, const QString &contextCode,
+                const QString &contextName, const QString &askedCaption, const QString &askedCode,
+                int maxLength)
     {
         NewNameDialog *dlg = dialog();
-        dlg->Text1->setMaxLength(maxLength > 0 ? maxLength : 32767);
-        dlg->Label1->setText(l1);
-        dlg->label2->setText(l2);
-        dlg->Label3->setText(l3);
-        dlg->Label4->setText(l4);
-        dlg->Label5->setText(l5);
-        dlg->Text1->clear();
-        dlg->Text1->setFocus();
+        dlg->setQuestion(contextCaption, contextCode, contextName, askedCaption, askedCode,
+                         maxLength);
         dlg->exec();
         QApplication::processEvents();
         if (dlg->unloaded()) {
@@ -77,7 +69,7 @@ private:
             delete dlg;
             dlg = new NewNameDialog(&m_owner);
         }
-        return dlg->Text1->text();
+        return dlg->name();
     }
 
     QWidget &m_owner;

@@ -26,10 +26,29 @@ using namespace velk::test;
 
 namespace {
 
+// The region dialog's controls, found by their object names.
+QLineEdit *NameEdit(const NewNameDialog &d)
+{
+    return d.findChild<QLineEdit *>(QStringLiteral("nameEdit"));
+}
+QPushButton *OkButton(const NewNameDialog &d)
+{
+    return d.findChild<QPushButton *>(QStringLiteral("okButton"));
+}
+// The context row's three labels, then the asked row's two.
+QStringList LabelTexts(const NewNameDialog &d)
+{
+    QStringList texts;
+    for (const char *name :
+         {"contextCaption", "contextCode", "contextName", "askedCaption", "askedCode"})
+        texts << d.findChild<QLabel *>(QString::fromLatin1(name))->text();
+    return texts;
+}
+
 struct Question {
-    QStringList labels;  // Label1, label2, Label3, Label4, Label5
-    QString text;        // Text1 when it showed
-    int maxLength = 0;   // the most characters Text1 takes
+    QStringList labels;  // the context row's three, the asked row's two
+    QString text;        // the name box's when it showed
+    int maxLength = 0;   // the most characters the name box takes
     bool modalOverForm = false;
     bool progressShowing = false;
     bool stillOpenAfterEnterAndEsc = false;
@@ -65,14 +84,13 @@ protected:
             auto *d = qobject_cast<NewNameDialog *>(modal);
             ASSERT_NE(d, nullptr);
             Question q;
-            q.labels = {d->Label1->text(), d->label2->text(), d->Label3->text(),
-                        d->Label4->text(), d->Label5->text()};
-            q.text = d->Text1->text();
-            q.maxLength = d->Text1->maxLength();
+            q.labels = LabelTexts(*d);
+            q.text = NameEdit(*d)->text();
+            q.maxLength = NameEdit(*d)->maxLength();
             q.modalOverForm = d->isModal() && d->parentWidget() == form.get();
             q.progressShowing = Progress(*form)->isVisible() && !form->statusBar()->isVisible();
-            QTest::keyClick(d->Text1, Qt::Key_Return);
-            QTest::keyClick(d->Text1, Qt::Key_Escape);
+            QTest::keyClick(NameEdit(*d), Qt::Key_Return);
+            QTest::keyClick(NameEdit(*d), Qt::Key_Escape);
             q.stillOpenAfterEnterAndEsc = d->isVisible();
             q.dialog = d;
             questions.push_back(q);
@@ -82,8 +100,8 @@ protected:
             if (name.isNull()) {
                 d->close();
             } else {
-                QTest::keyClicks(d->Text1, name);
-                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+                QTest::keyClicks(NameEdit(*d), name);
+                QTest::mouseClick(OkButton(*d), Qt::LeftButton);
             }
         });
     }
@@ -245,13 +263,12 @@ TEST(RegionDialog, IsLaidOutAsDesigned)
     NewNameDialog d;
     EXPECT_EQ(d.windowTitle(), "Region");
     EXPECT_EQ(d.size(), QSize(TwipsToPixelsX(4680), TwipsToPixelsY(2025)));
-    EXPECT_EQ((QStringList{d.Label1->text(), d.label2->text(), d.Label3->text(),
-                           d.Label4->text(), d.Label5->text(), d.Text1->text(), d.cmdOK->text()}),
+    EXPECT_EQ(LabelTexts(d) << NameEdit(d)->text() << OkButton(d)->text(),
               (QStringList{"Association", "Label2", "Label3", "Region", "Label5", "", "OK"}));
-    EXPECT_FALSE(d.cmdOK->isDefault());
-    EXPECT_FALSE(d.cmdOK->autoDefault());
-    EXPECT_EQ(d.Text1->nextInFocusChain(), d.cmdOK);
-    EXPECT_EQ(d.Text1->geometry(),
+    EXPECT_FALSE(OkButton(d)->isDefault());
+    EXPECT_FALSE(OkButton(d)->autoDefault());
+    EXPECT_EQ(NameEdit(d)->nextInFocusChain(), OkButton(d));
+    EXPECT_EQ(NameEdit(d)->geometry(),
               QRect(TwipsToPixelsX(2400), TwipsToPixelsY(720), TwipsToPixelsX(2055),
                     TwipsToPixelsY(285)));
 }
