@@ -2,6 +2,7 @@
 // 200,000 rows of six typical cells selected, the tab-separated text built
 // and put on the clipboard, with the window's progress bar shown meanwhile.
 #include "planner/mainwindow.h"
+#include "support/main_window_parts.h"
 #include "widgets/listgrid.h"
 #include "widgets/listgridmodel.h"
 
@@ -47,15 +48,16 @@ void CopyRows(benchmark::State &state)
     constexpr int kRows = 200000;
     velk::MainWindow form;
     form.show();
-    FillResults(form.MSFLEXGrid1, kRows);
+    velk::ListGrid *grid = velk::test::ResultsGrid(form);
+    FillResults(grid, kRows);
     QGuiApplication::processEvents();
 
     for (auto _ : state) {
         // Everything selected, from the bottom-right corner.
-        form.MSFLEXGrid1->setCurrentRow(kRows);
-        form.MSFLEXGrid1->setCurrentColumn(5);
-        form.MSFLEXGrid1->setSelectionEnd(0, 0);
-        form.mnuCopy_Click();
+        grid->setCurrentRow(kRows);
+        grid->setCurrentColumn(5);
+        grid->setSelectionEnd(0, 0);
+        form.copyList();
     }
     state.counters["chars"] = double(QGuiApplication::clipboard()->text().size());
 }

@@ -17,6 +17,7 @@
 #include "planner/mainwindow.h"
 #include "planner/ranking.h"
 #include "planner/settings.h"
+#include "support/main_window_parts.h"
 #include "store/database.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@
 #include <vector>
 
 namespace {
+
+using namespace velk::test;
 
 template <typename Body>
 void TimeEach(benchmark::State &state, Body body)
@@ -56,12 +59,12 @@ struct ListsSetup {
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
         form = new velk::MainWindow;
-        const bool loaded = form->Form_Load();
+        const bool loaded = form->start();
         QDir::setCurrent(previous);
         if (!loaded)
             throw std::runtime_error("cannot load the synthetic database");
-        form->chkDist->setChecked(false);
-        form->Command3_Click();
+        LimitCheck(*form)->setChecked(false);
+        form->runQuery();
     }
 
     velk::QueryOptions options() const
@@ -84,7 +87,7 @@ void ListMapOpen(benchmark::State &state)
     ListsSetup &s = ListsSetup::get();
     size_t dots = 0;
     TimeEach(state, [&] {
-        s.form->mnuMap_Click();
+        s.form->showMap();
         velk::MapWindow *map = s.form->mapWindow();
         if (!map)
             throw std::runtime_error("no map");

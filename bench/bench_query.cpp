@@ -22,6 +22,7 @@
 #include "neighbours/neighbourswindow.h"
 #include "planner/mainwindow.h"
 #include "planner/settings.h"
+#include "support/main_window_parts.h"
 #include "widgets/listgrid.h"
 
 #include <QCheckBox>
@@ -47,6 +48,8 @@
 #include <vector>
 
 namespace {
+
+using namespace velk::test;
 
 constexpr int kIterations = 5;
 
@@ -89,7 +92,7 @@ struct Planner {
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
         form = new velk::MainWindow;
-        const bool loaded = form->Form_Load();
+        const bool loaded = form->start();
         QDir::setCurrent(previous);
         if (!loaded)
             throw std::runtime_error("cannot load the synthetic database");
@@ -97,10 +100,10 @@ struct Planner {
         // Mid-January of the year with the latest activations: inside most
         // bonus periods.
         activation = QDate(info.activationYear, 1, 15);
-        form->dtActivation = QDateTime(activation, QTime(0, 0));
-        form->chkWorked->setChecked(false);
-        form->chkBonus->setChecked(true);
-        form->chkDist->setChecked(false);
+        form->setActivationDate(activation);
+        IncludeActivated(*form)->setChecked(false);
+        SeasonalBonus(*form)->setChecked(true);
+        LimitCheck(*form)->setChecked(false);
     }
 
     // The national grid list, home SK123456.
@@ -124,17 +127,17 @@ double g_runQueryMedianMs = 0;
 void RunQuery(benchmark::State &state)
 {
     Planner &p = Planner::get();
-    TimeIterations(state, [&] { p.form->Command3_Click(); }, &g_runQueryMedianMs);
-    state.counters["rows"] = p.form->MSFLEXGrid1->rowCount() - 1;
+    TimeIterations(state, [&] { p.form->runQuery(); }, &g_runQueryMedianMs);
+    state.counters["rows"] = ResultsGrid(*p.form)->rowCount() - 1;
 }
 
 void RunQueryGeodesic(benchmark::State &state)
 {
     Planner &p = Planner::world();
     double firstMs = 0;
-    TimeIterations(state, [&] { p.form->Command3_Click(); }, nullptr, &firstMs);
+    TimeIterations(state, [&] { p.form->runQuery(); }, nullptr, &firstMs);
     state.counters["first_ms"] = firstMs;
-    state.counters["rows"] = p.form->MSFLEXGrid1->rowCount() - 1;
+    state.counters["rows"] = ResultsGrid(*p.form)->rowCount() - 1;
 }
 
 void Neighbours(benchmark::State &state)
@@ -144,7 +147,7 @@ void Neighbours(benchmark::State &state)
     velk::NeighboursWindow *window = p.form->neighboursWindow();
     TimeIterations(state, [&] {
         window->showSummit(reference);
-        p.form->ListNeighbours();
+        p.form->listNeighbours();
     });
     state.counters["rows"] = window->neighboursGrid()->rowCount() - 1;
 }
@@ -289,11 +292,11 @@ std::string Compare(const velk::ListGrid &grid, const std::vector<Ranked> &sqlit
 void SqliteAlone(benchmark::State &state)
 {
     Planner &p = Planner::get();
-    SqliteRanking ranking(p.dir.filePath("velk.mdb"), p.form->strQTH, p.activation, true);
+    SqliteRanking ranking(p.dir.filePath("velk.mdb"), p.form->home(), p.activation, true);
 
     // Once: the list agrees with Run Query's.
-    p.form->Command3_Click();
-    const std::string difference = Compare(*p.form->MSFLEXGrid1, ranking.Run());
+    p.form->runQuery();
+    const std::string difference = Compare(*ResultsGrid(*p.form), ranking.Run());
     if (!difference.empty()) {
         state.SkipWithError(("the lists differ: " + difference).c_str());
         return;
@@ -302,7 +305,7 @@ void SqliteAlone(benchmark::State &state)
         std::vector<double> ms;
         for (int i = 0; i < kIterations; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            p.form->Command3_Click();
+            p.form->runQuery();
             ms.push_back(std::chrono::duration<double, std::milli>(
                              std::chrono::steady_clock::now() - start)
                              .count());

@@ -78,8 +78,8 @@ int main(int argc, char **argv)
     }
 
     velk::MainWindow window;
-    window.strDatabase = database.file;
-    if (!window.Form_Load())
+    window.setDatabaseFile(database.file);
+    if (!window.start())
         return velk::kExitNoDatabase;
     window.show();
     if (created)

@@ -26,36 +26,35 @@ NewNameDialog::NewNameDialog(QWidget *parent) : QDialog(parent)
     m_okButton->setDefault(false);
     m_okButton->setAutoDefault(false);
 
-    auto label = [this](const char *design, const char *name, int left, int top, int width) {
-        auto *l = new QLabel(QString::fromLatin1(design), this);
-        l->setObjectName(QString::fromLatin1(name));
-        PlaceInTwips(l, left, top, width, 255);
-        return l;
+    const auto label = [this](const char *text, const char *name, int left, int top, int width) {
+        auto *created = new QLabel(QString::fromLatin1(text), this);
+        created->setObjectName(QString::fromLatin1(name));
+        PlaceInTwips(created, left, top, width, 255);
+        return created;
     };
-    m_associationCaption = label("Association", "associationCaption", 240, 360, 975);
-    m_associationCode = label("Label2", "associationCode", 1560, 360, 735);
-    m_associationName = label("Label3", "associationName", 2520, 360, 1935);
-    m_namedCaption = label("Region", "namedCaption", 240, 720, 855);
-    m_namedCode = label("Label5", "namedCode", 1560, 720, 615);
+    m_contextCaption = label("Association", "contextCaption", 240, 360, 975);
+    m_contextCode = label("Label2", "contextCode", 1560, 360, 735);
+    m_contextName = label("Label3", "contextName", 2520, 360, 1935);
+    m_askedCaption = label("Region", "askedCaption", 240, 720, 855);
+    m_askedCode = label("Label5", "askedCode", 1560, 720, 615);
 
     setTabOrder(m_nameEdit, m_okButton);
     m_nameEdit->setFocus();
 
     // Hidden, not closed: the caller reads the name afterwards.
-    connect(m_okButton, &QPushButton::clicked, this, &NewNameDialog::accept);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void NewNameDialog::showQuestion(const QString &associationCaption,
-                                 const QString &associationCode, const QString &associationName,
-                                 const QString &namedCaption, const QString &namedCode,
-                                 int maxLength)
+void NewNameDialog::setQuestion(const QString &contextCaption, const QString &contextCode,
+                                const QString &contextName, const QString &askedCaption,
+                                const QString &askedCode, int maxLength)
 {
     m_nameEdit->setMaxLength(maxLength > 0 ? maxLength : 32767);
-    m_associationCaption->setText(associationCaption);
-    m_associationCode->setText(associationCode);
-    m_associationName->setText(associationName);
-    m_namedCaption->setText(namedCaption);
-    m_namedCode->setText(namedCode);
+    m_contextCaption->setText(contextCaption);
+    m_contextCode->setText(contextCode);
+    m_contextName->setText(contextName);
+    m_askedCaption->setText(askedCaption);
+    m_askedCode->setText(askedCode);
     m_nameEdit->clear();
     m_nameEdit->setFocus();
 }

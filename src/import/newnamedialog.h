@@ -1,13 +1,15 @@
 // The region name dialog: asks for the name of an association or a region
-// that the summit list import meets for the first time. The caller puts the
-// question (showQuestion), shows the dialog modal and reads name() once it
-// has closed.
+// that the summit list import meets for the first time. The caller sets the
+// question (which also empties the name box), shows the dialog modal and
+// reads name() once it has closed.
 //
 // Only the OK button ends it: it is neither the default nor the cancel
 // button, so Enter and Esc do nothing. Closing it with the window's close box
 // ends it too, but unloads it (unloaded() turns true): the caller then
-// replaces it with a fresh dialog, whose box is empty, so the name read is
-// empty.
+// replaces it with a fresh dialog, whose name box is empty, so the name read
+// is empty.
+//
+// Its controls are named (setObjectName) as their members without m_.
 #pragma once
 
 #include <QDialog>
@@ -23,15 +25,13 @@ class NewNameDialog : public QDialog {
 public:
     explicit NewNameDialog(QWidget *parent = nullptr);
 
-    // The question: on the first line the association a region belongs to
-    // (its caption, code and name; all empty when an association's own name
-    // is asked), on the second the caption and code of what is to be named.
-    // The box is emptied, takes at most `maxLength` characters (0: no
-    // limit) and has the focus.
-    void showQuestion(const QString &associationCaption, const QString &associationCode,
-                      const QString &associationName, const QString &namedCaption,
-                      const QString &namedCode, int maxLength);
-    // The text in the box.
+    // The top row names what the new code belongs to (a region's
+    // association; empty for an association), the second row the code whose
+    // name is asked. `maxLength`: the most characters the name may have (0:
+    // no limit); the box takes no more, so the name always fits its field.
+    void setQuestion(const QString &contextCaption, const QString &contextCode,
+                     const QString &contextName, const QString &askedCaption,
+                     const QString &askedCode, int maxLength);
     QString name() const;
     bool unloaded() const { return m_unloaded; }
 
@@ -40,11 +40,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLabel *m_associationCaption;
-    QLabel *m_associationCode;
-    QLabel *m_associationName;
-    QLabel *m_namedCaption;
-    QLabel *m_namedCode;
+    QLabel *m_contextCaption;
+    QLabel *m_contextCode;
+    QLabel *m_contextName;
+    QLabel *m_askedCaption;
+    QLabel *m_askedCode;
     QLineEdit *m_nameEdit;
     QPushButton *m_okButton;
     bool m_unloaded = false;

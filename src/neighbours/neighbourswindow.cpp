@@ -89,7 +89,7 @@ NeighboursWindow::NeighboursWindow(MainWindow *owner) : QDialog(owner), m_owner(
 
     // The status bar hidden while the list is copied is the main window's,
     // as this window has none.
-    m_progress = new ProgressDisplay(m_client, owner ? owner->StatusBar1 : nullptr);
+    m_progress = new ProgressDisplay(m_client, owner ? owner->statusBar() : nullptr);
     m_progress->setObjectName(QStringLiteral("progress"));
     PlaceInTwips(m_progress, 120, 2880, 6615, 255);
 
@@ -162,12 +162,12 @@ void NeighboursWindow::loadList()
                                QStringLiteral("Name"),
                                QStringLiteral("Alt. (m)"),
                                QStringLiteral("Points"),
-                               DistanceCaption(m_owner && m_owner->bMiles),
+                               DistanceCaption(m_owner && m_owner->miles()),
                                QStringLiteral("Bearing")};
     for (int c = 0; c < 6; ++c)
         m_neighboursGrid->setCell(0, c, titles[c]);
     // An empty list still exports and maps with its columns.
-    m_listHeader = NeighboursListHeader(m_owner && m_owner->bMiles);
+    m_listHeader = NeighboursListHeader(m_owner && m_owner->miles());
     m_chosenReference.clear();
     m_loaded = true;
     layoutGrid();

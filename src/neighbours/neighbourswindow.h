@@ -2,7 +2,7 @@
 // and name, grid reference, points) and, in its grid, the summits around it
 // with altitude, points, distance and bearing, nearest first.
 //
-// The main window fills it (MainWindow::ListNeighbours, through showSummit,
+// The main window fills it (MainWindow::listNeighbours, through showSummit,
 // neighboursGrid and setResult) and shows it modally with exec(). File > eXit
 // hides it and it keeps its labels and list; closing it from the title bar
 // discards its contents, and the next use loads it again (load() runs anew).

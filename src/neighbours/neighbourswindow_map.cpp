@@ -24,11 +24,11 @@ ListMapFrame NeighboursMapFrame(NeighboursWindow &window)
     frame.chosenReference = window.chosenReference();
     MainWindow *owner = window.owner();
     if (owner)
-        frame.home = ParseHome(owner->strQTH).home;
-    if (owner && owner->dbSummits) {
+        frame.home = ParseHome(owner->home()).home;
+    if (owner && owner->database()) {
         try {
             frame.chosenPosition =
-                SummitPositions(*owner->dbSummits, {window.chosenReference()})[0];
+                SummitPositions(*owner->database(), {window.chosenReference()})[0];
         } catch (const DbError &) {
             // The list's own positions are read next and report the failure.
         }
@@ -57,7 +57,7 @@ void NeighboursWindow::showMap()
     {
         const WaitCursor hourglass;
         if (!GridSummitsWithPositions(this, *m_neighboursGrid, m_listHeader,
-                                      m_owner->dbSummits.get(), rows))
+                                      m_owner->database(), rows))
             return;
         content = ListMapContent(rows, NeighboursMapFrame(*this));
     }
@@ -65,7 +65,9 @@ void NeighboursWindow::showMap()
     m_map = ShowMap(std::move(content), this);
     m_mapLink = new ListMapLink(m_map, m_neighboursGrid, 0, rows);
     MainWindow *owner = m_owner;
-    m_mapLink->activated = [owner](const QString &reference) { owner->ShowNeighbours(reference); };
+    m_mapLink->activated = [owner](const QString &reference) {
+        owner->showNeighboursOf(reference);
+    };
 }
 
 void NeighboursWindow::refreshMap()
@@ -74,7 +76,7 @@ void NeighboursWindow::refreshMap()
         return;
     std::vector<ListedSummit> rows;
     const WaitCursor hourglass;
-    if (!GridSummitsWithPositions(this, *m_neighboursGrid, m_listHeader, m_owner->dbSummits.get(),
+    if (!GridSummitsWithPositions(this, *m_neighboursGrid, m_listHeader, m_owner->database(),
                                   rows))
         return;
     m_map->setContent(ListMapContent(rows, NeighboursMapFrame(*this)));

@@ -36,7 +36,7 @@ void NeighboursWindow::exportList()
         return;
     MainWindow::LongOperation running(*m_owner);
     if (running.held())
-        AskAndExportGridList(this, *m_neighboursGrid, m_listHeader, m_owner->dbSummits.get(),
+        AskAndExportGridList(this, *m_neighboursGrid, m_listHeader, m_owner->database(),
                              m_chosenReference);
 }
 

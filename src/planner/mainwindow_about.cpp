@@ -6,9 +6,9 @@
 
 namespace velk {
 
-void MainWindow::mnuContents_Click() { OpenUserGuide(ThisProgramsUserGuide(), this); }
+void MainWindow::showUserGuide() { OpenUserGuide(ThisProgramsUserGuide(), this); }
 
-void MainWindow::mnuAbout_Click()
+void MainWindow::showAbout()
 {
     AboutDialog about(this);
     about.exec();

@@ -6,32 +6,21 @@
 
 namespace velk {
 
-void MainWindow::mnuAct_Click()
+namespace {
+
+template <class Form>
+void EditTable(MainWindow &owner, const QString &databaseFile)
 {
-    const DataControl::DefaultDatabaseScope database(strDatabase);
-    ActivationsForm form(this);
+    const DataControl::DefaultDatabaseScope database(databaseFile);
+    Form form(&owner);
     form.exec();
 }
 
-void MainWindow::mnuAssoc_Click()
-{
-    const DataControl::DefaultDatabaseScope database(strDatabase);
-    AssociationsForm form(this);
-    form.exec();
-}
+} // namespace
 
-void MainWindow::mnuRegion_Click()
-{
-    const DataControl::DefaultDatabaseScope database(strDatabase);
-    RegionsForm form(this);
-    form.exec();
-}
-
-void MainWindow::mnuSummit_Click()
-{
-    const DataControl::DefaultDatabaseScope database(strDatabase);
-    SummitsForm form(this);
-    form.exec();
-}
+void MainWindow::editActivations() { EditTable<ActivationsForm>(*this, m_databaseFile); }
+void MainWindow::editAssociations() { EditTable<AssociationsForm>(*this, m_databaseFile); }
+void MainWindow::editRegions() { EditTable<RegionsForm>(*this, m_databaseFile); }
+void MainWindow::editSummits() { EditTable<SummitsForm>(*this, m_databaseFile); }
 
 } // namespace velk

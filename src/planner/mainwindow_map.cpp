@@ -11,7 +11,7 @@ namespace velk {
 
 MapWindow *MainWindow::mapWindow() const { return m_map; }
 
-void MainWindow::mnuMap_Click()
+void MainWindow::showMap()
 {
     if (m_map) {
         m_map->raise();
@@ -19,19 +19,19 @@ void MainWindow::mnuMap_Click()
         return;
     }
     LongOperation running(*this);
-    if (!running.held() || !mnuMap->isEnabled())
+    if (!running.held() || !m_mapAction->isEnabled())
         return;
     std::vector<ListedSummit> rows;
     MapContent content;
     {
         const WaitCursor hourglass;
-        if (!GridSummitsWithPositions(this, *MSFLEXGrid1, m_queryHeader, dbSummits.get(), rows))
+        if (!GridSummitsWithPositions(this, *m_resultsGrid, m_queryHeader, m_database.get(), rows))
             return;
         content = ListMapContent(rows, m_queryFrame);
     }
     m_map = ShowMap(std::move(content), this);
-    m_mapLink = new ListMapLink(m_map, MSFLEXGrid1, 1, rows);
-    m_mapLink->activated = [this](const QString &reference) { ShowNeighbours(reference); };
+    m_mapLink = new ListMapLink(m_map, m_resultsGrid, 1, rows);
+    m_mapLink->activated = [this](const QString &reference) { showNeighboursOf(reference); };
 }
 
 void MainWindow::refreshMap()
@@ -40,7 +40,7 @@ void MainWindow::refreshMap()
         return;
     std::vector<ListedSummit> rows;
     const WaitCursor hourglass;
-    if (!GridSummitsWithPositions(this, *MSFLEXGrid1, m_queryHeader, dbSummits.get(), rows))
+    if (!GridSummitsWithPositions(this, *m_resultsGrid, m_queryHeader, m_database.get(), rows))
         return;
     m_map->setContent(ListMapContent(rows, m_queryFrame));
     m_mapLink->setRows(rows);

@@ -9,29 +9,29 @@
 namespace velk {
 
 // The listing is headed by the query's name.
-void MainWindow::mnuPrint_Click()
+void MainWindow::printList()
 {
     LongOperation running(*this);
     if (!running.held())
         return;
-    PrintGridListing(this, MSFLEXGrid1, Combo2->currentText(), kResultPrintColumns);
+    PrintGridListing(this, m_resultsGrid, m_queryChoice->currentText(), kResultPrintColumns);
 }
 
-void MainWindow::mnuPrintSetup_Click() { ShowPrintSetup(this); }
+void MainWindow::printSetup() { ShowPrintSetup(this); }
 
-void MainWindow::mnuCopy_Click()
+void MainWindow::copyList()
 {
     LongOperation running(*this);
     if (running.held())
-        CopyGridSelection(MSFLEXGrid1, *ProgressBar1);
+        CopyGridSelection(m_resultsGrid, *m_progress);
 }
 
 // The last Run Query's list, the file named after the query.
-void MainWindow::mnuExport_Click()
+void MainWindow::exportList()
 {
     LongOperation running(*this);
-    if (running.held() && mnuExport->isEnabled())
-        AskAndExportGridList(this, *MSFLEXGrid1, m_queryHeader, dbSummits.get(),
+    if (running.held() && m_exportAction->isEnabled())
+        AskAndExportGridList(this, *m_resultsGrid, m_queryHeader, m_database.get(),
                              m_queryHeader.title);
 }
 

@@ -29,65 +29,24 @@ namespace velk {
 
 namespace {
 
-// The options as the controls stand. A checked "Limit to" whose text is no
-// number stops here with a message: nothing can be compared with it.
-bool ReadQueryOptions(MainWindow &form, QueryOptions &options)
-{
-    options.homeNgr = form.strQTH;
-    options.miles = form.bMiles;
-    options.activationDate = form.dtActivation.date();
-    options.includeOutOfBounds = form.chkOOB->isChecked();
-    options.includeActivated = form.chkWorked->isChecked();
-    options.bonusOn = form.chkBonus->isChecked();
-    options.limitOn = form.chkDist->isChecked();
-    if (options.limitOn) {
-        const QString text = form.MaskEdBox1->typedText();
-        bool ok = false;
-        options.limit = ParseLocaleNumber(text, &ok);
-        if (!ok) {
-            ShowMessage(QStringLiteral("The distance limit '") + text
-                            + QStringLiteral("' is not a number"),
-                        MessageButtons::Ok, kAppTitle, &form);
-            return false;
-        }
-    }
-    return true;
-}
-
-// The count of summits a run could not measure, in its own status bar panel.
-void ShowNotListed(MainWindow &form, int count)
-{
-    if (!form.StatusNotListed) {
-        // The panel takes the room the others leave and shrinks with it:
-        // its text never widens the window.
-        form.StatusNotListed = new QLabel(form.StatusBar1);
-        form.StatusNotListed->setTextFormat(Qt::PlainText);
-        form.StatusNotListed->setMinimumWidth(0);
-        form.StatusNotListed->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        form.StatusBar1->addWidget(form.StatusNotListed, 1);
-    }
-    const QString text = NotListedText(count);
-    form.StatusNotListed->setText(text);
-    form.StatusNotListed->setToolTip(text);
-    form.StatusNotListed->setVisible(count > 0);
-}
-
 // Rows of a computation go straight into a list grid's cells as they are
-// made; the main window's progress bar stands in for the status bar from the
+// made; the window's progress bar stands in for the status bar from the
 // moment the row count is known.
 class GridFill {
 public:
-    GridFill(MainWindow &form, ListGridModel *model) : m_form(form), m_model(model) {}
+    GridFill(ProgressDisplay &progress, ListGridModel *model) : m_progress(progress), m_model(model)
+    {
+    }
 
     ProgressHooks hooks()
     {
         ProgressHooks hooks;
         hooks.begin = [this](int count) {
             m_model->reserveRows(count + 1);
-            m_form.ProgressBar1->begin(count);
+            m_progress.begin(count);
             m_progressShown = true;
         };
-        hooks.step = [this](int value) { m_form.ProgressBar1->setValue(value); };
+        hooks.step = [this](int value) { m_progress.setValue(value); };
         return hooks;
     }
 
@@ -100,35 +59,15 @@ public:
     void endProgress()
     {
         if (m_progressShown)
-            m_form.ProgressBar1->end();
+            m_progress.end();
         m_progressShown = false;
     }
 
 private:
-    MainWindow &m_form;
+    ProgressDisplay &m_progress;
     ListGridModel *m_model;
     bool m_progressShown = false;
 };
-
-// The neighbours window for the summit `reference`, filled and shown. A
-// summit whose row has gone since the list was made has no neighbours to
-// show: the window stays closed.
-void ShowNeighboursOf(MainWindow &form, const QString &reference)
-{
-    QueryOptions options;
-    if (!ReadQueryOptions(form, options))
-        return;
-    NeighboursWindow *window = form.neighboursWindow();
-    // Open already (its map asked): the same window shows the new summit.
-    const bool open = window->isVisible();
-    window->showSummit(reference);
-    if (!form.ListNeighbours())
-        return;
-    if (open)
-        window->neighboursGrid()->scrollToTop();  // the new list from its start
-    else
-        window->exec();
-}
 
 // Records `reference` as activated on `date` (ISO 8601): one row per
 // reference and date, earlier rows for the same day replaced. Both steps
@@ -180,26 +119,69 @@ void SortBelowTitle(ListGrid *grid, const ListOrder &listOrder)
 
 } // namespace
 
-void MainWindow::Command3_Click()
+// A checked "Limit to" whose text is no number stops here with a message:
+// nothing can be compared with it.
+bool MainWindow::readQueryOptions(QueryOptions &options)
+{
+    options.homeNgr = m_home;
+    options.miles = m_miles;
+    options.activationDate = m_activationDate.date();
+    options.includeOutOfBounds = m_includeOutOfBounds->isChecked();
+    options.includeActivated = m_includeActivated->isChecked();
+    options.bonusOn = m_seasonalBonus->isChecked();
+    options.limitOn = m_limitCheck->isChecked();
+    if (options.limitOn) {
+        const QString text = m_distanceLimit->typedText();
+        bool ok = false;
+        options.limit = ParseLocaleNumber(text, &ok);
+        if (!ok) {
+            ShowMessage(QStringLiteral("The distance limit '") + text
+                            + QStringLiteral("' is not a number"),
+                        MessageButtons::Ok, kAppTitle, this);
+            return false;
+        }
+    }
+    return true;
+}
+
+void MainWindow::showNotListed(int count)
+{
+    if (!m_notListedLabel) {
+        // The panel takes the room the others leave and shrinks with it:
+        // its text never widens the window.
+        m_notListedLabel = new QLabel(m_statusBar);
+        m_notListedLabel->setObjectName(QStringLiteral("notListedLabel"));
+        m_notListedLabel->setTextFormat(Qt::PlainText);
+        m_notListedLabel->setMinimumWidth(0);
+        m_notListedLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_statusBar->addWidget(m_notListedLabel, 1);
+    }
+    const QString text = NotListedText(count);
+    m_notListedLabel->setText(text);
+    m_notListedLabel->setToolTip(text);
+    m_notListedLabel->setVisible(count > 0);
+}
+
+void MainWindow::runQuery()
 {
     LongOperation running(*this);
-    if (!running.held() || !dbSummits)
+    if (!running.held() || !m_database)
         return;
     QueryOptions options;
-    if (!ReadQueryOptions(*this, options))
+    if (!readQueryOptions(options))
         return;
 
-    ListGrid *grid = MSFLEXGrid1;
+    ListGrid *grid = m_resultsGrid;
     grid->setRedrawEnabled(false);
     grid->setRowCount(1);
-    grid->setCell(0, 3, DistanceCaption(bMiles));
+    grid->setCell(0, 3, DistanceCaption(m_miles));
 
     ListGridModel *model = grid->gridModel();
-    GridFill fill(*this, model);
+    GridFill fill(*m_progress, model);
 
     QueryResult result;
     try {
-        result = RunQuery(*dbSummits, options, fill.hooks(), fill.sink());
+        result = RunQuery(*m_database, options, fill.hooks(), fill.sink());
     } catch (const DbError &e) {
         grid->setRowCount(1);
         grid->setRedrawEnabled(true);
@@ -207,7 +189,7 @@ void MainWindow::Command3_Click()
         ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
         return;
     }
-    ShowNotListed(*this, result.notMeasured);
+    showNotListed(result.notMeasured);
     if (!result.statementHadRows) {
         grid->setRedrawEnabled(true);
         return;
@@ -224,27 +206,44 @@ void MainWindow::Command3_Click()
     grid->setRedrawEnabled(true);
     fill.endProgress();
     grid->setFocus();
-    mnuPrint->setEnabled(true);
+    m_printAction->setEnabled(true);
 
     // What the list's export and map need to know of it.
     m_queryHeader = RunQueryListHeader(options.miles);
-    m_queryHeader.title = Combo2->currentText();
+    m_queryHeader.title = m_queryChoice->currentText();
     m_queryFrame = ListMapFrame{};
-    m_queryFrame.title = Combo2->currentText();
+    m_queryFrame.title = m_queryChoice->currentText();
     m_queryFrame.home = ParseHome(options.homeNgr).home;
     m_queryFrame.miles = options.miles;
     if (options.limitOn)
         m_queryFrame.limitKm = options.miles ? options.limit * kKmPerMile : options.limit;
-    mnuExport->setEnabled(true);
-    mnuMap->setEnabled(true);
+    m_exportAction->setEnabled(true);
+    m_mapAction->setEnabled(true);
     refreshMap();
 }
 
-void MainWindow::ShowNeighbours(const QString &reference) { ShowNeighboursOf(*this, reference); }
-
-void MainWindow::MSFLEXGrid1_dblClick()
+// A summit whose row has gone since the list was made has no neighbours to
+// show: the window stays closed.
+void MainWindow::showNeighboursOf(const QString &reference)
 {
-    ListGrid *grid = MSFLEXGrid1;
+    QueryOptions options;
+    if (!readQueryOptions(options))
+        return;
+    NeighboursWindow *window = neighboursWindow();
+    // Open already (its map asked): the same window shows the new summit.
+    const bool open = window->isVisible();
+    window->showSummit(reference);
+    if (!listNeighbours())
+        return;
+    if (open)
+        window->neighboursGrid()->scrollToTop();  // the new list from its start
+    else
+        window->exec();
+}
+
+void MainWindow::onGridDoubleClicked()
+{
+    ListGrid *grid = m_resultsGrid;
     const int mouseRow = grid->mouseRow();
     const int mouseCol = grid->mouseColumn();
     if (mouseRow < 0 || mouseCol < 0)
@@ -255,14 +254,15 @@ void MainWindow::MSFLEXGrid1_dblClick()
         // left-button release, descending otherwise. Positions move with
         // their rows.
         SortBelowTitle(grid, mouseCol, SortKind::Generic,
-                       intMouseButton == Qt::LeftButton ? Qt::AscendingOrder : Qt::DescendingOrder);
+                       m_lastGridButton == Qt::LeftButton ? Qt::AscendingOrder
+                                                          : Qt::DescendingOrder);
         return;
     }
 
     grid->setCurrentColumn(1);
     if (mouseCol != 0) {
         // Any cell of a summit but its position: its neighbours.
-        ShowNeighboursOf(*this, grid->currentText());
+        showNeighboursOf(grid->currentText());
         return;
     }
 
@@ -272,13 +272,13 @@ void MainWindow::MSFLEXGrid1_dblClick()
     const QString name = grid->currentText();
     const MessageAnswer answer =
         ShowMessage(QStringLiteral("Do you want to flag ") + reference + QStringLiteral("  ") + name
-                        + QStringLiteral(" as activated on ") + txtDate->typedText(),
+                        + QStringLiteral(" as activated on ") + m_activationDateEdit->typedText(),
                     MessageButtons::OkCancel, QStringLiteral("Update Activations"), this);
-    if (answer != MessageAnswer::Ok || !dbSummits)
+    if (answer != MessageAnswer::Ok || !m_database)
         return;
     grid->setCurrentColumn(1);
     try {
-        RecordActivation(*dbSummits, reference, dtActivation.date().toString(Qt::ISODate));
+        RecordActivation(*m_database, reference, m_activationDate.date().toString(Qt::ISODate));
     } catch (const DbError &e) {
         ShowMessage(QStringLiteral("The activation of ") + reference
                         + QStringLiteral(" could not be saved.\n") + e.message(),
@@ -286,7 +286,7 @@ void MainWindow::MSFLEXGrid1_dblClick()
     }
 }
 
-void MainWindow::txtDate_lostfocus(Qt::FocusReason reason)
+void MainWindow::commitActivationDate(Qt::FocusReason reason)
 {
     switch (reason) {
     case Qt::ActiveWindowFocusReason:  // another window, or this one closing
@@ -305,29 +305,28 @@ void MainWindow::txtDate_lostfocus(Qt::FocusReason reason)
     if (checking)
         return;
     checking = true;
-    const QString text = txtDate->typedText();
+    const QString text = m_activationDateEdit->typedText();
     const QDate date = ParseDmyDate(text);
     if (date.isValid()) {
-        dtActivation = QDateTime(date, QTime(0, 0));
-        txtDate->setTypedText(FormatDmy(date));
+        setActivationDate(date);
     } else {
         ShowMessage(QStringLiteral("Cannot convert date '") + text + QStringLiteral("'"),
                     MessageButtons::Ok, kAppTitle, this);
-        txtDate->setFocus();
+        m_activationDateEdit->setFocus();
     }
     checking = false;
 }
 
-bool MainWindow::ListNeighbours()
+bool MainWindow::listNeighbours()
 {
     LongOperation running(*this);
     if (!running.held())
         return false;
     NeighboursWindow *window = neighboursWindow();
-    if (!dbSummits)
+    if (!m_database)
         return false;
     QueryOptions options;
-    if (!ReadQueryOptions(*this, options))
+    if (!readQueryOptions(options))
         return false;
     const NeighbourCodes codes = window->chosenSummit();
 
@@ -337,13 +336,13 @@ bool MainWindow::ListNeighbours()
     grid->setRedrawEnabled(false);
     grid->setColumnCount(6);
     grid->setRowCount(1);
-    grid->setCell(0, 4, DistanceCaption(bMiles));
-    GridFill fill(*this, grid->gridModel());
+    grid->setCell(0, 4, DistanceCaption(m_miles));
+    GridFill fill(*m_progress, grid->gridModel());
 
     NeighboursResult result;
     bool failed = false;
     try {
-        result = ComputeNeighbours(*dbSummits, codes, options, bearingMode(), fill.hooks(),
+        result = ComputeNeighbours(*m_database, codes, options, bearingMode(), fill.hooks(),
                                    fill.sink());
     } catch (const DbError &e) {
         failed = true;
@@ -372,7 +371,7 @@ bool MainWindow::ListNeighbours()
     return result.found;
 }
 
-void MainWindow::mnuLocal_Click() { neighboursWindow()->exec(); }
+void MainWindow::showNeighbours() { neighboursWindow()->exec(); }
 
 NeighboursWindow *MainWindow::neighboursWindow()
 {

@@ -3,6 +3,7 @@
 #include "about/aboutdialog.h"
 #include "about/userguide.h"
 #include "planner/mainwindow.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
@@ -31,6 +32,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 using namespace velk;
 using velk::test::MessageSpy;
+using velk::test::UserGuideAction;
 
 namespace {
 
@@ -122,7 +124,7 @@ TEST_P(AboutKeyTest, KeyClosesTheBoxOpenedFromTheHelpMenu)
         if (!closedByKey)
             modal->close();
     });
-    main.mnuAbout_Click();
+    main.showAbout();
     EXPECT_TRUE(isAbout);
     EXPECT_TRUE(owned);
     EXPECT_TRUE(closedByKey);
@@ -206,9 +208,9 @@ TEST(UserGuide, HelpContentsOpensTheGuideBesideTheProgram)
     UrlCatcher desktop;
     velk::test::TempWorkDir dir;
     MainWindow main;
-    EXPECT_EQ(main.mnuContents->text(), "&Contents");
-    EXPECT_EQ(main.mnuContents->shortcut(), QKeySequence(QKeySequence::HelpContents));
-    main.mnuContents->trigger();
+    EXPECT_EQ(UserGuideAction(main)->text(), "&Contents");
+    EXPECT_EQ(UserGuideAction(main)->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    UserGuideAction(main)->trigger();
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(guide)});
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join('|').toStdString();
 }

@@ -33,17 +33,17 @@ protected:
     void LoadAndRun(const QStringList &extra = {}, bool includeActivated = false)
     {
         Load(kSummits + extra);
-        form->chkWorked->setChecked(includeActivated);
+        IncludeActivated(*form)->setChecked(includeActivated);
         form->resize(1000, 700);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->Command3_Click();
+        form->runQuery();
         ASSERT_EQ(Column(1), QStringList({"G/SP-002", "G/SP-001", "G/SP-004", "G/SP-003"}));
     }
 
     void DoubleClick(int row, int col, Qt::MouseButton button = Qt::LeftButton)
     {
-        ListGrid *grid = form->MSFLEXGrid1;
+        ListGrid *grid = ResultsGrid(*form);
         const QRect cell = grid->visualRect(grid->gridModel()->index(row, col));
         ASSERT_TRUE(cell.isValid());
         // As a real double-click: the first release comes before the
@@ -58,7 +58,7 @@ protected:
     {
         QStringList rows;
         const velk::test::QueryRows activations = velk::test::Query(
-            *form->dbSummits,
+            *form->database(),
             "SELECT REFERENCE, DATE_ACTIVATED FROM ACTIVATIONS ORDER BY REFERENCE, DATE_ACTIVATED");
         for (const QVariantList &row : activations.rows)
             rows << row.at(0).toString() + " " + row.at(1).toString();
@@ -101,11 +101,11 @@ TEST_F(GridActionsTest, FlaggingWithOkRecordsOneActivationPerReferenceAndDate)
     EXPECT_EQ(spy.messages[0], "Do you want to flag G/SP-002  Beta as activated on 10-Jun-2023");
     EXPECT_EQ(spy.titles[0], "Update Activations");
     EXPECT_EQ(Activations(), QStringList({"G/SP-002 2022-06-10", "G/SP-002 2023-06-10"}));
-    EXPECT_EQ(form->MSFLEXGrid1->currentColumn(), 1);
+    EXPECT_EQ(ResultsGrid(*form)->currentColumn(), 1);
 
     // The grid is not refreshed; the next run leaves the summit out.
-    EXPECT_EQ(form->MSFLEXGrid1->cell(1, 1), "G/SP-002");
-    form->Command3_Click();
+    EXPECT_EQ(ResultsGrid(*form)->cell(1, 1), "G/SP-002");
+    form->runQuery();
     EXPECT_FALSE(Column(1).contains("G/SP-002"));
 }
 
@@ -117,20 +117,20 @@ TEST_F(GridActionsTest, FlaggingWithCancelWritesNothing)
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(spy.messages[0], "Do you want to flag G/SP-001  Alpha as activated on 10-Jun-2023");
     EXPECT_TRUE(Activations().isEmpty());
-    EXPECT_EQ(form->MSFLEXGrid1->currentColumn(), 2);
+    EXPECT_EQ(ResultsGrid(*form)->currentColumn(), 2);
 }
 
 TEST_F(GridActionsTest, FlaggingInAReadOnlyDatabaseSaysSoAndChangesNothing)
 {
     LoadAndRun({ActivationRow("G/SP-002", "2023-06-10")}, true);
-    form->dbSummits->Execute("PRAGMA query_only = 1");
+    form->database()->Execute("PRAGMA query_only = 1");
     MessageSpy spy(MessageAnswer::Ok);
     DoubleClick(1, 0);
     ASSERT_EQ(spy.messages.size(), 2);
     EXPECT_TRUE(spy.messages[1].startsWith("The activation of G/SP-002 could not be saved."))
         << spy.messages[1];
     EXPECT_EQ(spy.titles[1], "VELK_Planner");
-    form->dbSummits->Execute("PRAGMA query_only = 0");
+    form->database()->Execute("PRAGMA query_only = 0");
     EXPECT_EQ(Activations(), QStringList({"G/SP-002 2023-06-10"}));
     EXPECT_EQ(Column(1), QStringList({"G/SP-002", "G/SP-001", "G/SP-004", "G/SP-003"}));
 }
@@ -154,14 +154,14 @@ TEST_F(GridActionsTest, DoubleClickOnASummitOpensItsNeighbours)
     EXPECT_TRUE(isNeighbours);
     EXPECT_EQ(caption, "Local to G/SP-001 Alpha");
     EXPECT_EQ(rows, 4);  // titles and the three others
-    EXPECT_EQ(form->MSFLEXGrid1->currentColumn(), 1);
+    EXPECT_EQ(ResultsGrid(*form)->currentColumn(), 1);
     EXPECT_FALSE(form->neighboursWindow()->isVisible());
 }
 
 TEST_F(GridActionsTest, SummitWhoseRowIsGoneIsReportedAndNoWindowOpens)
 {
     LoadAndRun();
-    form->dbSummits->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
+    form->database()->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
     MessageSpy spy;
     bool opened = false;
     WhenModalShows([&](QWidget *modal) {
@@ -183,23 +183,23 @@ TEST_F(GridActionsTest, DateBoxAcceptsADateAndRefusesAnythingElse)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
     // Accepted: the date is in force and the box shows it in its own form.
-    form->txtDate->setFocus();
-    form->txtDate->setTypedText("05-mar-2004");
-    form->Command3->setFocus();
+    ActivationDateEdit(*form)->setFocus();
+    ActivationDateEdit(*form)->setTypedText("05-mar-2004");
+    RunQueryButton(*form)->setFocus();
     EXPECT_TRUE(spy.messages.isEmpty());
-    EXPECT_EQ(form->dtActivation.date(), QDate(2004, 3, 5));
-    EXPECT_EQ(form->txtDate->typedText(), "05-Mar-2004");
+    EXPECT_EQ(form->activationDate(), QDate(2004, 3, 5));
+    EXPECT_EQ(ActivationDateEdit(*form)->typedText(), "05-Mar-2004");
 
     // Refused: a message quoting the text, the previous date stays, and the
     // box has the focus again.
-    form->txtDate->setFocus();
-    form->txtDate->setTypedText("31-Feb-2004");
-    form->Command3->setFocus();
+    ActivationDateEdit(*form)->setFocus();
+    ActivationDateEdit(*form)->setTypedText("31-Feb-2004");
+    RunQueryButton(*form)->setFocus();
     EXPECT_EQ(spy.messages, QStringList({"Cannot convert date '31-Feb-2004'"}));
     EXPECT_EQ(spy.titles, QStringList({"VELK_Planner"}));
-    EXPECT_EQ(form->dtActivation.date(), QDate(2004, 3, 5));
-    EXPECT_EQ(form->txtDate->typedText(), "31-Feb-2004");
-    EXPECT_EQ(QApplication::focusWidget(), form->txtDate);
+    EXPECT_EQ(form->activationDate(), QDate(2004, 3, 5));
+    EXPECT_EQ(ActivationDateEdit(*form)->typedText(), "31-Feb-2004");
+    EXPECT_EQ(QApplication::focusWidget(), ActivationDateEdit(*form));
 }
 
 TEST_F(GridActionsTest, DateBoxIsCheckedOnlyWhenTheFocusMovesToAnotherControl)
@@ -213,13 +213,14 @@ TEST_F(GridActionsTest, DateBoxIsCheckedOnlyWhenTheFocusMovesToAnotherControl)
         bool checked;
     };
     const Case cases[] = {
-        {"Tab to the next control", [&] { QTest::keyClick(form->txtDate, Qt::Key_Tab); }, true},
+        {"Tab to the next control",
+         [&] { QTest::keyClick(ActivationDateEdit(*form), Qt::Key_Tab); }, true},
         // The press takes the focus; the message then stands between it
         // and the release.
         {"a press on Run Query",
          [&] {
-             QTest::mousePress(form->Command3, Qt::LeftButton);
-             QTest::mouseRelease(form->Command3, Qt::LeftButton, {}, QPoint(-5, -5));
+             QTest::mousePress(RunQueryButton(*form), Qt::LeftButton);
+             QTest::mouseRelease(RunQueryButton(*form), Qt::LeftButton, {}, QPoint(-5, -5));
          },
          true},
         {"another window activated",
@@ -234,8 +235,8 @@ TEST_F(GridActionsTest, DateBoxIsCheckedOnlyWhenTheFocusMovesToAnotherControl)
          [&] {
              QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
              QTest::qWait(50);
-             EXPECT_TRUE(form->mnuTools->isVisible());
-             form->mnuTools->close();
+             EXPECT_TRUE(ToolsMenu(*form)->isVisible());
+             ToolsMenu(*form)->close();
          },
          false},
     };
@@ -243,13 +244,13 @@ TEST_F(GridActionsTest, DateBoxIsCheckedOnlyWhenTheFocusMovesToAnotherControl)
         form->show();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << c.what;
-        form->txtDate->setFocus();
-        form->txtDate->setTypedText("xx");
+        ActivationDateEdit(*form)->setFocus();
+        ActivationDateEdit(*form)->setTypedText("xx");
         MessageSpy spy;
         c.leave();
         QCoreApplication::processEvents();
         EXPECT_EQ(spy.messages.size(), c.checked ? 1 : 0) << c.what;
-        form->txtDate->setTypedText(FormatDmy(QDate(2023, 6, 10)));
+        ActivationDateEdit(*form)->setTypedText(FormatDmy(QDate(2023, 6, 10)));
         other.hide();
     }
 }
@@ -258,8 +259,8 @@ TEST_F(GridActionsTest, NeighboursWithALimitThatIsNoNumberSayHowAndDoNotOpen)
 {
     LoadAndRun();
     MessageSpy spy;
-    form->chkDist->setChecked(true);
-    form->MaskEdBox1->setTypedText("far");
+    LimitCheck(*form)->setChecked(true);
+    DistanceLimit(*form)->setTypedText("far");
     bool opened = false;
     WhenModalShows([&](QWidget *modal) {
         opened = true;

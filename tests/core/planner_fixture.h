@@ -8,6 +8,7 @@
 #include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/temp_workdir.h"
 #include "widgets/formattedlineedit.h"
@@ -89,29 +90,28 @@ protected:
     {
         MakeDatabase(QStringLiteral("velk.mdb"), statements);
         form = std::make_unique<MainWindow>();
-        ASSERT_TRUE(form->Form_Load());
+        ASSERT_TRUE(form->start());
         SetActivationDate(activation);
     }
 
     void SetActivationDate(const QDate &date)
     {
-        form->dtActivation = QDateTime(date, QTime(0, 0));
-        form->txtDate->setTypedText(FormatDmy(date));
+        form->setActivationDate(date);
     }
 
     QStringList Row(int row) const
     {
         QStringList cells;
-        for (int c = 0; c < form->MSFLEXGrid1->columnCount(); ++c)
-            cells << form->MSFLEXGrid1->cell(row, c);
+        for (int c = 0; c < ResultsGrid(*form)->columnCount(); ++c)
+            cells << ResultsGrid(*form)->cell(row, c);
         return cells;
     }
 
     QStringList Column(int col) const
     {
         QStringList cells;
-        for (int r = 1; r < form->MSFLEXGrid1->rowCount(); ++r)
-            cells << form->MSFLEXGrid1->cell(r, col);
+        for (int r = 1; r < ResultsGrid(*form)->rowCount(); ++r)
+            cells << ResultsGrid(*form)->cell(r, col);
         return cells;
     }
 

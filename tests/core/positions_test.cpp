@@ -58,7 +58,7 @@ protected:
     std::vector<ListedRow> Run(const QueryOptions &options, QueryResult *result = nullptr)
     {
         std::vector<ListedRow> rows;
-        const QueryResult r = RunQuery(*form->dbSummits, options, {},
+        const QueryResult r = RunQuery(*form->database(), options, {},
                                        [&](const Utf8Row &row, const MeasuredSummit &m) {
                                            ListedRow listed;
                                            for (const std::string_view cell : row)
@@ -170,9 +170,9 @@ TEST_F(PositionsTest, LocatorHomeThroughTheMainWindow)
 {
     Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("JJ00aa"));
     Load(EquatorSummits());  // a valid locator: no dialog at start-up
-    EXPECT_EQ(form->strQTH, "JJ00aa");
-    form->chkWorked->setChecked(true);
-    form->Command3_Click();
+    EXPECT_EQ(form->home(), "JJ00aa");
+    IncludeActivated(*form)->setChecked(true);
+    form->runQuery();
     // The centre of JJ00aa lies 1/48 degree north and 1/24 degree east of
     // latitude 0, longitude 0.
     const QStringList expected = {"5.179", "106.706", "108.370", "112.973", "115.981",
@@ -285,7 +285,7 @@ TEST_F(PositionsTest, EmptyPositionColumnsChangeNothing)
         }
         if (rows == before)
             for (const QString &sql : kAddPositionColumns)
-                form->dbSummits->Execute(sql);
+                form->database()->Execute(sql);
     }
     for (const int miles : {0, 1}) {
         ASSERT_EQ(before[miles].size(), 3u);
@@ -306,7 +306,7 @@ TEST_F(PositionsTest, NeighboursOfASummitKnownOnlyByItsPosition)
     BearingMode degrees;
     std::vector<ListedRow> rows;
     const NeighboursResult result = ComputeNeighbours(
-        *form->dbSummits, {"E", "EQ", "006"}, options, degrees, {},
+        *form->database(), {"E", "EQ", "006"}, options, degrees, {},
         [&](const Utf8Row &row, const MeasuredSummit &m) {
             ListedRow listed;
             for (const std::string_view cell : row)
@@ -359,7 +359,7 @@ TEST_F(PositionsTest, NeighboursOfAGridSummitMeasureOffGridOnesByTheGeodesic)
     BearingMode degrees;
     QStringList rows;
     const NeighboursResult result =
-        ComputeNeighbours(*form->dbSummits, {"G", "SP", "001"}, Options(QString()), degrees, {},
+        ComputeNeighbours(*form->database(), {"G", "SP", "001"}, Options(QString()), degrees, {},
                           [&](const Utf8Row &row) {
                               rows << QString::fromUtf8(row[0].data(), qsizetype(row[0].size()))
                                           + QLatin1Char(' ')

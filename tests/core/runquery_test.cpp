@@ -51,28 +51,28 @@ protected:
 TEST_F(RunQueryTest, RanksByPointsPerDistanceWithTheirTexts)
 {
     Load(kRanking, QDate(2023, 12, 10));
-    EXPECT_FALSE(form->mnuPrint->isEnabled());
-    form->Command3_Click();
+    EXPECT_FALSE(PrintAction(*form)->isEnabled());
+    form->runQuery();
 
-    ASSERT_EQ(form->MSFLEXGrid1->rowCount(), 5);
+    ASSERT_EQ(ResultsGrid(*form)->rowCount(), 5);
     EXPECT_EQ(Row(0), QStringList({"Position", "Reference", "Name", "Distance (km)", "Points",
                                    "Points/Distance"}));
     EXPECT_EQ(Row(1), QStringList({"1", "G/SP-002", "Beta", "2.000", "10", "5.0000000"}));
     EXPECT_EQ(Row(2), QStringList({"2", "G/SP-001", "Alpha", "1.000", "4", "4.0000000"}));
     EXPECT_EQ(Row(3), QStringList({"3", "GW/NW-001", "Delta", "10.000", "9", "0.9000000"}));
     EXPECT_EQ(Row(4), QStringList({"4", "G/SP-003", "Gamma", "5.000", "1", "0.2000000"}));
-    EXPECT_TRUE(form->MSFLEXGrid1->isRedrawEnabled());
+    EXPECT_TRUE(ResultsGrid(*form)->isRedrawEnabled());
 
-    EXPECT_TRUE(form->mnuPrint->isEnabled());
-    EXPECT_EQ(form->ProgressBar1->maximum(), 4);
-    EXPECT_FALSE(form->ProgressBar1->isVisibleTo(form.get()));
-    EXPECT_TRUE(form->StatusBar1->isVisibleTo(form.get()));
-    ASSERT_NE(form->StatusNotListed, nullptr);
-    EXPECT_FALSE(form->StatusNotListed->isVisibleTo(form.get()));
+    EXPECT_TRUE(PrintAction(*form)->isEnabled());
+    EXPECT_EQ(Progress(*form)->maximum(), 4);
+    EXPECT_FALSE(Progress(*form)->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->statusBar()->isVisibleTo(form.get()));
+    ASSERT_NE(NotListedLabel(*form), nullptr);
+    EXPECT_FALSE(NotListedLabel(*form)->isVisibleTo(form.get()));
 
     // A second run replaces the list rather than adding to it.
-    form->Command3_Click();
-    EXPECT_EQ(form->MSFLEXGrid1->rowCount(), 5);
+    form->runQuery();
+    EXPECT_EQ(ResultsGrid(*form)->rowCount(), 5);
 }
 
 TEST_F(RunQueryTest, SeasonalBonusRaisesPointsAndRatio)
@@ -91,12 +91,12 @@ TEST_F(RunQueryTest, SeasonalBonusRaisesPointsAndRatio)
     Load(kRanking);
     for (const Case &c : cases) {
         SetActivationDate(c.date);
-        form->chkBonus->setChecked(c.bonusBox);
-        form->Command3_Click();
+        SeasonalBonus(*form)->setChecked(c.bonusBox);
+        form->runQuery();
         const int row = RowOf("GW/NW-001");
         ASSERT_GT(row, 0);
-        EXPECT_EQ(form->MSFLEXGrid1->cell(row, 4), c.points) << c.date.toString();
-        EXPECT_EQ(form->MSFLEXGrid1->cell(row, 5), c.ratio) << c.date.toString();
+        EXPECT_EQ(ResultsGrid(*form)->cell(row, 4), c.points) << c.date.toString();
+        EXPECT_EQ(ResultsGrid(*form)->cell(row, 5), c.ratio) << c.date.toString();
     }
 }
 
@@ -125,11 +125,11 @@ TEST_F(RunQueryTest, BonusNeedsTheHeightAndDatesThatHold)
     const char *refs[] = {"GW/NW-002", "GW/NW-003", "GI/AA-001", "GI/AA-002", "GD/AA-001"};
     for (const Case &c : cases) {
         SetActivationDate(c.date);
-        form->Command3_Click();
+        form->runQuery();
         for (int i = 0; i < 5; ++i) {
             const int row = RowOf(refs[i]);
             ASSERT_GT(row, 0) << refs[i];
-            EXPECT_EQ(form->MSFLEXGrid1->cell(row, 4), c.points[i])
+            EXPECT_EQ(ResultsGrid(*form)->cell(row, 4), c.points[i])
                 << refs[i] << " " << c.date.toString();
         }
     }
@@ -157,8 +157,8 @@ TEST_F(RunQueryTest, LeavesOutSummitsActivatedInTheActivationYear)
     };
     for (const Case &c : cases) {
         SetActivationDate(c.date);
-        form->chkWorked->setChecked(c.includeActivated);
-        form->Command3_Click();
+        IncludeActivated(*form)->setChecked(c.includeActivated);
+        form->runQuery();
         EXPECT_EQ(Listed(), c.listed) << c.date.toString() << " " << c.includeActivated;
     }
 }
@@ -180,16 +180,16 @@ TEST_F(RunQueryTest, ActivatedTestAgreesWithTheStatementPerSummit)
         QueryOptions options;
         options.activationDate = QDate(year, 6, 1);
         std::set<QString> fast;
-        RunQuery(*form->dbSummits, options, {}, [&](const Utf8Row &row) {
+        RunQuery(*form->database(), options, {}, [&](const Utf8Row &row) {
             fast.insert(QString::fromUtf8(row[1].data(), qsizetype(row[1].size())));
         });
 
         std::set<QString> perSummit;
         for (const QVariantList &summit :
-             velk::test::Query(*form->dbSummits, QString::fromLatin1(kSummitStatement)).rows) {
+             velk::test::Query(*form->database(), QString::fromLatin1(kSummitStatement)).rows) {
             const QString ref = summit.at(0).toString();
             const velk::test::QueryRows acts = velk::test::Query(
-                *form->dbSummits,
+                *form->database(),
                 "SELECT REFERENCE, date_activated from activations WHERE ActivaTIONS.reference = ?",
                 {ref});
             bool activated = false;
@@ -215,11 +215,11 @@ TEST_F(RunQueryTest, DistanceLimitKeepsASummitExactlyAtTheLimit)
         {"1,000", false, true}, {"3.107", true, true},  {"3.106", true, false},
     };
     Load(kRanking);
-    form->chkDist->setChecked(true);
+    LimitCheck(*form)->setChecked(true);
     for (const Case &c : cases) {
-        (c.miles ? form->mnuMiles : form->mnukilo)->trigger();
-        form->MaskEdBox1->setTypedText(c.limit);
-        form->Command3_Click();
+        (c.miles ? MilesAction(*form) : KilometresAction(*form))->trigger();
+        DistanceLimit(*form)->setTypedText(c.limit);
+        form->runQuery();
         EXPECT_EQ(RowOf("G/SP-003") > 0, c.gammaListed) << c.limit;
         EXPECT_GT(RowOf("G/SP-002"), 0) << c.limit;
     }
@@ -228,17 +228,17 @@ TEST_F(RunQueryTest, DistanceLimitKeepsASummitExactlyAtTheLimit)
 TEST_F(RunQueryTest, MilesChangeTitleDistancesAndRatios)
 {
     Load(kRanking, QDate(2023, 12, 10));
-    form->mnuMiles->trigger();
-    form->Command3_Click();
-    EXPECT_EQ(form->MSFLEXGrid1->cell(0, 3), "Distance (Miles)");
+    MilesAction(*form)->trigger();
+    form->runQuery();
+    EXPECT_EQ(ResultsGrid(*form)->cell(0, 3), "Distance (Miles)");
     const int alpha = RowOf("G/SP-001");
     ASSERT_GT(alpha, 0);
-    EXPECT_EQ(form->MSFLEXGrid1->cell(alpha, 3), "0.621");  // 1 / 1.6093
-    EXPECT_EQ(form->MSFLEXGrid1->cell(alpha, 5), "6.4372000");  // 4 per 1 / 1.6093
+    EXPECT_EQ(ResultsGrid(*form)->cell(alpha, 3), "0.621");  // 1 / 1.6093
+    EXPECT_EQ(ResultsGrid(*form)->cell(alpha, 5), "6.4372000");  // 4 per 1 / 1.6093
 
-    form->mnukilo->trigger();
-    form->Command3_Click();
-    EXPECT_EQ(form->MSFLEXGrid1->cell(0, 3), "Distance (km)");
+    KilometresAction(*form)->trigger();
+    form->runQuery();
+    EXPECT_EQ(ResultsGrid(*form)->cell(0, 3), "Distance (km)");
 }
 
 TEST_F(RunQueryTest, NothingToListLeavesPrintAndStatusBarAlone)
@@ -254,13 +254,13 @@ TEST_F(RunQueryTest, NothingToListLeavesPrintAndStatusBarAlone)
     for (const Case &c : cases) {
         TempWorkDir own;
         Load(c.sql);
-        form->Command3_Click();
-        EXPECT_EQ(form->MSFLEXGrid1->rowCount(), 1) << c.what;
+        form->runQuery();
+        EXPECT_EQ(ResultsGrid(*form)->rowCount(), 1) << c.what;
         EXPECT_EQ(Row(0).at(1), "Reference") << c.what;
-        EXPECT_FALSE(form->mnuPrint->isEnabled()) << c.what;
-        EXPECT_EQ(form->ProgressBar1->maximum(), 100) << c.what;  // never set up
-        EXPECT_FALSE(form->ProgressBar1->isVisibleTo(form.get())) << c.what;
-        EXPECT_TRUE(form->StatusBar1->isVisibleTo(form.get())) << c.what;
+        EXPECT_FALSE(PrintAction(*form)->isEnabled()) << c.what;
+        EXPECT_EQ(Progress(*form)->maximum(), 100) << c.what;  // never set up
+        EXPECT_FALSE(Progress(*form)->isVisibleTo(form.get())) << c.what;
+        EXPECT_TRUE(form->statusBar()->isVisibleTo(form.get())) << c.what;
         form.reset();
     }
 }
@@ -268,25 +268,25 @@ TEST_F(RunQueryTest, NothingToListLeavesPrintAndStatusBarAlone)
 TEST_F(RunQueryTest, ListOfAnEarlierRunGoesWhenNothingIsListed)
 {
     Load(kRanking);
-    form->Command3_Click();
-    ASSERT_EQ(form->MSFLEXGrid1->rowCount(), 5);
+    form->runQuery();
+    ASSERT_EQ(ResultsGrid(*form)->rowCount(), 5);
 
     // Summits that are all beyond the limit: an empty list, but the run found rows.
-    form->chkDist->setChecked(true);
-    form->MaskEdBox1->setTypedText("0.5");
-    form->Command3_Click();
-    EXPECT_EQ(form->MSFLEXGrid1->rowCount(), 1);
-    EXPECT_TRUE(form->mnuPrint->isEnabled());
-    EXPECT_TRUE(form->MSFLEXGrid1->isRedrawEnabled());
-    EXPECT_TRUE(form->StatusBar1->isVisibleTo(form.get()));
+    LimitCheck(*form)->setChecked(true);
+    DistanceLimit(*form)->setTypedText("0.5");
+    form->runQuery();
+    EXPECT_EQ(ResultsGrid(*form)->rowCount(), 1);
+    EXPECT_TRUE(PrintAction(*form)->isEnabled());
+    EXPECT_TRUE(ResultsGrid(*form)->isRedrawEnabled());
+    EXPECT_TRUE(form->statusBar()->isVisibleTo(form.get()));
 
     // No summit rows at all.
-    form->chkDist->setChecked(false);
-    form->Command3_Click();
-    ASSERT_EQ(form->MSFLEXGrid1->rowCount(), 5);
-    form->dbSummits->Execute("DELETE FROM SUMMITS");
-    form->Command3_Click();
-    EXPECT_EQ(form->MSFLEXGrid1->rowCount(), 1);
+    LimitCheck(*form)->setChecked(false);
+    form->runQuery();
+    ASSERT_EQ(ResultsGrid(*form)->rowCount(), 5);
+    form->database()->Execute("DELETE FROM SUMMITS");
+    form->runQuery();
+    EXPECT_EQ(ResultsGrid(*form)->rowCount(), 1);
 }
 
 TEST_F(RunQueryTest, SummitAtTheQthComesFirstAndUnmeasurableOnesAreCounted)
@@ -304,34 +304,34 @@ TEST_F(RunQueryTest, SummitAtTheQthComesFirstAndUnmeasurableOnesAreCounted)
         SummitRow("G/SP-015", QString(), 300, "SK120400", 10, "G"),  // no name
         SummitRow("G/SP-016", "Far", 300, "SK100500", 40, "G"),
     });
-    form->Command3_Click();
+    form->runQuery();
 
-    ASSERT_EQ(form->MSFLEXGrid1->rowCount(), 4);
+    ASSERT_EQ(ResultsGrid(*form)->rowCount(), 4);
     EXPECT_EQ(Row(1), QStringList({"1", "G/SP-010", "Home", "0.000", "2", QString::fromUtf8("∞")}));
     EXPECT_EQ(Row(2), QStringList({"2", "G/SP-015", "", "2.000", "10", "5.0000000"}));
     EXPECT_EQ(Row(3), QStringList({"3", "G/SP-016", "Far", "10.000", "40", "4.0000000"}));
 
-    ASSERT_NE(form->StatusNotListed, nullptr);
-    EXPECT_TRUE(form->StatusNotListed->isVisibleTo(form.get()));
-    EXPECT_EQ(form->StatusNotListed->text(), "Not listed: 6 without a grid reference or points");
+    ASSERT_NE(NotListedLabel(*form), nullptr);
+    EXPECT_TRUE(NotListedLabel(*form)->isVisibleTo(form.get()));
+    EXPECT_EQ(NotListedLabel(*form)->text(), "Not listed: 6 without a grid reference or points");
 
-    form->dbSummits->Execute("DELETE FROM SUMMITS WHERE REFERENCE IS NULL OR POINTS IS NULL OR "
-                             "LOCATION IS NULL OR length(LOCATION) <> 8");
-    form->Command3_Click();
-    EXPECT_FALSE(form->StatusNotListed->isVisibleTo(form.get()));
+    form->database()->Execute("DELETE FROM SUMMITS WHERE REFERENCE IS NULL OR POINTS IS NULL OR "
+                              "LOCATION IS NULL OR length(LOCATION) <> 8");
+    form->runQuery();
+    EXPECT_FALSE(NotListedLabel(*form)->isVisibleTo(form.get()));
 }
 
 TEST_F(RunQueryTest, LimitThatIsNoNumberStopsTheRunWithAMessage)
 {
     Load(kRanking);
-    form->Command3_Click();
+    form->runQuery();
     const QStringList before = Column(1);
 
     MessageSpy spy;
-    form->chkDist->setChecked(true);
-    form->MaskEdBox1->setTypedText("ten");
-    form->dbSummits->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
-    form->Command3_Click();
+    LimitCheck(*form)->setChecked(true);
+    DistanceLimit(*form)->setTypedText("ten");
+    form->database()->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
+    form->runQuery();
     EXPECT_EQ(spy.messages, QStringList({"The distance limit 'ten' is not a number"}));
     EXPECT_EQ(Column(1), before);
 }
@@ -343,15 +343,15 @@ TEST_F(RunQueryTest, ListsMoreThan32767Summits)
           "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, ASSOCIATION) "
           "SELECT 'G/SP-' || i, 'Hill ' || i, 300, printf('SK%03d%03d', i % 1000, i / 1000), "
           "1 + i % 10, 'G' FROM n"});
-    form->Command3_Click();
+    form->runQuery();
 
-    ASSERT_EQ(form->MSFLEXGrid1->rowCount(), 40001);
-    EXPECT_EQ(form->ProgressBar1->maximum(), 40000);
-    EXPECT_EQ(form->MSFLEXGrid1->cell(40000, 0), "40000");
+    ASSERT_EQ(ResultsGrid(*form)->rowCount(), 40001);
+    EXPECT_EQ(Progress(*form)->maximum(), 40000);
+    EXPECT_EQ(ResultsGrid(*form)->cell(40000, 0), "40000");
     double previous = std::numeric_limits<double>::infinity();
     for (int r = 1; r <= 40000; ++r) {
         double ratio = 0;
-        ASSERT_TRUE(CellNumber(form->MSFLEXGrid1->cell(r, 5), &ratio)) << r;
+        ASSERT_TRUE(CellNumber(ResultsGrid(*form)->cell(r, 5), &ratio)) << r;
         ASSERT_LE(ratio, previous) << r;
         previous = ratio;
     }
@@ -362,8 +362,8 @@ TEST_F(RunQueryTest, PressWaitingWhenARunStartsDoesNotRunInsideIt)
     // A fast double-click: the second press is waiting when the first run
     // yields to pending events before its loop.
     Load(kRanking);
-    QMetaObject::invokeMethod(form->Command3, &QPushButton::click, Qt::QueuedConnection);
-    form->Command3->click();
+    QMetaObject::invokeMethod(RunQueryButton(*form), &QPushButton::click, Qt::QueuedConnection);
+    RunQueryButton(*form)->click();
     QCoreApplication::processEvents();
 
     EXPECT_EQ(Column(1), QStringList({"G/SP-002", "G/SP-001", "GW/NW-001", "G/SP-003"}));
@@ -378,17 +378,17 @@ TEST_F(RunQueryTest, CountOfUnmeasurableSummitsNeverWidensTheWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     const QSize before = form->size();
 
-    form->Command3_Click();
+    form->runQuery();
     QCoreApplication::processEvents();
 
     EXPECT_EQ(form->size(), before);
-    ASSERT_NE(form->StatusNotListed, nullptr);
-    EXPECT_TRUE(form->StatusNotListed->isVisible());
-    EXPECT_EQ(form->StatusNotListed->toolTip(),
+    ASSERT_NE(NotListedLabel(*form), nullptr);
+    EXPECT_TRUE(NotListedLabel(*form)->isVisible());
+    EXPECT_EQ(NotListedLabel(*form)->toolTip(),
               "Not listed: 1 without a grid reference or points");
     // The run's progress bar stood where the status bar is.
-    const QRect bar = form->ProgressBar1->geometry();
-    const QRect strip = form->StatusBar1->geometry();
+    const QRect bar = Progress(*form)->geometry();
+    const QRect strip = form->statusBar()->geometry();
     EXPECT_GE(bar.top(), strip.top());
     EXPECT_LE(bar.bottom(), strip.bottom());
 }

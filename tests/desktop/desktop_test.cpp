@@ -47,11 +47,11 @@ TEST_F(DesktopTest, GridsFollowTheOuterSizeFromTheFirstShow)
     // The window manager's last configure events may come late on a busy
     // machine: give them time to arrive before judging the layout.
     const auto mainGridFollows = [&] {
-        return std::abs(form->MSFLEXGrid1->height()
+        return std::abs(ResultsGrid(*form)->height()
                         - TwipsToPixelsY(OuterHeightTwips(form.get()) - 3000)) <= 1;
     };
     WaitUntil(mainGridFollows);
-    EXPECT_NEAR(form->MSFLEXGrid1->height(),
+    EXPECT_NEAR(ResultsGrid(*form)->height(),
                 TwipsToPixelsY(OuterHeightTwips(form.get()) - 3000), 1);
 
     NeighboursWindow *window = form->neighboursWindow();
@@ -76,8 +76,8 @@ TEST_F(DesktopTest, DateBoxIsNotCheckedWhenAnotherWindowTakesTheFocus)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->txtDate->setFocus();
-    form->txtDate->setTypedText("xx");
+    ActivationDateEdit(*form)->setFocus();
+    ActivationDateEdit(*form)->setTypedText("xx");
 
     MessageSpy spy;
     other.show();
@@ -89,10 +89,10 @@ TEST_F(DesktopTest, DateBoxIsNotCheckedWhenAnotherWindowTakesTheFocus)
     // Back in the window, the date is checked when the focus moves on.
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_EQ(QApplication::focusWidget(), form->txtDate);
-    QTest::keyClick(form->txtDate, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ActivationDateEdit(*form));
+    QTest::keyClick(ActivationDateEdit(*form), Qt::Key_Tab);
     EXPECT_EQ(spy.messages, QStringList({"Cannot convert date 'xx'"}));
-    EXPECT_EQ(QApplication::focusWidget(), form->txtDate);
+    EXPECT_EQ(QApplication::focusWidget(), ActivationDateEdit(*form));
 
     // Closing the window says nothing.
     form->close();

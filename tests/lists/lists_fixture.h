@@ -47,7 +47,7 @@ protected:
         form->resize(1000, 700);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->Command3_Click();
+        form->runQuery();
     }
 
     // The whole grid as Edit > Copy puts it on the clipboard.

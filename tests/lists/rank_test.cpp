@@ -5,6 +5,7 @@
 #include "export/export_fixture.h"
 #include "import/textsource.h"
 #include "store/summitpositions.h"
+#include "support/main_window_parts.h"
 #include "support/modal.h"
 #include "neighbours/neighbourswindow.h"
 
@@ -30,8 +31,8 @@ TEST_P(RankMatchesWindow, RunQueryTsvIsTheWindowsCopiedText)
         Settings::SaveText(QString::fromLatin1(key), QString::fromLatin1(value));
     LoadAndRun();
     SetActivationDate(QDate::currentDate());  // the command's date
-    form->Command3_Click();
-    const QString copied = CopiedGrid(form->MSFLEXGrid1, [&] { form->mnuCopy_Click(); });
+    form->runQuery();
+    const QString copied = CopiedGrid(ResultsGrid(*form), [&] { form->copyList(); });
     ASSERT_FALSE(copied.isEmpty());
 
     const ToolRun run = Velkdb({"rank", "--format", "tsv"});
@@ -54,7 +55,7 @@ TEST_P(RankMatchesWindow, NeighboursTsvIsTheNeighboursWindowsCopiedText)
         copied = CopiedGrid(window->neighboursGrid(), [&] { window->copySelection(); });
         window->hideKeepingList();
     });
-    form->ShowNeighbours("G/SP-003");
+    form->showNeighboursOf("G/SP-003");
     ASSERT_FALSE(copied.isEmpty());
 
     const ToolRun run = Velkdb({"rank", "--near", "G/SP-003", "--format", "tsv"});
@@ -217,7 +218,7 @@ TEST_F(ListsTest, SummitPositionsPreferStoredCoordinatesOverTheGridSquare)
     std::vector<std::optional<double>> altitudes;
     // A database older than the coordinate columns.
     std::vector<std::optional<LatLon>> found =
-        SummitPositions(*form->dbSummits, references, &altitudes);
+        SummitPositions(*form->database(), references, &altitudes);
     ASSERT_EQ(found.size(), references.size());
     ASSERT_TRUE(found[0] && found[1] && found[4]);
     EXPECT_NEAR(found[0]->latitude, Centre("SK160480").latitude, 1e-9);
@@ -228,13 +229,13 @@ TEST_F(ListsTest, SummitPositionsPreferStoredCoordinatesOverTheGridSquare)
     EXPECT_EQ(altitudes[4], 500.0);
     EXPECT_FALSE(altitudes[3]);
 
-    form->dbSummits->Execute("ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL");
-    form->dbSummits->Execute("ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL");
-    form->dbSummits->Execute("UPDATE SUMMITS SET LATITUDE = 47.25, LONGITUDE = 11.5 "
-                             "WHERE REFERENCE IN ('G/SP-004', 'G/SP-005')");
-    form->dbSummits->Execute("UPDATE SUMMITS SET LATITUDE = 95, LONGITUDE = 1 "
-                             "WHERE REFERENCE = 'G/SP-001'");  // out of range: the square
-    found = SummitPositions(*form->dbSummits, references);
+    form->database()->Execute("ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL");
+    form->database()->Execute("ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL");
+    form->database()->Execute("UPDATE SUMMITS SET LATITUDE = 47.25, LONGITUDE = 11.5 "
+                              "WHERE REFERENCE IN ('G/SP-004', 'G/SP-005')");
+    form->database()->Execute("UPDATE SUMMITS SET LATITUDE = 95, LONGITUDE = 1 "
+                              "WHERE REFERENCE = 'G/SP-001'");  // out of range: the square
+    found = SummitPositions(*form->database(), references);
     ASSERT_TRUE(found[0] && found[1] && found[2]);
     EXPECT_EQ(found[0]->latitude, 47.25);
     EXPECT_EQ(found[2]->longitude, 11.5);

@@ -5,6 +5,7 @@
 #include "map/mapwindow.h"
 #include "neighbours/neighbourswindow.h"
 #include "output/listfileexport.h"
+#include "support/main_window_parts.h"
 #include "support/modal.h"
 
 #include <QAction>
@@ -33,8 +34,8 @@ TEST_F(ListsTest, BothListWindowsOfferExportAndTheMapWithTheirShortcuts)
         QKeySequence shortcut;
     };
     const Entry entries[] = {
-        {form->mnuExport, "&Export...", {}},
-        {form->mnuMap, "M&ap", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {ExportAction(*form), "&Export...", {}},
+        {MapAction(*form), "M&ap", QKeySequence(Qt::CTRL | Qt::Key_M)},
         {neighboursExport, "&Export...", {}},
         {neighboursMap, "M&ap", QKeySequence(Qt::CTRL | Qt::Key_M)},
     };
@@ -43,12 +44,12 @@ TEST_F(ListsTest, BothListWindowsOfferExportAndTheMapWithTheirShortcuts)
         EXPECT_EQ(e.action->text(), e.text);
         EXPECT_EQ(e.action->shortcut(), e.shortcut) << e.text;
     }
-    EXPECT_TRUE(form->mnuFile->actions().contains(form->mnuExport));
-    EXPECT_TRUE(form->mnuTools->actions().contains(form->mnuMap));
+    EXPECT_TRUE(FileMenu(*form)->actions().contains(ExportAction(*form)));
+    EXPECT_TRUE(ToolsMenu(*form)->actions().contains(MapAction(*form)));
     EXPECT_TRUE(neighboursFile->actions().contains(neighboursExport));
     // Nothing to show before the first Run Query.
-    EXPECT_FALSE(form->mnuExport->isEnabled());
-    EXPECT_FALSE(form->mnuMap->isEnabled());
+    EXPECT_FALSE(ExportAction(*form)->isEnabled());
+    EXPECT_FALSE(MapAction(*form)->isEnabled());
 }
 
 // --- the map ---------------------------------------------------------------
@@ -112,7 +113,7 @@ TEST_F(MapLinkTest, GridSelectionRingsTheDotsEvenAfterTheGridIsSorted)
 {
     MapWindow *map = OpenMap();
     ASSERT_NE(map, nullptr);
-    ListGrid *grid = form->MSFLEXGrid1;
+    ListGrid *grid = ResultsGrid(*form);
     grid->setCurrentRow(1);  // Beta
     grid->setSelectionEnd(2, 1);  // and Alpha
     EXPECT_EQ(SelectedReferences(map), QStringList({"G/SP-001", "G/SP-002"}));
@@ -129,7 +130,7 @@ TEST_F(MapLinkTest, ClickingADotSelectsItsRow)
     MapWindow *map = OpenMap();
     ASSERT_NE(map, nullptr);
     QTest::mouseClick(map->canvas(), Qt::LeftButton, {}, DotPixel(map, "G/SP-004"));
-    EXPECT_EQ(form->MSFLEXGrid1->cell(form->MSFLEXGrid1->currentRow(), 1), "G/SP-004");
+    EXPECT_EQ(ResultsGrid(*form)->cell(ResultsGrid(*form)->currentRow(), 1), "G/SP-004");
     EXPECT_EQ(SelectedReferences(map), QStringList({"G/SP-004"}));
 }
 
@@ -173,9 +174,9 @@ TEST_F(MapLinkTest, ANewRunQueryRedrawsTheOpenMap)
 {
     MapWindow *map = OpenMap();
     ASSERT_NE(map, nullptr);
-    form->chkDist->setChecked(true);
-    form->MaskEdBox1->setTypedText("3");
-    form->Command3_Click();  // Alpha and Beta only
+    LimitCheck(*form)->setChecked(true);
+    DistanceLimit(*form)->setTypedText("3");
+    form->runQuery();  // Alpha and Beta only
     EXPECT_EQ(form->mapWindow(), map);
     EXPECT_EQ(map->scene().dotCount(), 2u);
 }
@@ -223,27 +224,28 @@ protected:
 TEST_F(ExportTest, CsvHoldsTheWholeListOrTheSelectedRows)
 {
     LoadAndRun();
-    ListGrid *grid = form->MSFLEXGrid1;
+    ListGrid *grid = ResultsGrid(*form);
     const ListHeader header = RunQueryListHeader(false);
     grid->setCurrentRow(2);  // one row selected: the whole list
-    ASSERT_TRUE(ExportGridList(form.get(), *grid, header, form->dbSummits.get(),
+    ASSERT_TRUE(ExportGridList(form.get(), *grid, header, form->database(),
                                {dir.file("all.csv"), ListFormat::Csv}));
     std::vector<QStringList> rows = ReadCsv(dir.file("all.csv"));
     ASSERT_EQ(rows.size(), 4u);
     for (int r = 0; r < 4; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(rows[size_t(r)].mid(0, 6), Row(r + 1));
-        const LatLon centre = Centre(form->MSFLEXGrid1->cell(r + 1, 1) == "G/SP-002"   ? "SK120400"
-                                     : form->MSFLEXGrid1->cell(r + 1, 1) == "G/SP-001" ? "SK110400"
-                                     : form->MSFLEXGrid1->cell(r + 1, 1) == "G/SP-004" ? "SK160480"
-                                                                                      : "SK130440");
+        const LatLon centre =
+            Centre(ResultsGrid(*form)->cell(r + 1, 1) == "G/SP-002"   ? "SK120400"
+                   : ResultsGrid(*form)->cell(r + 1, 1) == "G/SP-001" ? "SK110400"
+                   : ResultsGrid(*form)->cell(r + 1, 1) == "G/SP-004" ? "SK160480"
+                                                                      : "SK130440");
         EXPECT_NEAR(rows[size_t(r)][6].toDouble(), centre.latitude, 1e-7);
         EXPECT_NEAR(rows[size_t(r)][7].toDouble(), centre.longitude, 1e-7);
     }
 
     grid->setCurrentRow(3);
     grid->setSelectionEnd(2, 4);  // Alpha and Delta, bottom-up
-    ASSERT_TRUE(ExportGridList(form.get(), *grid, header, form->dbSummits.get(),
+    ASSERT_TRUE(ExportGridList(form.get(), *grid, header, form->database(),
                                {dir.file("some.csv"), ListFormat::Csv}));
     rows = ReadCsv(dir.file("some.csv"));
     ASSERT_EQ(rows.size(), 2u);
@@ -260,14 +262,14 @@ TEST_F(ExportTest, AFailureIsShownAndLeavesNoFile)
     existing.close();
     MessageSpy spy;
     const QString missing = dir.file("no/such/folder/list.gpx");
-    EXPECT_FALSE(ExportGridList(form.get(), *form->MSFLEXGrid1, RunQueryListHeader(false),
-                                form->dbSummits.get(), {missing, ListFormat::Gpx}));
+    EXPECT_FALSE(ExportGridList(form.get(), *ResultsGrid(*form), RunQueryListHeader(false),
+                                form->database(), {missing, ListFormat::Gpx}));
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_TRUE(spy.messages[0].startsWith("Cannot write '" + missing + "'")) << spy.messages[0];
     EXPECT_FALSE(QFileInfo::exists(missing));
     // A file in the way is replaced whole, never left half-written.
-    EXPECT_TRUE(ExportGridList(form.get(), *form->MSFLEXGrid1, RunQueryListHeader(false),
-                               form->dbSummits.get(), {existing.fileName(), ListFormat::Gpx}));
+    EXPECT_TRUE(ExportGridList(form.get(), *ResultsGrid(*form), RunQueryListHeader(false),
+                               form->database(), {existing.fileName(), ListFormat::Gpx}));
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_TRUE(existing.readAll().contains("<name>G/SP-002</name>"));
 }
@@ -287,7 +289,7 @@ TEST_F(ExportTest, FileExportAsksForTheFileAndWritesIt)
         dialog->selectFile(dir.file("trip"));
         static_cast<QDialog *>(dialog)->accept();  // the dialog's own checks run
     });
-    form->mnuExport->trigger();
+    ExportAction(*form)->trigger();
     QFile kml(dir.file("trip.kml"));
     ASSERT_TRUE(kml.open(QIODevice::ReadOnly));
     const QByteArray text = kml.readAll();

@@ -217,7 +217,7 @@ TEST_F(ActivationsFormTest, TheMainConnectionWorksWhileTheFormIsOpen)
 {
     ActivationsForm form;
     // The form holds no lock between its actions: the main connection writes.
-    dbSummits->Execute("INSERT INTO ACTIVATIONS (REFERENCE, DATE_ACTIVATED) VALUES (?, ?)",
+    plannerConnection->Execute("INSERT INTO ACTIVATIONS (REFERENCE, DATE_ACTIVATED) VALUES (?, ?)",
                        {"GW/NW-004", "2003-06-01"});
     form.refreshRecords();
     EXPECT_EQ(GridColumn(form.grid(), 0).value(0), "GW/NW-004");
@@ -251,7 +251,7 @@ TEST_F(MaintTest, ButtonsOnAnEmptyTableDoNotFail)
     EXPECT_FALSE(HourglassShown());
 
     // A record source that no longer runs.
-    dbSummits->Execute("DROP TABLE ACTIVATIONS");
+    plannerConnection->Execute("DROP TABLE ACTIVATIONS");
     spy.messages.clear();
     form.refreshRecords();
     EXPECT_EQ(spy.messages, QStringList({"Data error event hit err:no such table: ACTIVATIONS"}));

@@ -116,7 +116,7 @@ TEST_F(MaintTest, SummitDeletedElsewhereWhileTheFormIsOpenShowsEmptyUntilRefresh
     SummitsForm form;
     DataGrid *grid = form.grid();
     // Another connection deletes a summit the form has not shown yet.
-    dbSummits->Execute(QStringLiteral("DELETE FROM SUMMITS WHERE REFERENCE = ?"), {Reference(35001)});
+    plannerConnection->Execute(QStringLiteral("DELETE FROM SUMMITS WHERE REFERENCE = ?"), {Reference(35001)});
     EXPECT_EQ(Cell(grid, 35000, 0), "");
     EXPECT_EQ(Cell(grid, 35001, 0), Reference(35002));
     form.refreshRecords();

@@ -31,24 +31,24 @@ namespace velk::test {
 class MaintTest : public ::testing::Test {
 protected:
     // Creates the database with `statements` and opens the main window's
-    // connection on it, as the planner holds dbSummits while a form is open.
+    // connection on it, as the planner holds its own while a form is open.
     void MakeDb(const QStringList &statements = {})
     {
         MakeDatabase(QStringLiteral("velk.mdb"), statements);
-        dbSummits = Database::OpenDatabase(QStringLiteral("velk.mdb"));
+        plannerConnection = Database::OpenDatabase(QStringLiteral("velk.mdb"));
     }
 
     void TearDown() override
     {
-        if (dbSummits)
-            dbSummits->Close();
+        if (plannerConnection)
+            plannerConnection->Close();
     }
 
     // The values of one column of a query, through the main connection.
     QStringList Column(const QString &sql)
     {
         QStringList out;
-        for (const QVariantList &row : Query(*dbSummits, sql).rows)
+        for (const QVariantList &row : Query(*plannerConnection, sql).rows)
             out << (row.at(0).isNull() ? QStringLiteral("<null>") : row.at(0).toString());
         return out;
     }
@@ -86,7 +86,7 @@ protected:
 
     TempWorkDir dir;
     MessageSpy spy;
-    std::unique_ptr<Database> dbSummits;
+    std::unique_ptr<Database> plannerConnection;
 };
 
 } // namespace velk::test

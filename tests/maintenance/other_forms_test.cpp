@@ -3,6 +3,7 @@
 #include "maint_fixture.h"
 
 #include "planner/mainwindow.h"
+#include "support/main_window_parts.h"
 #include "support/modal.h"
 #include "widgets/twips.h"
 
@@ -17,6 +18,7 @@
 #include <functional>
 
 using namespace velk;
+using namespace velk::test;
 using velk::test::MaintTest;
 
 namespace {
@@ -326,8 +328,8 @@ TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
         EXPECT_EQ(Column("select ASSOCIATION from ASSOCIATIONS where ASSOCIATION like 'NEW%'"),
                   QStringList({"NEW2"}))
             << c.what;
-        dbSummits->Close();
-        dbSummits.reset();
+        plannerConnection->Close();
+        plannerConnection.reset();
         QFile::remove("velk.mdb");
     }
 }
@@ -409,10 +411,10 @@ TEST_F(MaintTest, MenuEntriesShowTheirFormsModalOwnedByTheMainWindow)
         const char *formClass;
     };
     const Entry entries[] = {
-        {main.mnuAct, "velk::ActivationsForm"},
-        {main.mnuAssoc, "velk::AssociationsForm"},
-        {main.mnuRegion, "velk::RegionsForm"},
-        {main.mnuSummit, "velk::SummitsForm"},
+        {ActivationsAction(main), "velk::ActivationsForm"},
+        {AssociationsAction(main), "velk::AssociationsForm"},
+        {RegionsAction(main), "velk::RegionsForm"},
+        {SummitsAction(main), "velk::SummitsForm"},
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.formClass);

@@ -58,7 +58,7 @@ protected:
     {
         NeighboursWindow *window = form->neighboursWindow();
         window->showSummit(reference);
-        form->ListNeighbours();
+        form->listNeighbours();
         return window;
     }
 
@@ -87,16 +87,16 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
 {
     Load(kArea, QDate(2023, 12, 10));
     struct Case {
-        QAction *MainWindow::*mode;
+        QAction *(*mode)(const MainWindow &);
         QStringList bearings;
     };
     const Case cases[] = {
-        {&MainWindow::mnuDegrees, {"0.0", "315.0", "90.0", "206.6", "45.0"}},
-        {&MainWindow::mnu8pt, {"N", "NW", "E", "SW", "NE"}},
-        {&MainWindow::mnu16pt, {"N", "NW", "E", "SSW", "NE"}},
+        {&DegreesAction, {"0.0", "315.0", "90.0", "206.6", "45.0"}},
+        {&Compass8Action, {"N", "NW", "E", "SW", "NE"}},
+        {&Compass16Action, {"N", "NW", "E", "SSW", "NE"}},
     };
     for (const Case &c : cases) {
-        (form.get()->*(c.mode))->trigger();
+        c.mode(*form)->trigger();
         NeighboursWindow *window = List("G/SP-001");
 
         EXPECT_EQ(Shown(window, "associationCode"), "G");
@@ -124,7 +124,7 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
     QueryOptions options;
     options.activationDate = QDate(2023, 12, 10);
     const NeighboursResult result =
-        ComputeNeighbours(*form->dbSummits, {"G", "SP", "001"}, options, BearingMode{}, {},
+        ComputeNeighbours(*form->database(), {"G", "SP", "001"}, options, BearingMode{}, {},
                           [](const Utf8Row &) {});
     EXPECT_EQ(result.notMeasured, 1);
 }
@@ -136,19 +136,19 @@ TEST_F(NeighboursTest, FollowsTheOptionsOfTheMainWindow)
     ASSERT_EQ(window->neighboursGrid()->cell(0, 4), "Distance (km)");
 
     // Miles, also in a window first loaded with kilometres.
-    form->mnuMiles->trigger();
+    MilesAction(*form)->trigger();
     List("G/SP-001");
     EXPECT_EQ(window->neighboursGrid()->cell(0, 4), "Distance (Miles)");
     EXPECT_EQ(GridRow(1).at(4), "0.621");
 
     // Activated summits, the bonus box and the limit (East lies 1.24278 miles away).
-    form->chkWorked->setChecked(true);
-    form->chkBonus->setChecked(false);
-    form->chkDist->setChecked(true);
-    form->MaskEdBox1->setTypedText("1.2427");
+    IncludeActivated(*form)->setChecked(true);
+    SeasonalBonus(*form)->setChecked(false);
+    LimitCheck(*form)->setChecked(true);
+    DistanceLimit(*form)->setTypedText("1.2427");
     List("G/SP-001");
     EXPECT_EQ(GridColumn(0), QStringList({"G/SP-003", "G/SP-008", "G/SP-006"}));
-    form->MaskEdBox1->setTypedText("1.243");
+    DistanceLimit(*form)->setTypedText("1.243");
     List("G/SP-001");
     EXPECT_EQ(GridColumn(0), QStringList({"G/SP-003", "G/SP-008", "G/SP-006", "G/SP-004"}));
     EXPECT_EQ(GridRow(4).at(3), "6");
@@ -170,12 +170,12 @@ TEST_F(NeighboursTest, ShowsTheTitleRowAloneWhenNothingIsListed)
          "Local to G/SP-007 Bad"},
     };
     for (const Case &c : cases) {
-        form->chkDist->setChecked(false);
+        LimitCheck(*form)->setChecked(false);
         NeighboursWindow *window = List("G/SP-001");
         ASSERT_EQ(window->neighboursGrid()->rowCount(), 6) << c.what;
 
-        form->chkDist->setChecked(!c.limit.isEmpty());
-        form->MaskEdBox1->setTypedText(c.limit);
+        LimitCheck(*form)->setChecked(!c.limit.isEmpty());
+        DistanceLimit(*form)->setTypedText(c.limit);
         List(c.reference);
         EXPECT_EQ(window->neighboursGrid()->rowCount(), 1) << c.what;
         EXPECT_EQ(GridRow(0).at(0), "Reference") << c.what;
@@ -212,8 +212,8 @@ TEST_F(NeighboursTest, ComputationWaitingWhenAListStartsDoesNotRunInsideIt)
     Load(kArea, QDate(2023, 12, 10));
     NeighboursWindow *window = form->neighboursWindow();
     window->showSummit("G/SP-001");
-    QMetaObject::invokeMethod(form.get(), [this] { form->ListNeighbours(); }, Qt::QueuedConnection);
-    EXPECT_TRUE(form->ListNeighbours());
+    QMetaObject::invokeMethod(form.get(), [this] { form->listNeighbours(); }, Qt::QueuedConnection);
+    EXPECT_TRUE(form->listNeighbours());
     QCoreApplication::processEvents();
     EXPECT_EQ(GridColumn(0),
               QStringList({"G/SP-003", "G/SP-006", "G/SP-004", "G/SP-005", "N/AA-001"}));
@@ -355,7 +355,7 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     const QRect left = window->geometry();
     window->close();
     EXPECT_FALSE(window->isVisible());
-    form->mnuMiles->trigger();
+    MilesAction(*form)->trigger();
     NeighboursWindow *again = form->neighboursWindow();
     EXPECT_TRUE(again->isLoaded());
     EXPECT_EQ(again->neighboursGrid()->rowCount(), 1);

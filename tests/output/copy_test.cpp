@@ -3,6 +3,7 @@
 // current, the progress bar shown only while the copy runs.
 #include "neighbours/neighbourswindow.h"
 #include "planner/mainwindow.h"
+#include "support/main_window_parts.h"
 #include "widgets/listgrid.h"
 #include "widgets/progressdisplay.h"
 #include "widgets/twips.h"
@@ -18,6 +19,7 @@
 #include <memory>
 
 using namespace velk;
+using namespace velk::test;
 
 namespace {
 
@@ -32,12 +34,12 @@ public:
 
     ListGrid *grid(Window w) const
     {
-        return w == Window::Main ? form.MSFLEXGrid1 : neighbours->neighboursGrid();
+        return w == Window::Main ? ResultsGrid(form) : neighbours->neighboursGrid();
     }
     QProgressBar *bar(Window w) const
     {
         return w == Window::Main
-                   ? form.ProgressBar1
+                   ? Progress(form)
                    : neighbours->findChild<ProgressDisplay *>(QStringLiteral("progress"));
     }
     QWidget *window(Window w)
@@ -47,7 +49,7 @@ public:
     void copy(Window w)
     {
         if (w == Window::Main)
-            form.mnuCopy_Click();
+            form.copyList();
         else
             neighbours->copySelection();
     }
@@ -186,7 +188,7 @@ TEST_P(CopyTest, ShowsTheBarInPlaceOfTheStatusBarOnlyWhileCopying)
     QRect barPlace;
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, f.bar(w), [&] {
         barShown = f.bar(w)->isVisible();
-        statusShown = f.form.StatusBar1->isVisible();
+        statusShown = f.form.statusBar()->isVisible();
         barValue = f.bar(w)->value();
         barMax = f.bar(w)->maximum();
         barPlace = f.bar(w)->geometry();
@@ -206,13 +208,13 @@ TEST_P(CopyTest, ShowsTheBarInPlaceOfTheStatusBarOnlyWhileCopying)
     EXPECT_EQ(barPlace.width(), TwipsToPixelsX(OuterWidthTwips(window) - 200));
     EXPECT_EQ(left.y() + barPlace.height(), window->height() - TwipsToPixelsY(60));
     if (w == Window::Main) {
-        const QRect strip = f.form.StatusBar1->geometry();
+        const QRect strip = f.form.statusBar()->geometry();
         EXPECT_GE(left.y(), strip.top());
         EXPECT_LE(left.y() + barPlace.height(), strip.bottom() + 1);
     }
 
     EXPECT_FALSE(f.bar(w)->isVisible());
-    EXPECT_TRUE(f.form.StatusBar1->isVisible());
+    EXPECT_TRUE(f.form.statusBar()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, CopyTest,

@@ -6,6 +6,7 @@
 #include "pdf_reader.h"
 #include "planner/mainwindow.h"
 #include "support/grid_cells.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
@@ -27,6 +28,7 @@
 #include <functional>
 
 using namespace velk;
+using namespace velk::test;
 using velk::test::AppendRow;
 using velk::test::PdfPages;
 using velk::test::PdfWords;
@@ -289,8 +291,8 @@ protected:
     WindowPrintTest() : neighbours(new NeighboursWindow(&form))
     {
         neighbours->load();
-        form.Combo2->addItem(kTitle);
-        form.Combo2->setCurrentIndex(0);
+        QueryChoice(form)->addItem(kTitle);
+        QueryChoice(form)->setCurrentIndex(0);
         neighbours->setWindowTitle(QStringLiteral("Local to GW/NW-001 Snowdon - Yr Wyddfa"));
     }
 
@@ -300,7 +302,7 @@ protected:
     }
     ListGrid *grid()
     {
-        return GetParam() == Window::Main ? form.MSFLEXGrid1 : neighbours->neighboursGrid();
+        return GetParam() == Window::Main ? ResultsGrid(form) : neighbours->neighboursGrid();
     }
     QString title() { return GetParam() == Window::Main ? kTitle : neighbours->windowTitle(); }
     ColumnPositions columns()
@@ -309,11 +311,11 @@ protected:
     }
     void print()
     {
-        GetParam() == Window::Main ? form.mnuPrint_Click() : neighbours->printList();
+        GetParam() == Window::Main ? form.printList() : neighbours->printList();
     }
     void printSetup()
     {
-        GetParam() == Window::Main ? form.mnuPrintSetup_Click() : neighbours->printSetup();
+        GetParam() == Window::Main ? form.printSetup() : neighbours->printSetup();
     }
     QPrinter &printer()
     {

@@ -7,6 +7,7 @@
 #include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace velk;
+using namespace velk::test;
 using velk::test::MessageSpy;
 using velk::test::TempWorkDir;
 
@@ -120,9 +122,9 @@ TEST_F(DataHomeTest, YesCreatesAnEmptyDatabaseThatTheWindowOpens)
     EXPECT_EQ(spy.titles[0], "VELK_Planner");
 
     MainWindow form;
-    form.strDatabase = file;
-    ASSERT_TRUE(form.Form_Load());
-    EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 0");
+    form.setDatabaseFile(file);
+    ASSERT_TRUE(form.start());
+    EXPECT_EQ(CountLabel(form, 2)->text(), "Summits: 0");
     EXPECT_EQ(spy.messages.size(), 1);
 }
 
@@ -217,9 +219,9 @@ TEST_F(DataHomeTest, TheWindowWorksOnTheFileItWasGivenAndNamesIt)
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));  // must not be the one opened
 
     MainWindow form;
-    form.strDatabase = other;
-    ASSERT_TRUE(form.Form_Load());
-    EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 1");
+    form.setDatabaseFile(other);
+    ASSERT_TRUE(form.start());
+    EXPECT_EQ(CountLabel(form, 2)->text(), "Summits: 1");
     EXPECT_EQ(form.windowTitle(), WindowTitleFor(other));
 
     // The maintenance forms open the same file.
@@ -230,7 +232,7 @@ TEST_F(DataHomeTest, TheWindowWorksOnTheFileItWasGivenAndNamesIt)
             maint->close();
         }
     });
-    form.mnuAct->trigger();
+    ActivationsAction(form)->trigger();
     EXPECT_EQ(formsFile, other);
     EXPECT_EQ(DataControl::defaultDatabaseName(), "velk.mdb");
 }
@@ -239,8 +241,8 @@ TEST_F(DataHomeTest, AMissingNamedFileIsReportedAndNotCreated)
 {
     MessageSpy spy;
     MainWindow form;
-    form.strDatabase = QStringLiteral("missing.mdb");
-    EXPECT_FALSE(form.Form_Load());
+    form.setDatabaseFile(QStringLiteral("missing.mdb"));
+    EXPECT_FALSE(form.start());
     EXPECT_EQ(spy.messages, QStringList{"Cannot find 'missing.mdb'"});
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("missing.mdb")));
     EXPECT_EQ(dataHomeContents(), QStringList());

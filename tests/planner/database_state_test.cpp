@@ -34,7 +34,7 @@ TEST_F(DatabaseState, InUseByAnotherProgramIsToldAtTheStart)
     ExclusiveLock other(QStringLiteral("velk.mdb"));
     MessageSpy messages;
     MainWindow form;
-    EXPECT_FALSE(form.Form_Load());
+    EXPECT_FALSE(form.start());
     EXPECT_EQ(messages.messages,
               QStringList{"velk.mdb is in use by another program. Wait until that program has"
                           " finished with it (or close it), then try again. (database is locked)"});
@@ -48,7 +48,7 @@ TEST_F(DatabaseState, DamagedFileIsToldWithWhatToDo)
     DamageTable(QStringLiteral("velk.mdb"), "SUMMITS");
     MessageSpy messages;
     MainWindow form;
-    form.Form_Load();  // the file opens; counting its summits meets the damage
+    form.start();  // the file opens; counting its summits meets the damage
     EXPECT_EQ(messages.messages,
               QStringList{"velk.mdb is damaged (database disk image is malformed). Replace it"
                           " with a copy saved before the damage."});

@@ -4,6 +4,7 @@
 #include "planner/mainwindow.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/main_window_parts.h"
 #include "support/temp_workdir.h"
 #include "widgets/formattedlineedit.h"
 #include "widgets/listgrid.h"
@@ -26,6 +27,7 @@
 #include <numeric>
 
 using namespace velk;
+using namespace velk::test;
 
 namespace {
 const ColumnRule kResults{{700, 1200, 2500, 1200, 550, 1200}, 7740, 350};
@@ -56,7 +58,7 @@ TEST(ColumnWidthsTest, MainWindowAppliesThemOnResize)
     velk::test::MakeDatabase("velk.mdb");
     Settings::SaveText("QTH", "SK123456");
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.resize(TwipsToPixelsX(15630), TwipsToPixelsY(8000));
@@ -64,8 +66,8 @@ TEST(ColumnWidthsTest, MainWindowAppliesThemOnResize)
     const double gridWidth = OuterWidthTwips(&form) - 150;
     const std::vector<int> expected = ComputeColumnWidths(gridWidth, kResults, 6);
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(form.MSFLEXGrid1->columnWidthTwips(c), expected[c]) << c;
-    EXPECT_GT(form.MSFLEXGrid1->columnWidthTwips(2), 2500);
+        EXPECT_EQ(ResultsGrid(form)->columnWidthTwips(c), expected[c]) << c;
+    EXPECT_GT(ResultsGrid(form)->columnWidthTwips(2), 2500);
     QFile::remove(Settings::FilePath());
 }
 
@@ -97,14 +99,16 @@ TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
     for (const bool miles : {false, true}) {
         Settings::SaveBool("Distance", miles);
         MainWindow form;
-        ASSERT_TRUE(form.Form_Load());
+        ASSERT_TRUE(form.start());
         form.show();  // at the design size
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
         // What each caption needs: its text, and a check box's box beside it
         // or a button's margins around it.
-        const QList<QWidget *> controls = {form.Label1, form.Command3, form.Label2, form.chkWorked,
-                                           form.chkBonus, form.chkDist, form.Label3};
+        const QList<QWidget *> controls = {QueryLabel(form),          RunQueryButton(form),
+                                           ActivationDateLabel(form), IncludeActivated(form),
+                                           SeasonalBonus(form),       LimitCheck(form),
+                                           UnitLabel(form)};
         for (const QWidget *w : controls) {
             const QString text = w->property("text").toString();
             const QStyle *style = w->style();
@@ -120,7 +124,7 @@ TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
             EXPECT_LE(need.width(), w->width()) << text.toStdString();
             EXPECT_LE(need.height(), w->height()) << text.toStdString();
         }
-        const ListGrid *grid = form.MSFLEXGrid1;
+        const ListGrid *grid = ResultsGrid(form);
         const QFontMetrics titles(ListGridModel::titleFont());
         for (int c = 0; c < grid->columnCount(); ++c)
             EXPECT_LE(titles.horizontalAdvance(grid->cell(0, c)), TextRoom(grid, c))
@@ -132,10 +136,10 @@ TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
 TEST_F(DesignSizeTest, TitleRowsCurrentCellIsNotDrawnSelected)
 {
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ListGrid *grid = form.MSFLEXGrid1;
+    ListGrid *grid = ResultsGrid(form);
     ASSERT_EQ(grid->currentRow(), 0);
     ASSERT_EQ(grid->currentColumn(), 0);
 
@@ -156,24 +160,24 @@ TEST_F(DesignSizeTest, TitleRowsCurrentCellIsNotDrawnSelected)
 TEST_F(DesignSizeTest, ControlsCarryTheirTooltipsAndNoOthers)
 {
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
     const struct {
         const QWidget *control;
         const char *tip;
     } cases[] = {
-        {form.chkOOB,
+        {IncludeOutOfBounds(form),
          "Some summits are private property with no rights of way and are flagged as 'out of "
          "bounds'"},
-        {form.chkWorked, "Include summits arlready activated this calendar year"},
-        {form.MSFLEXGrid1,
+        {IncludeActivated(form), "Include summits arlready activated this calendar year"},
+        {ResultsGrid(form),
          "Double-click on data to display local summits, or on header to sort, or on position "
          "number to flag summit as activated"},
-        {form.chkBonus, ""},
-        {form.chkDist, ""},
-        {form.MaskEdBox1, ""},
-        {form.txtDate, ""},
-        {form.Combo2, ""},
-        {form.Command3, ""},
+        {SeasonalBonus(form), ""},
+        {LimitCheck(form), ""},
+        {DistanceLimit(form), ""},
+        {ActivationDateEdit(form), ""},
+        {QueryChoice(form), ""},
+        {RunQueryButton(form), ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.control->toolTip().toStdString(), c.tip);

@@ -4,6 +4,7 @@
 #include "planner/homedialog.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace velk;
+using namespace velk::test;
 
 TEST(QthDialogTest, ChecksInOrderAndNormalises)
 {
@@ -85,7 +87,7 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
     velk::test::MakeDatabase("velk.mdb");
     Settings::SaveText("QTH", "SK123456");
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
 
     QString shown;
     velk::test::WhenModalShows([&](QWidget *modal) {
@@ -94,9 +96,9 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
         shown = dialog->home();
         QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
     });
-    form.mnuSetQTH->trigger();
+    SetHomeAction(form)->trigger();
     EXPECT_EQ(shown, "SK123456");
-    EXPECT_EQ(form.strQTH, "SK123456");
+    EXPECT_EQ(form.home(), "SK123456");
 
     velk::test::WhenModalShows([&](QWidget *modal) {
         auto *dialog = qobject_cast<HomeDialog *>(modal);
@@ -105,8 +107,8 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
         // Enter presses OK.
         QTest::keyClick(dialog->findChild<QLineEdit *>("homeEdit"), Qt::Key_Return);
     });
-    form.mnuSetQTH->trigger();
-    EXPECT_EQ(form.strQTH, "TQ300800");
+    SetHomeAction(form)->trigger();
+    EXPECT_EQ(form.home(), "TQ300800");
     EXPECT_EQ(Settings::GetText("QTH", ""), "TQ300800");
     QFile::remove(Settings::FilePath());
 }
@@ -196,12 +198,12 @@ TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
             QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
         });
         MainWindow form;
-        ASSERT_TRUE(form.Form_Load());
+        ASSERT_TRUE(form.start());
         EXPECT_EQ(shown, stored);
         // Cancelled: kept as it was, and a run still lists the summit.
-        EXPECT_EQ(form.strQTH, stored);
-        form.Command3_Click();
-        EXPECT_EQ(form.MSFLEXGrid1->rowCount(), 2) << stored;
+        EXPECT_EQ(form.home(), stored);
+        form.runQuery();
+        EXPECT_EQ(ResultsGrid(form)->rowCount(), 2) << stored;
     }
 
     // A stored locator is a home: no question at start-up.
@@ -212,8 +214,8 @@ TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
         modal->close();
     }, 300);
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
     EXPECT_FALSE(asked);
-    EXPECT_EQ(form.strQTH, "IO81ed");
+    EXPECT_EQ(form.home(), "IO81ed");
     QFile::remove(Settings::FilePath());
 }

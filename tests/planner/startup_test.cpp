@@ -4,6 +4,7 @@
 #include "planner/homedialog.h"
 #include "planner/settings.h"
 #include "support/fixture_db.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace velk;
+using namespace velk::test;
 using velk::test::MessageSpy;
 using velk::test::TempWorkDir;
 
@@ -64,37 +66,37 @@ TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
             QTest::mouseClick(dialog->findChild<QPushButton *>("okButton"), Qt::LeftButton);
         }
     });
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
     EXPECT_TRUE(dialogSeen);
     EXPECT_TRUE(windowHidden);
-    EXPECT_EQ(form.strQTH, "SK123456");
+    EXPECT_EQ(form.home(), "SK123456");
     EXPECT_EQ(StoredSetting("QTH"), "SK123456");
 
-    EXPECT_TRUE(form.chkBonus->isChecked());
-    EXPECT_FALSE(form.chkWorked->isChecked());
-    EXPECT_FALSE(form.chkDist->isChecked());
-    EXPECT_TRUE(form.chkOOB->isChecked());
-    EXPECT_EQ(form.MaskEdBox1->typedText(), "100");
-    EXPECT_TRUE(form.mnuDegrees->isChecked());
-    EXPECT_FALSE(form.mnu8pt->isChecked());
-    EXPECT_FALSE(form.mnu16pt->isChecked());
-    EXPECT_FALSE(form.bMiles);
-    EXPECT_TRUE(form.mnukilo->isChecked());
-    EXPECT_EQ(form.Label3->text(), "km.");
-    EXPECT_FALSE(form.mnuPrint->isEnabled());
-    EXPECT_EQ(form.Combo2->currentText(), "Most points per mile travel");
-    EXPECT_EQ(form.txtDate->typedText(), FormatDmy(QDate::currentDate()));
-    EXPECT_EQ(form.dtActivation.date(), QDate::currentDate());
+    EXPECT_TRUE(SeasonalBonus(form)->isChecked());
+    EXPECT_FALSE(IncludeActivated(form)->isChecked());
+    EXPECT_FALSE(LimitCheck(form)->isChecked());
+    EXPECT_TRUE(IncludeOutOfBounds(form)->isChecked());
+    EXPECT_EQ(DistanceLimit(form)->typedText(), "100");
+    EXPECT_TRUE(DegreesAction(form)->isChecked());
+    EXPECT_FALSE(Compass8Action(form)->isChecked());
+    EXPECT_FALSE(Compass16Action(form)->isChecked());
+    EXPECT_FALSE(form.miles());
+    EXPECT_TRUE(KilometresAction(form)->isChecked());
+    EXPECT_EQ(UnitLabel(form)->text(), "km.");
+    EXPECT_FALSE(PrintAction(form)->isEnabled());
+    EXPECT_EQ(QueryChoice(form)->currentText(), "Most points per mile travel");
+    EXPECT_EQ(ActivationDateEdit(form)->typedText(), FormatDmy(QDate::currentDate()));
+    EXPECT_EQ(form.activationDate(), QDate::currentDate());
 
-    ASSERT_EQ(form.MSFLEXGrid1->rowCount(), 1);
-    ASSERT_EQ(form.MSFLEXGrid1->columnCount(), 6);
+    ASSERT_EQ(ResultsGrid(form)->rowCount(), 1);
+    ASSERT_EQ(ResultsGrid(form)->columnCount(), 6);
     const char *titles[] = {"Position", "Reference", "Name", "Distance (km)", "Points",
                             "Points/Distance"};
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(form.MSFLEXGrid1->cell(0, c), titles[c]);
-    EXPECT_EQ(form.StatusPanel[0]->text(), "Associations: 0");
-    EXPECT_EQ(form.StatusPanel[1]->text(), "Regions: 0");
-    EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 0");
+        EXPECT_EQ(ResultsGrid(form)->cell(0, c), titles[c]);
+    EXPECT_EQ(CountLabel(form, 0)->text(), "Associations: 0");
+    EXPECT_EQ(CountLabel(form, 1)->text(), "Regions: 0");
+    EXPECT_EQ(CountLabel(form, 2)->text(), "Summits: 0");
 }
 
 TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
@@ -108,8 +110,8 @@ TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
             QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
         }
     });
-    ASSERT_TRUE(form.Form_Load());
-    EXPECT_TRUE(form.strQTH.isEmpty());
+    ASSERT_TRUE(form.start());
+    EXPECT_TRUE(form.home().isEmpty());
     EXPECT_TRUE(StoredSetting("QTH").isEmpty());
 }
 
@@ -123,17 +125,17 @@ TEST_F(StartupTest, CountsTheTables)
          "('GW/NW-002', 'GW'), ('XX/YY-001', 'XX')"});
     Settings::SaveText("QTH", "SK123456");
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
-    EXPECT_EQ(form.StatusPanel[0]->text(), "Associations: 2");
-    EXPECT_EQ(form.StatusPanel[1]->text(), "Regions: 1");
-    EXPECT_EQ(form.StatusPanel[2]->text(), "Summits: 3");
+    ASSERT_TRUE(form.start());
+    EXPECT_EQ(CountLabel(form, 0)->text(), "Associations: 2");
+    EXPECT_EQ(CountLabel(form, 1)->text(), "Regions: 1");
+    EXPECT_EQ(CountLabel(form, 2)->text(), "Summits: 3");
 }
 
 TEST_F(StartupTest, MissingDatabaseIsReportedAndNotCreated)
 {
     MessageSpy spy;
     MainWindow form;
-    EXPECT_FALSE(form.Form_Load());
+    EXPECT_FALSE(form.start());
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(spy.messages[0], "Cannot find 'velk.mdb'");
     EXPECT_EQ(spy.titles[0], "VELK_Planner");
@@ -150,7 +152,7 @@ TEST_F(StartupTest, FileThatIsNotADatabaseIsReportedAndLeftAlone)
     }
     MessageSpy spy;
     MainWindow form;
-    EXPECT_FALSE(form.Form_Load());
+    EXPECT_FALSE(form.start());
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_TRUE(spy.messages[0].contains("velk.mdb")) << spy.messages[0].toStdString();
     QFile f(QStringLiteral("velk.mdb"));
@@ -164,23 +166,23 @@ TEST_F(StartupTest, UnitsAreRememberedAcrossRestarts)
     Settings::SaveText("QTH", "SK123456");
     {
         MainWindow form;
-        ASSERT_TRUE(form.Form_Load());
-        form.mnuMiles->trigger();
-        EXPECT_TRUE(form.bMiles);
-        EXPECT_EQ(form.Label3->text(), "miles.");
+        ASSERT_TRUE(form.start());
+        MilesAction(form)->trigger();
+        EXPECT_TRUE(form.miles());
+        EXPECT_EQ(UnitLabel(form)->text(), "miles.");
         EXPECT_EQ(StoredSetting("Distance"), "True");
     }
     {
         MainWindow form;
-        ASSERT_TRUE(form.Form_Load());
-        EXPECT_TRUE(form.bMiles);
-        EXPECT_TRUE(form.mnuMiles->isChecked());
-        EXPECT_FALSE(form.mnukilo->isChecked());
-        EXPECT_EQ(form.Label3->text(), "miles.");
-        EXPECT_EQ(form.MSFLEXGrid1->cell(0, 3), "Distance (Miles)");
-        form.mnukilo->trigger();
-        EXPECT_FALSE(form.bMiles);
-        EXPECT_EQ(form.Label3->text(), "Km");
+        ASSERT_TRUE(form.start());
+        EXPECT_TRUE(form.miles());
+        EXPECT_TRUE(MilesAction(form)->isChecked());
+        EXPECT_FALSE(KilometresAction(form)->isChecked());
+        EXPECT_EQ(UnitLabel(form)->text(), "miles.");
+        EXPECT_EQ(ResultsGrid(form)->cell(0, 3), "Distance (Miles)");
+        KilometresAction(form)->trigger();
+        EXPECT_FALSE(form.miles());
+        EXPECT_EQ(UnitLabel(form)->text(), "Km");
         EXPECT_EQ(StoredSetting("Distance"), "False");
     }
 }
@@ -191,19 +193,19 @@ TEST_F(StartupTest, BearingEntriesActAsOneChoiceAndAreStored)
     Settings::SaveText("QTH", "SK123456");
     {
         MainWindow form;
-        ASSERT_TRUE(form.Form_Load());
-        form.mnu16pt->trigger();
-        EXPECT_FALSE(form.mnuDegrees->isChecked());
-        EXPECT_FALSE(form.mnu8pt->isChecked());
-        EXPECT_TRUE(form.mnu16pt->isChecked());
+        ASSERT_TRUE(form.start());
+        Compass16Action(form)->trigger();
+        EXPECT_FALSE(DegreesAction(form)->isChecked());
+        EXPECT_FALSE(Compass8Action(form)->isChecked());
+        EXPECT_TRUE(Compass16Action(form)->isChecked());
         EXPECT_EQ(StoredSetting("BD"), "False");
         EXPECT_EQ(StoredSetting("B8"), "False");
         EXPECT_EQ(StoredSetting("B16"), "True");
     }
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
-    EXPECT_TRUE(form.mnu16pt->isChecked());
-    EXPECT_FALSE(form.mnuDegrees->isChecked());
+    ASSERT_TRUE(form.start());
+    EXPECT_TRUE(Compass16Action(form)->isChecked());
+    EXPECT_FALSE(DegreesAction(form)->isChecked());
 }
 
 TEST_F(StartupTest, OptionsAndLimitAreStoredAsTheUserChangesThem)
@@ -211,24 +213,24 @@ TEST_F(StartupTest, OptionsAndLimitAreStoredAsTheUserChangesThem)
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
     Settings::SaveText("QTH", "SK123456");
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-    QTest::mouseClick(form.chkBonus, Qt::LeftButton);
-    QTest::mouseClick(form.chkWorked, Qt::LeftButton);
-    QTest::mouseClick(form.chkDist, Qt::LeftButton);
+    QTest::mouseClick(SeasonalBonus(form), Qt::LeftButton);
+    QTest::mouseClick(IncludeActivated(form), Qt::LeftButton);
+    QTest::mouseClick(LimitCheck(form), Qt::LeftButton);
     EXPECT_EQ(StoredSetting("Bonus"), "0");
     EXPECT_EQ(StoredSetting("Worked"), "1");
     EXPECT_EQ(StoredSetting("Distf"), "1");
 
-    form.MaskEdBox1->setFocus();
-    form.MaskEdBox1->selectAll();
-    QTest::keyClicks(form.MaskEdBox1, "2500");
-    form.Command3->setFocus();
+    DistanceLimit(form)->setFocus();
+    DistanceLimit(form)->selectAll();
+    QTest::keyClicks(DistanceLimit(form), "2500");
+    RunQueryButton(form)->setFocus();
     EXPECT_EQ(StoredSetting("Distl"), "2500");
-    EXPECT_EQ(form.MaskEdBox1->text(), "2,500");  // shown through "#,##0"
-    EXPECT_EQ(form.MaskEdBox1->typedText(), "2500");
+    EXPECT_EQ(DistanceLimit(form)->text(), "2,500");  // shown through "#,##0"
+    EXPECT_EQ(DistanceLimit(form)->typedText(), "2500");
 }
 
 TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
@@ -236,7 +238,7 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
     velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
     Settings::SaveText("QTH", "SK123456");
     MainWindow form;
-    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(form.start());
     struct Entry {
         QAction *action;
         const char *caption;
@@ -244,24 +246,24 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
         bool enabled;
     };
     const Entry entries[] = {
-        {form.mnuImport, "Import", "", false},
-        {form.mnuPrint, "&Print...", "Ctrl+P", false},
-        {form.mnuPrintSetup, "Printer &Setup...", "", true},
-        {form.mnuExit, "E&xit", "", true},
-        {form.mnuCopy, "&Copy", "Ctrl+C", true},
-        {form.mnuSetQTH, "&Set QTH", "", true},
-        {form.mnuDegrees, "&Degrees", "", true},
-        {form.mnu8pt, "&8 point compass", "", true},
-        {form.mnu16pt, "&16 point compass", "", true},
-        {form.mnukilo, "&Kilometers", "", true},
-        {form.mnuMiles, "&Miles", "", true},
-        {form.mnuLocal, "&Neighbours", "", false},
-        {form.mnuAct, "A&ctivations", "", true},
-        {form.mnuAssoc, "&Associations", "", true},
-        {form.mnuRegion, "&Regions", "", true},
-        {form.mnuSummit, "&Summits", "", true},
-        {form.mnuContents, "&Contents", "F1", true},
-        {form.mnuAbout, "&About", "", true},
+        {ImportAction(form), "Import", "", false},
+        {PrintAction(form), "&Print...", "Ctrl+P", false},
+        {PrintSetupAction(form), "Printer &Setup...", "", true},
+        {ExitAction(form), "E&xit", "", true},
+        {CopyAction(form), "&Copy", "Ctrl+C", true},
+        {SetHomeAction(form), "&Set QTH", "", true},
+        {DegreesAction(form), "&Degrees", "", true},
+        {Compass8Action(form), "&8 point compass", "", true},
+        {Compass16Action(form), "&16 point compass", "", true},
+        {KilometresAction(form), "&Kilometers", "", true},
+        {MilesAction(form), "&Miles", "", true},
+        {NeighboursAction(form), "&Neighbours", "", false},
+        {ActivationsAction(form), "A&ctivations", "", true},
+        {AssociationsAction(form), "&Associations", "", true},
+        {RegionsAction(form), "&Regions", "", true},
+        {SummitsAction(form), "&Summits", "", true},
+        {UserGuideAction(form), "&Contents", "F1", true},
+        {AboutAction(form), "&About", "", true},
     };
     for (const Entry &e : entries) {
         EXPECT_EQ(e.action->text(), e.caption);
@@ -269,11 +271,11 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
         EXPECT_EQ(e.action->isEnabled(), e.enabled) << e.caption;
     }
     // The Help menu: the guide, a separator, the about box.
-    const QList<QAction *> help = form.mnuHelp->actions();
+    const QList<QAction *> help = HelpMenu(form)->actions();
     ASSERT_EQ(help.size(), 3);
-    EXPECT_EQ(help[0], form.mnuContents);
+    EXPECT_EQ(help[0], UserGuideAction(form));
     EXPECT_TRUE(help[1]->isSeparator());
-    EXPECT_EQ(help[2], form.mnuAbout);
+    EXPECT_EQ(help[2], AboutAction(form));
 }
 
 TEST_F(StartupTest, ClosingWithTheFocusInTheDateBoxDoesNotCallBackIntoTheWindow)
@@ -283,12 +285,12 @@ TEST_F(StartupTest, ClosingWithTheFocusInTheDateBoxDoesNotCallBackIntoTheWindow)
     MessageSpy spy;
     {
         MainWindow form;
-        ASSERT_TRUE(form.Form_Load());
+        ASSERT_TRUE(form.start());
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         form.activateWindow();
-        form.txtDate->setFocus();
-        QTest::keyClicks(form.txtDate, "not a date");
+        ActivationDateEdit(form)->setFocus();
+        QTest::keyClicks(ActivationDateEdit(form), "not a date");
     }
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join('|').toStdString();
 }

@@ -1,11 +1,12 @@
 // File > Import in the main window: the region dialog in its two modes, the
 // progress bar and status bar, the counts afterwards, the reference messages
 // ending the program, and failures that only stop the import.
-#include "import/form1_import.h"
+#include "import/plannerimport.h"
 #include "import/newnamedialog.h"
 #include "import/importer.h"
 #include "planner/mainwindow.h"
 #include "planner/settings.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "widgets/progressdisplay.h"
@@ -25,32 +26,28 @@ using namespace velk::test;
 
 namespace {
 
-// The dialog's five labels (the association's caption, code and name, the
-// named thing's caption and code), its name box and its OK button.
-QStringList Labels(const NewNameDialog &d)
-{
-    QStringList texts;
-    for (const char *name : {"associationCaption", "associationCode", "associationName",
-                             "namedCaption", "namedCode"}) {
-        const auto *label = d.findChild<QLabel *>(QString::fromLatin1(name));
-        texts << (label ? label->text() : QStringLiteral("(no label %1)").arg(name));
-    }
-    return texts;
-}
-
+// The region dialog's controls, found by their object names.
 QLineEdit *NameEdit(const NewNameDialog &d)
 {
     return d.findChild<QLineEdit *>(QStringLiteral("nameEdit"));
 }
-
 QPushButton *OkButton(const NewNameDialog &d)
 {
     return d.findChild<QPushButton *>(QStringLiteral("okButton"));
 }
+// The context row's three labels, then the asked row's two.
+QStringList LabelTexts(const NewNameDialog &d)
+{
+    QStringList texts;
+    for (const char *name :
+         {"contextCaption", "contextCode", "contextName", "askedCaption", "askedCode"})
+        texts << d.findChild<QLabel *>(QString::fromLatin1(name))->text();
+    return texts;
+}
 
 struct Question {
-    QStringList labels;  // as Labels() gives them
-    QString text;        // the name box's text when it showed
+    QStringList labels;  // the context row's three, the asked row's two
+    QString text;        // the name box's when it showed
     int maxLength = 0;   // the most characters the name box takes
     bool modalOverForm = false;
     bool progressShowing = false;
@@ -66,7 +63,7 @@ protected:
         Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("SK123456"));
         MakeDatabase(QStringLiteral("velk.mdb"), existing);
         form = std::make_unique<MainWindow>();
-        ASSERT_TRUE(form->Form_Load());
+        ASSERT_TRUE(form->start());
         form->show();
         previousEnd = SetImportProgramEnd([this](MainWindow &, int code) { endCodes << code; });
     }
@@ -87,11 +84,11 @@ protected:
             auto *d = qobject_cast<NewNameDialog *>(modal);
             ASSERT_NE(d, nullptr);
             Question q;
-            q.labels = Labels(*d);
-            q.text = d->name();
+            q.labels = LabelTexts(*d);
+            q.text = NameEdit(*d)->text();
             q.maxLength = NameEdit(*d)->maxLength();
             q.modalOverForm = d->isModal() && d->parentWidget() == form.get();
-            q.progressShowing = form->ProgressBar1->isVisible() && !form->StatusBar1->isVisible();
+            q.progressShowing = Progress(*form)->isVisible() && !form->statusBar()->isVisible();
             QTest::keyClick(NameEdit(*d), Qt::Key_Return);
             QTest::keyClick(NameEdit(*d), Qt::Key_Escape);
             q.stillOpenAfterEnterAndEsc = d->isVisible();
@@ -111,8 +108,8 @@ protected:
 
     QStringList panels() const
     {
-        return {form->StatusPanel[0]->text(), form->StatusPanel[1]->text(),
-                form->StatusPanel[2]->text()};
+        return {CountLabel(*form, 0)->text(), CountLabel(*form, 1)->text(),
+                CountLabel(*form, 2)->text()};
     }
 
     TempWorkDir dir;
@@ -127,9 +124,9 @@ protected:
 TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
 {
     WriteFile(kImportFileName, kHeader + SummitLines(2));
-    const Database *before = form->dbSummits.get();
+    const Database *before = form->database();
     answer({QStringLiteral("Wales"), QStringLiteral("North Wales")});
-    form->mnuImport_Click();
+    form->importSummits();
 
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0].labels,
@@ -150,10 +147,10 @@ TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
 
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join("\n").toStdString();
     EXPECT_TRUE(endCodes.isEmpty());
-    EXPECT_FALSE(form->ProgressBar1->isVisible());
-    EXPECT_TRUE(form->StatusBar1->isVisible());
+    EXPECT_FALSE(Progress(*form)->isVisible());
+    EXPECT_TRUE(form->statusBar()->isVisible());
     EXPECT_EQ(panels(), (QStringList{"Associations: 1", "Regions: 1", "Summits: 2"}));
-    EXPECT_NE(form->dbSummits.get(), before);  // opened afresh
+    EXPECT_NE(form->database(), before);  // opened afresh
     EXPECT_EQ(Rows(QStringLiteral("SELECT ASSOCIATION, REGION, NAME FROM REGIONS")),
               QStringList{"GW|NW|North Wales"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT NAME FROM ASSOCIATIONS")), QStringList{"Wales"});
@@ -163,7 +160,7 @@ TEST_F(PlannerImport, ClosingTheDialogWithTheCloseBoxGivesAnEmptyName)
 {
     WriteFile(kImportFileName, kHeader + SummitLines(1));
     answer({QString(), QStringLiteral("North Wales")});
-    form->mnuImport_Click();
+    form->importSummits();
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_TRUE(questions[0].dialog.isNull());  // the closed one was unloaded
     EXPECT_FALSE(questions[1].dialog.isNull());
@@ -186,7 +183,7 @@ TEST_F(PlannerImportKnownCodes, ReferenceWithoutSlashEndsTheProgramAfterTheMessa
 {
     WriteFile(kImportFileName, kHeader + SummitLines(2) + "GWNW-03,Hill,500,SH607544,4,0,,\n"
                                    + SummitLines(2, "GW/NW-1"));
-    form->mnuImport_Click();
+    form->importSummits();
     EXPECT_EQ(spy.messages, QStringList{"Reference GWNW-03has no '/' separator"});
     EXPECT_EQ(spy.titles, QStringList{"VELK_Planner"});
     EXPECT_EQ(endCodes, QList<int>{kImportReferenceExitCode});
@@ -207,14 +204,14 @@ TEST_P(PlannerImportStops, ShowTheMessageAndRestoreTheStatusBar)
 {
     if (!GetParam().file.isEmpty())
         WriteFile(kImportFileName, GetParam().file);
-    form->mnuImport_Click();
+    form->importSummits();
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_TRUE(spy.messages[0].startsWith(QLatin1String(GetParam().message)))
         << spy.messages[0].toStdString();
     EXPECT_TRUE(endCodes.isEmpty());
-    EXPECT_FALSE(form->ProgressBar1->isVisible());
-    EXPECT_TRUE(form->StatusBar1->isVisible());
-    EXPECT_EQ(form->StatusPanel[2]->text(), QLatin1String(GetParam().summits));
+    EXPECT_FALSE(Progress(*form)->isVisible());
+    EXPECT_TRUE(form->statusBar()->isVisible());
+    EXPECT_EQ(CountLabel(*form, 2)->text(), QLatin1String(GetParam().summits));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,7 +239,7 @@ TEST_P(PlannerImportSummary, TellsWhatTheCountsDoNot)
     WriteFile(kImportFileName, GetParam().file);
     if (GetParam().before)
         Database::OpenDatabase(QStringLiteral("velk.mdb"))->Execute(QLatin1String(GetParam().before));
-    form->mnuImport_Click();
+    form->importSummits();
     EXPECT_EQ(spy.messages, GetParam().messages);
 }
 
@@ -266,16 +263,12 @@ TEST(RegionDialog, IsLaidOutAsDesigned)
     NewNameDialog d;
     EXPECT_EQ(d.windowTitle(), "Region");
     EXPECT_EQ(d.size(), QSize(TwipsToPixelsX(4680), TwipsToPixelsY(2025)));
-    QLineEdit *box = NameEdit(d);
-    QPushButton *ok = OkButton(d);
-    ASSERT_NE(box, nullptr);
-    ASSERT_NE(ok, nullptr);
-    EXPECT_EQ((Labels(d) + QStringList{box->text(), ok->text()}),
+    EXPECT_EQ(LabelTexts(d) << NameEdit(d)->text() << OkButton(d)->text(),
               (QStringList{"Association", "Label2", "Label3", "Region", "Label5", "", "OK"}));
-    EXPECT_FALSE(ok->isDefault());
-    EXPECT_FALSE(ok->autoDefault());
-    EXPECT_EQ(box->nextInFocusChain(), ok);
-    EXPECT_EQ(box->geometry(),
+    EXPECT_FALSE(OkButton(d)->isDefault());
+    EXPECT_FALSE(OkButton(d)->autoDefault());
+    EXPECT_EQ(NameEdit(d)->nextInFocusChain(), OkButton(d));
+    EXPECT_EQ(NameEdit(d)->geometry(),
               QRect(TwipsToPixelsX(2400), TwipsToPixelsY(720), TwipsToPixelsX(2055),
                     TwipsToPixelsY(285)));
 }

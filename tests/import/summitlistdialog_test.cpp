@@ -1,9 +1,10 @@
 // File > Import Summit List... in the main window: the file chosen, the
 // progress bar, the counts and the summary afterwards, and a failure that
 // changes nothing.
-#include "import/form1_listimport.h"
+#include "import/summitlistdialog.h"
 #include "planner/mainwindow.h"
 #include "planner/settings.h"
+#include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "widgets/progressdisplay.h"
 
@@ -29,7 +30,7 @@ protected:
                      {"INSERT INTO SUMMITS (REFERENCE, NAME, ASSOCIATION)"
                       " VALUES ('XG/LD-001', 'Old', 'XG')"});
         form = std::make_unique<MainWindow>();
-        ASSERT_TRUE(form->Form_Load());
+        ASSERT_TRUE(form->start());
         form->show();
         previous = SetSummitListChooser([this](QWidget *parent) {
             chooserParents << parent;
@@ -47,8 +48,8 @@ protected:
 
     QStringList panels() const
     {
-        return {form->StatusPanel[0]->text(), form->StatusPanel[1]->text(),
-                form->StatusPanel[2]->text()};
+        return {CountLabel(*form, 0)->text(), CountLabel(*form, 1)->text(),
+                CountLabel(*form, 2)->text()};
     }
 
     TempWorkDir dir;
@@ -67,10 +68,10 @@ TEST_F(PlannerListImport, ImportsTheChosenListAndSaysWhatItDid)
     WriteFile(QStringLiteral("list.csv"),
               kListHeader + ListLines(20) + ListLine("XG/LD-021", "Bad", "NY 215072,", "x,54"));
     chosen = dir.file(QStringLiteral("list.csv"));
-    const Database *before = form->dbSummits.get();
+    const Database *before = form->database();
     action->trigger();
 
-    EXPECT_NE(form->dbSummits.get(), before);  // opened afresh
+    EXPECT_NE(form->database(), before);  // opened afresh
     EXPECT_EQ(chooserParents, QList<QWidget *>{form.get()});
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(spy.messages[0],
@@ -80,9 +81,9 @@ TEST_F(PlannerListImport, ImportsTheChosenListAndSaysWhatItDid)
                              " number of degrees from -180 to 180"));
     EXPECT_EQ(spy.titles[0], QStringLiteral("VELK_Planner"));
     EXPECT_EQ(panels(), (QStringList{"Associations: 1", "Regions: 1", "Summits: 20"}));
-    EXPECT_EQ(form->ProgressBar1->maximum(), 21);
-    EXPECT_FALSE(form->ProgressBar1->isVisible());
-    EXPECT_TRUE(form->StatusBar1->isVisible());
+    EXPECT_EQ(Progress(*form)->maximum(), 21);
+    EXPECT_FALSE(Progress(*form)->isVisible());
+    EXPECT_TRUE(form->statusBar()->isVisible());
 }
 
 TEST_F(PlannerListImport, CancelledDialogDoesNothing)

@@ -1,7 +1,5 @@
-#include "import/form1_listimport.h"
+#include "import/summitlistdialog.h"
 
-#include "import/listimport.h"
-#include "planner/mainwindow.h"
 #include "widgets/messagebox.h"
 #include "widgets/progressdisplay.h"
 #include "widgets/waitcursor.h"
@@ -53,47 +51,33 @@ SummitListChooser SetSummitListChooser(SummitListChooser handler)
     return previous;
 }
 
-void ImportSummitListInto(MainWindow &form, const QString &fileName)
+SummitListImport ChooseAndImportSummitList(QWidget &owner, Database &db, ProgressDisplay &progress,
+                                           const QString &fileName)
 {
-    MainWindow::LongOperation running(form);
-    if (!running.held())
-        return;
-    if (!form.dbSummits) {
-        ShowMessage(QStringLiteral("Cannot find '") + form.strDatabase + QLatin1Char('\''),
-                    MessageButtons::Ok, kAppTitle, &form);
-        return;
-    }
-    const QString list = !fileName.isEmpty() ? fileName
-                         : chooser()        ? chooser()(&form)
-                                            : askForList(&form);
-    if (list.isEmpty())
-        return;
+    SummitListImport import;
+    import.fileName = !fileName.isEmpty() ? fileName
+                      : chooser()        ? chooser()(&owner)
+                                         : askForList(&owner);
+    if (import.fileName.isEmpty())
+        return import;
+    WaitCursor wait;
+    BarProgress bar(progress);
+    import.result = ImportSummitList(db, import.fileName, bar);
+    return import;
+}
 
-    ListImportResult result;
-    {
-        WaitCursor wait;
-        BarProgress progress(*form.ProgressBar1);
-        result = ImportSummitList(*form.dbSummits, list, progress);
-    }
-    // Opened afresh, as after the older import: whatever learnt the
-    // database's layout when it was opened sees the fields just added.
-    if (result.completed) {
-        try {
-            form.OpenSummitDatabase();
-        } catch (const DbError &e) {
-            ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, &form);
-        }
-    }
-    form.ShowTableCounts();
+void ShowSummitListSummary(QWidget &owner, const SummitListImport &import)
+{
+    const ListImportResult &result = import.result;
     if (!result.completed) {
-        ShowMessage(result.message, MessageButtons::Ok, kAppTitle, &form);
+        ShowMessage(result.message, MessageButtons::Ok, kAppTitle, &owner);
         return;
     }
-    QString text = ListImportSummary(result, list);
-    const QStringList leftOut = LeftOutDescriptions(result, list, kLeftOutShown);
+    QString text = ListImportSummary(result, import.fileName);
+    const QStringList leftOut = LeftOutDescriptions(result, import.fileName, kLeftOutShown);
     if (!leftOut.isEmpty())
         text += QStringLiteral("\n\nLines left out:\n") + leftOut.join(QLatin1Char('\n'));
-    ShowMessage(text, MessageButtons::Ok, kAppTitle, &form);
+    ShowMessage(text, MessageButtons::Ok, kAppTitle, &owner);
 }
 
 } // namespace velk

@@ -1,0 +1,96 @@
+// File > Import and File > Import Summit List...: the imports run in
+// src/import; the window gives them its database and progress bar, and
+// afterwards opens the database afresh and shows the new counts.
+#include "planner/mainwindow.h"
+
+#include "import/plannerimport.h"
+#include "import/summitlistdialog.h"
+#include "widgets/messagebox.h"
+#include "widgets/progressdisplay.h"
+
+#include <QApplication>
+
+namespace velk {
+
+namespace {
+
+ImportProgramEnd &programEnd()
+{
+    static ImportProgramEnd handler;
+    return handler;
+}
+
+} // namespace
+
+ImportProgramEnd SetImportProgramEnd(ImportProgramEnd handler)
+{
+    ImportProgramEnd previous = std::move(programEnd());
+    programEnd() = std::move(handler);
+    return previous;
+}
+
+void MainWindow::importSummits()
+{
+    if (!databaseOpenOrSaid())
+        return;
+    const ImportResult result = ImportSummitsFile(*this, *m_database, *m_progress);
+    if (result.outcome == ImportOutcome::EndProgram) {
+        // The rows read before are saved; the program ends here.
+        endAfterImport(kImportReferenceExitCode);
+        return;
+    }
+    // Also after a failure that stopped the import, the counts show the rows
+    // that were saved.
+    refreshAfterImport(true);
+    ShowImportNotes(*this, result, m_databaseFile);
+}
+
+void MainWindow::importSummitList(const QString &fileName)
+{
+    LongOperation running(*this);
+    if (!running.held() || !databaseOpenOrSaid())
+        return;
+    const SummitListImport import =
+        ChooseAndImportSummitList(*this, *m_database, *m_progress, fileName);
+    if (import.fileName.isEmpty())
+        return;
+    // Opened afresh, as after the older import: whatever learnt the
+    // database's layout when it was opened sees the fields just added. A
+    // failed import changed nothing.
+    refreshAfterImport(import.result.completed);
+    ShowSummitListSummary(*this, import);
+}
+
+bool MainWindow::databaseOpenOrSaid()
+{
+    if (m_database)
+        return true;
+    ShowMessage(QStringLiteral("Cannot find '") + m_databaseFile + QLatin1Char('\''),
+                MessageButtons::Ok, kAppTitle, this);
+    return false;
+}
+
+void MainWindow::refreshAfterImport(bool reopen)
+{
+    if (reopen) {
+        try {
+            openDatabase();
+        } catch (const DbError &e) {
+            ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
+        }
+    }
+    showTableCounts();
+}
+
+void MainWindow::endAfterImport(int exitCode)
+{
+    if (programEnd()) {
+        programEnd()(*this, exitCode);
+        return;
+    }
+    m_database.reset();
+    hide();
+    QApplication::exit(exitCode);
+}
+
+} // namespace velk
