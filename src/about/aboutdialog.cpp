@@ -34,6 +34,22 @@ bool launch(const QString &program)
     return QProcess::startDetached(program, {});
 }
 
+// The program's icon (the desktop's computer icon when it has none) in a
+// label that sizes itself to the picture.
+QLabel *MakeIconLabel(QWidget *dialog)
+{
+    auto *label = new QLabel(dialog);
+    label->setObjectName(QStringLiteral("icon"));
+    PlaceInTwips(label, 240, 240, 540, 540);
+    QIcon icon = QApplication::windowIcon();
+    if (icon.isNull())
+        icon = dialog->style()->standardIcon(QStyle::SP_ComputerIcon);
+    const QPixmap pixmap = icon.pixmap(label->size());
+    label->setPixmap(pixmap);
+    label->resize(pixmap.size() / pixmap.devicePixelRatio());
+    return label;
+}
+
 } // namespace
 
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
@@ -43,15 +59,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     setModal(true);
     setFixedSize(TwipsToPixelsX(5730), TwipsToPixelsY(3555));
 
-    m_icon = new QLabel(this);
-    m_icon->setObjectName(QStringLiteral("icon"));
-    PlaceInTwips(m_icon, 240, 240, 540, 540);
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-    const QPixmap pixmap = icon.pixmap(m_icon->size());
-    m_icon->setPixmap(pixmap);
-    m_icon->resize(pixmap.size() / pixmap.devicePixelRatio());  // sizes itself to the picture
+    m_icon = MakeIconLabel(this);
 
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);
