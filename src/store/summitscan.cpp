@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -304,6 +305,78 @@ bool BonusOfSummit(const Statement &stmt, const SummitRecord &record, int day, i
     rule.start = start ? DayMonthOfIsoDate(*start) : std::nullopt;
     rule.end = end ? DayMonthOfIsoDate(*end) : std::nullopt;
     return SeasonalBonusTest(record.alt, rule, day, month) == Truth::True;
+}
+
+// What the last full scan of a connection found: whether any summit row
+// held a latitude, and the state of the database it read. A database with
+// no positions at all (an older list, every summit on the grid) is then
+// scanned without the two position columns, which cost the engine about as
+// much as the rest of a row's columns together; with every position empty
+// the list is the same either way. Any change since (rows written through
+// this connection, a commit by another, a new column) is seen in the
+// state, and the next scan reads the positions and looks again.
+struct PositionsFound {
+    sqlite3_int64 changes = -1;  // sqlite3_total_changes64 of the connection
+    sqlite3_int64 dataVersion = -1;
+    sqlite3_int64 schemaVersion = -1;
+
+    bool operator==(const PositionsFound &o) const
+    {
+        return changes == o.changes && dataVersion == o.dataVersion
+               && schemaVersion == o.schemaVersion;
+    }
+};
+
+PositionsFound StateOf(Database &db)
+{
+    PositionsFound state;
+    state.changes = sqlite3_total_changes64(db.handle());
+    Statement version(db, "SELECT data_version, schema_version FROM pragma_data_version,"
+                          " pragma_schema_version");
+    if (version.step()) {
+        state.dataVersion = version.int64(0);
+        state.schemaVersion = version.int64(1);
+    }
+    return state;
+}
+
+// The connection whose scan found no position, and its state then; one
+// per thread, as a list is made on one thread.
+struct NoPositionsSeen {
+    std::weak_ptr<const int> database;  // Database::liveness of the connection
+    PositionsFound state;
+};
+
+NoPositionsSeen &NoPositionsOfThisThread()
+{
+    thread_local NoPositionsSeen seen;
+    return seen;
+}
+
+bool SameDatabase(const std::weak_ptr<const int> &a, const std::weak_ptr<const int> &b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// True when the last full scan of `db`, in the same state, found no summit
+// with a latitude.
+bool KnownWithoutPositions(Database &db, const PositionsFound &state)
+{
+    const NoPositionsSeen &seen = NoPositionsOfThisThread();
+    return !seen.database.expired() && SameDatabase(seen.database, db.liveness())
+           && seen.state == state;
+}
+
+void RememberPositions(Database &db, const PositionsFound &state, bool anyPosition)
+{
+    NoPositionsSeen &seen = NoPositionsOfThisThread();
+    if (anyPosition) {
+        if (SameDatabase(seen.database, db.liveness()))
+            seen = NoPositionsSeen();
+        return;
+    }
+    seen.database = db.liveness();
+    seen.state = state;
 }
 
 void BeginProgress(Database &db, const ProgressHooks &progress)
@@ -700,10 +773,14 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
     if (sqlite3 *handle = db.handle())
         sqlite3_exec(handle, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 
-    const bool withPositions = SummitsHavePositions(db);
+    const PositionsFound state = StateOf(db);
+    const bool withPositions = SummitsHavePositions(db) && !KnownWithoutPositions(db, state);
     Statement stmt(db, withPositions ? kSummitStatementWithPositions : kSummitStatement);
-    if (!stmt.step())
+    if (!stmt.step()) {
+        if (withPositions)
+            RememberPositions(db, state, false);
         return summary;
+    }
     summary.statementHadRows = true;
 
     TextSet activated;
@@ -715,7 +792,11 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
     const int day = options.activationDate.day();
     const int month = options.activationDate.month();
     SummitRecord record;
+    bool anyPosition = false;  // a row with a latitude, when the positions are read
     do {
+        if (withPositions && !anyPosition)
+            anyPosition =
+                sqlite3_value_type(sqlite3_column_value(stmt.handle(), kLatitude)) != SQLITE_NULL;
         record.row = summary.records;
         ++summary.records;
         if (summary.records % 16 == 0 && progress.step)
@@ -737,6 +818,8 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
         visit(record);
     } while (stmt.step());
 
+    if (withPositions)
+        RememberPositions(db, state, anyPosition);
     return summary;
 }
 

@@ -107,7 +107,9 @@ struct ScanSummary {
 // listed but cannot be measured (reference or points missing; neither a
 // location of exactly 8 characters nor a latitude and longitude) are skipped
 // and counted. The positions are read when SUMMITS has the LATITUDE and
-// LONGITUDE columns (an older database has neither; checked once per scan).
+// LONGITUDE columns (an older database has neither; checked once per scan),
+// unless the last scan of the same connection found every one of them
+// empty and nothing has changed in the database since.
 // Throws DbError when the database fails.
 ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
                         const std::function<void(const SummitRecord &)> &visit);

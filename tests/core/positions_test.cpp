@@ -457,3 +457,56 @@ TEST_F(PositionsTest, AGridHomeSharesTheFirstRunFromTheFirstSummitOffTheGrid)
     }
     EXPECT_EQ(wrong, 0);
 }
+
+TEST_F(PositionsTest, PositionsWrittenSinceTheLastRunAreMeasuredByTheNext)
+{
+    // A run over a list whose positions are all empty may let the next run
+    // skip them; whatever way a position arrives in the meantime, the next
+    // run must measure the summit by it.
+    struct Case {
+        const char *how;
+        QStringList statements;
+        bool anotherConnection;
+    };
+    const QString update = PositionRow(QStringLiteral("G/SP-003"), 52.5, -1.25);
+    const Case cases[] = {
+        {"a row written through the same connection", {update}, false},
+        {"a row written by another connection", {update}, true},
+        {"columns made again with a position as their default",
+         kOlderSchema
+             + QStringList{QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL DEFAULT 52.5"),
+                           QStringLiteral(
+                               "ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL DEFAULT -1.25")},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        QFile::remove(QStringLiteral("velk.mdb"));
+        Load(QStringList{AssociationRow("G", "England"),
+                         SummitRow("G/SP-001", "Alpha", 700, "SK100410", 3, "G"),
+                         SummitRow("G/SP-002", "Beta", 300, "SK100420", 1, "G"),
+                         SummitRow("G/SP-003", "Gamma", 300, QString(), 2, "G")});
+        const QueryOptions options = Options(QStringLiteral("SK100400"));
+        QueryResult before, after;
+        for (int run = 0; run < 2; ++run)
+            EXPECT_EQ(Run(options, &before).size(), 2u);
+        EXPECT_EQ(before.notMeasured, 1);
+
+        if (c.anotherConnection) {
+            const auto other = Database::OpenDatabase(QStringLiteral("velk.mdb"));
+            for (const QString &sql : c.statements)
+                other->Execute(sql);
+        } else {
+            for (const QString &sql : c.statements)
+                form->dbSummits->Execute(sql);
+        }
+        const std::vector<ListedRow> rows = Run(options, &after);
+        EXPECT_EQ(after.notMeasured, 0);
+        const ListedRow *gamma = Find(rows, QStringLiteral("G/SP-003"));
+        ASSERT_NE(gamma, nullptr);
+        EXPECT_TRUE(gamma->measured.place.hasPosition);
+        EXPECT_EQ(gamma->measured.place.position.latitude, 52.5);
+        EXPECT_EQ(gamma->measured.place.position.longitude, -1.25);
+        form.reset();
+    }
+}
