@@ -204,4 +204,12 @@ bool SummitsHavePositions(Database &db);
 extern const char *const kSummitStatement;
 extern const char *const kSummitStatementWithPositions;
 
+// Column order of both statements.
+struct SummitColumn {
+    enum : int {
+        kReference, kName, kLocation, kPoints, kAlt, kBonusStart, kBonusEnd, kBonusHeight,
+        kOutOfBounds, kLatitude, kLongitude
+    };
+};
+
 } // namespace velk

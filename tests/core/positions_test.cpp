@@ -474,9 +474,9 @@ TEST_F(PositionsTest, PositionsWrittenSinceTheLastRunAreMeasuredByTheNext)
         {"a row written by another connection", {update}, true},
         {"columns made again with a position as their default",
          kOlderSchema
-             + QStringList{QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL DEFAULT 52.5"),
-                           QStringLiteral(
-                               "ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL DEFAULT -1.25")},
+             + QStringList{
+                 QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL DEFAULT 52.5"),
+                 QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL DEFAULT -1.25")},
          false},
     };
     for (const Case &c : cases) {

@@ -567,8 +567,9 @@ const ReferenceIndexCase kReferenceIndexCases[] = {
     // Two batches committed, then a value that is no number.
     {"stopped", {}, kHeader + SummitLines(5) + "GW/NW-06,Hill 6,high,SH607544,4,0,,\n",
      ImportOutcome::Stopped, 5, true},
-    {"reference_without_separator", {}, kHeader + SummitLines(3) + "GWNW-04,Hill,500,SH607544,4,0,,\n",
-     ImportOutcome::EndProgram, 3, true},
+    {"reference_without_separator", {},
+     kHeader + SummitLines(3) + "GWNW-04,Hill,500,SH607544,4,0,,\n", ImportOutcome::EndProgram, 3,
+     true},
     {"left_without_it_before", {kDropReferenceIndex}, kHeader + SummitLines(3),
      ImportOutcome::Completed, 3, true},
     {"older_database",
