@@ -24,14 +24,10 @@ void GeodesicPrefetch::work(const std::string &file)
         sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
         measureAhead(stmt);
     }
+    // measureAhead hands back the block it holds, however it ends; a block
+    // another thread holds is that thread's to hand back.
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    // Blocks the thread had taken but not finished (it stopped early)
-    // are handed back measured as far as they go.
-    for (auto &b : m_blocks) {
-        int expected = kThread;
-        b.compare_exchange_strong(expected, kDone, std::memory_order_acq_rel);
-    }
 }
 
 void GeodesicPrefetch::measureAhead(sqlite3_stmt *stmt)

@@ -1,6 +1,6 @@
 // Geodesics from one origin for SummitMeasurer: kept from one list to the
 // next (GeodesicMemo) and, on a first run, worked out ahead of the scan on
-// a second thread (GeodesicPrefetch).
+// threads beside the scan (GeodesicPrefetch).
 #pragma once
 
 #include "geo/earth.h"
@@ -86,34 +86,47 @@ private:
 // Each thread's own: a list is made on one thread.
 GeodesicMemo &MemoOfThisThread();
 
-// Geodesics worked out ahead of the scan on a second thread, for a list
-// whose geodesics are not in the memo (the first run from a home). The
-// thread reads the summit statement on a connection of its own, which
+// Geodesics worked out ahead of the scan on threads of their own, for a
+// list whose geodesics are not in the memo (the first run from a home).
+// Each thread reads the summit statement on a connection of its own, which
 // returns the rows in the order the scan sees them, and works on blocks of
-// rows the scan has not reached yet; the scan measures the blocks the thread
-// has not taken. A block belongs to whichever claims it first, so each
-// geodesic is solved once, and either way it is the same function of the
-// same two positions: the list does not depend on who measured what.
+// rows nobody has claimed yet; the scan measures the blocks no thread has
+// taken. A block belongs to whichever claims it first, so each geodesic is
+// solved once, and either way it is the same function of the same two
+// positions: the list does not depend on who measured what.
 class GeodesicPrefetch {
 public:
     static constexpr int kBlockRows = 256;
 
     // `firstRow`: the row the scan is at; the rows before it are passed by.
+    // `threads`: how many threads work beside the scan, each on a
+    // connection of its own, claiming blocks the same way (at least one).
     GeodesicPrefetch(const std::string &file, const LatLon &origin, const Place &originPlace,
-                     int rows, int firstRow)
+                     int rows, int firstRow, int threads = 1)
         : m_origin(origin), m_originOnGrid(originPlace.onGrid),
           m_firstBlock(firstRow / kBlockRows), m_blocks(size_t(rows / kBlockRows + 1)),
           m_results(size_t(rows))
     {
         for (auto &b : m_blocks)
             b.store(kFree, std::memory_order_relaxed);
-        m_thread = std::thread([this, file] { work(file); });
+        try {
+            for (int i = 0; i < std::max(threads, 1); ++i)
+                m_threads.emplace_back([this, file] { work(file); });
+        } catch (...) {
+            stopAndJoin();
+            throw;
+        }
     }
 
-    ~GeodesicPrefetch()
+    ~GeodesicPrefetch() { stopAndJoin(); }
+
+    // The number of threads to work beside the scan on this machine: one
+    // core is the scan's; each thread reads the whole table again, so that
+    // beyond three the reading outweighs the share of geodesics won.
+    static int ThreadsForThisMachine()
     {
-        m_stop.store(true, std::memory_order_relaxed);
-        m_thread.join();
+        const int cores = int(std::thread::hardware_concurrency());
+        return std::clamp(cores - 1, 1, 3);
     }
 
     // The geodesic of `row` to `to` when the thread measured it; false
@@ -153,6 +166,13 @@ private:
         bool measured = false;
     };
 
+    void stopAndJoin()
+    {
+        m_stop.store(true, std::memory_order_relaxed);
+        for (std::thread &t : m_threads)
+            t.join();
+        m_threads.clear();
+    }
     void work(const std::string &file);
     void measureAhead(sqlite3_stmt *stmt);
     void measureRow(sqlite3_stmt *stmt, Result &result);
@@ -163,7 +183,7 @@ private:
     std::vector<std::atomic<int>> m_blocks;
     std::vector<Result> m_results;
     std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 } // namespace velk

@@ -1,5 +1,5 @@
 // SummitMeasurer (declared in summitscan.h): the distance rule from one
-// origin, the memo and the second thread of a first run, the limit's quick
+// origin, the memo and the threads of a first run, the limit's quick
 // bound; and the home of Run Query.
 #include "store/summitscan.h"
 
@@ -66,12 +66,13 @@ void SummitMeasurer::startPrefetch(int row)
         if (!file || !*file)
             return;
         m_prefetch = std::make_unique<GeodesicPrefetch>(file, m_origin.position, m_origin,
-                                                        int(rows), row);
+                                                        int(rows), row,
+                                                        GeodesicPrefetch::ThreadsForThisMachine());
     } catch (const DbError &) {
-        // No second thread: the scan measures everything itself, and meets
+        // No threads: the scan measures everything itself, and meets
         // the failure itself if it lasts.
     } catch (const std::system_error &) {
-        // No second thread: the scan measures everything itself.
+        // No threads: the scan measures everything itself.
     }
 }
 

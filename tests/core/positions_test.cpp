@@ -7,6 +7,8 @@
 #include "geo/earth.h"
 #include "neighbours/neighbours.h"
 #include "planner/runquery.h"
+#include "store/geodesicprefetch.h"
+#include "store/statement.h"
 
 #include <QCheckBox>
 
@@ -413,6 +415,48 @@ TEST_F(PositionsTest, AFirstRunSharedBetweenTwoThreadsListsWhatOneThreadWould)
         if (row.cells.at(3) != expected && ++wrong <= 5)
             ADD_FAILURE() << row.cells.at(1).toStdString() << ": " << row.cells.at(3).toStdString()
                           << " where the geodesic is " << expected.toStdString();
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(PositionsTest, SeveralThreadsAheadOfTheScanGiveEachRowItsOwnGeodesic)
+{
+    // Three threads claim blocks beside a scan that measures the blocks
+    // they have not taken: whatever each thread took must be the geodesic
+    // of that very row, bit for bit, and no block may be handed over while
+    // a thread is still writing it.
+    Load(QStringList{AssociationRow("W", "World")} + kPositionColumns
+         + QStringList{QStringLiteral(
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) "
+             "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, POINTS, ASSOCIATION, LATITUDE, "
+             "LONGITUDE) SELECT 'W/AA-' || i, 'Summit ' || i, 100, 1, 'W', "
+             "CASE WHEN i % 89 <> 0 THEN -60 + (i * 7919 % 12000) / 100.0 END, "
+             "-180 + (i * 104729 % 36000) / 100.0 FROM n")});
+    std::vector<std::pair<bool, LatLon>> rows;
+    Statement positions(*form->dbSummits, kSummitStatementWithPositions);
+    while (positions.step()) {
+        const auto latitude = positions.number(SummitColumn::kLatitude);
+        const auto longitude = positions.number(SummitColumn::kLongitude);
+        rows.push_back(
+            {latitude && longitude, LatLon{latitude.value_or(0), longitude.value_or(0)}});
+    }
+    ASSERT_EQ(rows.size(), 6000u);
+
+    Place origin;
+    origin.hasPosition = true;
+    origin.position = LatLon{-12.5, 130.25};
+    GeodesicPrefetch prefetch(sqlite3_db_filename(form->dbSummits->handle(), "main"),
+                              origin.position, origin, int(rows.size()), 0, 3);
+    int wrong = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].first)
+            continue;
+        const DistanceBearing expected = GeodesicInverse(origin.position, rows[i].second);
+        DistanceBearing taken;
+        if (prefetch.take(int(i), rows[i].second, taken)
+            && (taken.km != expected.km || taken.bearing != expected.bearing) && ++wrong <= 5)
+            ADD_FAILURE() << "row " << i << ": " << taken.km << " km where the geodesic is "
+                          << expected.km << " km";
     }
     EXPECT_EQ(wrong, 0);
 }
