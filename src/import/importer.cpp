@@ -4,6 +4,7 @@
 #include "import/textcheck.h"
 #include "import/textsource.h"
 #include "store/database.h"
+#include "store/newerfields.h"
 #include "store/schema.h"
 #include "store/statement.h"
 
@@ -154,6 +155,7 @@ private:
                       const QString &region);
     void addSummit(Statement &add, const QString &association, const QString &reference);
     void insertSummit(Statement &add, const QString &reference);
+    void remakeReferenceIndex();
     void takeCounts()
     {
         m_result.summitsAdded = m_saved.summits;
@@ -173,6 +175,11 @@ private:
     int m_line = 0;
     QElapsedTimer m_batchTime;
     bool m_progressShown = false;
+    // The reference index is set aside while the summits go in and made
+    // again at the end (see DropReferenceIndex): in a database that has it,
+    // or a newer one (with positions) that an earlier run left without it.
+    bool m_referenceIndex = false;
+    bool m_referenceIndexDropped = false;
     bool m_endProgram = false;
     QString m_referenceMessage;
     Tally m_saved;    // committed
@@ -321,6 +328,7 @@ int ImportRun::prepare()
     m_db.RequireWritable();
     m_db.CheckIntact();
     loadExistingReferences();
+    m_referenceIndex = HasReferenceIndex(m_db) || HasField(m_db, "SUMMITS", kLatitudeField);
     const int lines = readThrough();
     m_result.dataLines = lines;
     if (lines == 0)
@@ -351,6 +359,17 @@ void ImportRun::importLines(int lines)
             break;
     }
     commitSaved();
+    remakeReferenceIndex();
+}
+
+// After the last commit, in a transaction of its own, so that the summits
+// saved stay saved when the index cannot be made (a full disk).
+void ImportRun::remakeReferenceIndex()
+{
+    if (m_referenceIndex && m_db.isOpen() && !m_db.inTransaction()) {
+        MakeReferenceIndex(m_db);
+        m_referenceIndexDropped = false;
+    }
 }
 
 ImportResult ImportRun::run()
@@ -390,6 +409,13 @@ ImportResult ImportRun::run()
 ImportResult ImportRun::stopped(QString message)
 {
     settleAfterFailure(message);
+    if (m_referenceIndexDropped) {
+        try {
+            remakeReferenceIndex();
+        } catch (const DbError &) {
+            // Left for the next import: the failure told is the first one.
+        }
+    }
     takeCounts();
     if (m_progressShown)
         m_ui.EndProgress();
@@ -549,6 +575,11 @@ void ImportRun::insertSummit(Statement &add, const QString &reference)
     if (!m_db.inTransaction()) {
         m_db.BeginTransaction();
         m_batchTime.start();
+        // With the first batch, so that a batch rolled back takes it back.
+        if (m_referenceIndex && !m_referenceIndexDropped) {
+            DropReferenceIndex(m_db);
+            m_referenceIndexDropped = true;
+        }
     }
     try {
         add.step();

@@ -7,8 +7,9 @@
 // connection, opening and creating files, transactions), schema (the
 // tables), tablerows (rows read in full and single rows written back by
 // rowid), recordset (the activations' record set), values (conversions to a
-// field's kind), counts and summitscan (the summit list of Run Query and the
-// neighbours).
+// field's kind), counts, summitscan (the summit list of Run Query and the
+// neighbours), summitmeasurer and geodesicprefetch (measuring it from one
+// origin) and newerfields (the position columns and the reference index).
 #pragma once
 
 #include "store/dberror.h"

@@ -51,13 +51,28 @@ int AddNewerFields(Database &db)
         db.Execute(positionFieldSql(kLongitudeField, 180));
         ++run;
     }
-    Statement index(db, "SELECT 1 FROM sqlite_schema WHERE type = 'index'"
-                        " AND name = 'SUMMITS_BY_REFERENCE' COLLATE NOCASE");
-    if (!index.step()) {
-        db.Execute(QLatin1String(kReferenceIndex));
+    if (!HasReferenceIndex(db)) {
+        MakeReferenceIndex(db);
         ++run;
     }
     return run;
+}
+
+bool HasReferenceIndex(Database &db)
+{
+    Statement index(db, "SELECT 1 FROM sqlite_schema WHERE type = 'index'"
+                        " AND name = 'SUMMITS_BY_REFERENCE' COLLATE NOCASE");
+    return index.step();
+}
+
+void DropReferenceIndex(Database &db)
+{
+    db.Execute(QStringLiteral("DROP INDEX IF EXISTS SUMMITS_BY_REFERENCE"));
+}
+
+void MakeReferenceIndex(Database &db)
+{
+    db.Execute(QLatin1String(kReferenceIndex));
 }
 
 } // namespace velk

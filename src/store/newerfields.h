@@ -24,6 +24,18 @@ QStringList NewerFieldStatements();
 // Whether `table` of the open database has a field `field` (letter case ignored).
 bool HasField(Database &db, const char *table, const char *field);
 
+// The index on SUMMITS(REFERENCE). A bulk insert of summits in their file's
+// order (the older import) takes it away first and makes it again at the
+// end: kept up to date row by row it costs that import more than half its
+// time again, made at once from the finished table it costs a sort. A run
+// killed in between leaves the database whole but without the index, which
+// the next import of either kind makes again; everything works without it,
+// only looking a summit up by its reference is slower.
+bool HasReferenceIndex(Database &db);
+void DropReferenceIndex(Database &db);
+// Makes the index when it is missing.
+void MakeReferenceIndex(Database &db);
+
 // Adds whichever newer fields and indexes the open database lacks; gives
 // the number of statements run. Runs inside the caller's transaction, if
 // any, so that a later failure takes the additions back too.

@@ -107,7 +107,9 @@ struct ScanSummary {
 // listed but cannot be measured (reference or points missing; neither a
 // location of exactly 8 characters nor a latitude and longitude) are skipped
 // and counted. The positions are read when SUMMITS has the LATITUDE and
-// LONGITUDE columns (an older database has neither; checked once per scan).
+// LONGITUDE columns (an older database has neither; checked once per scan),
+// unless the last scan of the same connection found every one of them
+// empty and nothing has changed in the database since.
 // Throws DbError when the database fails.
 ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
                         const std::function<void(const SummitRecord &)> &visit);
@@ -153,11 +155,12 @@ public:
 
     // With the memo kept: when the first summit that needs a geodesic is
     // not in the memo and the memo does not hold this origin's list (a first
-    // run), starts a second thread that solves geodesics ahead of the scan
-    // on a connection of its own to `db`, so that the two processor cores
-    // share the work. A list measured wholly by the grid rule starts none.
+    // run), starts threads that solve geodesics ahead of the scan, each on
+    // a connection of its own to `db`, so that the processor cores share
+    // the work (one thread where there are two cores, up to three where
+    // there are more). A list measured wholly by the grid rule starts none.
     // The rows and their order are the same either way. Call before the
-    // scan, with a database that outlives this object; the thread ends with
+    // scan, with a database that outlives this object; the threads end with
     // this object. A database that fails here only leaves the scan to
     // measure everything itself.
     void prefetchFrom(Database &db);
@@ -182,7 +185,7 @@ private:
     bool m_memo;
     bool m_bearings;
     bool m_originTried = false;
-    Database *m_prefetchDb = nullptr;  // until the second thread is started or refused
+    Database *m_prefetchDb = nullptr;  // until the threads are started or refused
     std::unique_ptr<GeodesicPrefetch> m_prefetch;
 };
 
@@ -201,5 +204,13 @@ bool SummitsHavePositions(Database &db);
 // database that has them.
 extern const char *const kSummitStatement;
 extern const char *const kSummitStatementWithPositions;
+
+// Column order of both statements.
+struct SummitColumn {
+    enum : int {
+        kReference, kName, kLocation, kPoints, kAlt, kBonusStart, kBonusEnd, kBonusHeight,
+        kOutOfBounds, kLatitude, kLongitude
+    };
+};
 
 } // namespace velk

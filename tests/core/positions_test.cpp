@@ -7,6 +7,8 @@
 #include "geo/earth.h"
 #include "neighbours/neighbours.h"
 #include "planner/runquery.h"
+#include "store/geodesicprefetch.h"
+#include "store/statement.h"
 
 #include <QCheckBox>
 
@@ -417,6 +419,48 @@ TEST_F(PositionsTest, AFirstRunSharedBetweenTwoThreadsListsWhatOneThreadWould)
     EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(PositionsTest, SeveralThreadsAheadOfTheScanGiveEachRowItsOwnGeodesic)
+{
+    // Three threads claim blocks beside a scan that measures the blocks
+    // they have not taken: whatever each thread took must be the geodesic
+    // of that very row, bit for bit, and no block may be handed over while
+    // a thread is still writing it.
+    Load(QStringList{AssociationRow("W", "World")} + kPositionColumns
+         + QStringList{QStringLiteral(
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) "
+             "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, POINTS, ASSOCIATION, LATITUDE, "
+             "LONGITUDE) SELECT 'W/AA-' || i, 'Summit ' || i, 100, 1, 'W', "
+             "CASE WHEN i % 89 <> 0 THEN -60 + (i * 7919 % 12000) / 100.0 END, "
+             "-180 + (i * 104729 % 36000) / 100.0 FROM n")});
+    std::vector<std::pair<bool, LatLon>> rows;
+    Statement positions(*form->dbSummits, kSummitStatementWithPositions);
+    while (positions.step()) {
+        const auto latitude = positions.number(SummitColumn::kLatitude);
+        const auto longitude = positions.number(SummitColumn::kLongitude);
+        rows.push_back(
+            {latitude && longitude, LatLon{latitude.value_or(0), longitude.value_or(0)}});
+    }
+    ASSERT_EQ(rows.size(), 6000u);
+
+    Place origin;
+    origin.hasPosition = true;
+    origin.position = LatLon{-12.5, 130.25};
+    GeodesicPrefetch prefetch(sqlite3_db_filename(form->dbSummits->handle(), "main"),
+                              origin.position, origin, int(rows.size()), 0, 3);
+    int wrong = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].first)
+            continue;
+        const DistanceBearing expected = GeodesicInverse(origin.position, rows[i].second);
+        DistanceBearing taken;
+        if (prefetch.take(int(i), rows[i].second, taken)
+            && (taken.km != expected.km || taken.bearing != expected.bearing) && ++wrong <= 5)
+            ADD_FAILURE() << "row " << i << ": " << taken.km << " km where the geodesic is "
+                          << expected.km << " km";
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(PositionsTest, AGridHomeSharesTheFirstRunFromTheFirstSummitOffTheGrid)
 {
     // A grid home over a long list whose first 1,700 summits are on the grid
@@ -456,4 +500,57 @@ TEST_F(PositionsTest, AGridHomeSharesTheFirstRunFromTheFirstSummitOffTheGrid)
                           << " where " << expected.toStdString() << " is due";
     }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(PositionsTest, PositionsWrittenSinceTheLastRunAreMeasuredByTheNext)
+{
+    // A run over a list whose positions are all empty may let the next run
+    // skip them; whatever way a position arrives in the meantime, the next
+    // run must measure the summit by it.
+    struct Case {
+        const char *how;
+        QStringList statements;
+        bool anotherConnection;
+    };
+    const QString update = PositionRow(QStringLiteral("G/SP-003"), 52.5, -1.25);
+    const Case cases[] = {
+        {"a row written through the same connection", {update}, false},
+        {"a row written by another connection", {update}, true},
+        {"columns made again with a position as their default",
+         kOlderSchema
+             + QStringList{
+                 QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN LATITUDE REAL DEFAULT 52.5"),
+                 QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN LONGITUDE REAL DEFAULT -1.25")},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        QFile::remove(QStringLiteral("velk.mdb"));
+        Load(QStringList{AssociationRow("G", "England"),
+                         SummitRow("G/SP-001", "Alpha", 700, "SK100410", 3, "G"),
+                         SummitRow("G/SP-002", "Beta", 300, "SK100420", 1, "G"),
+                         SummitRow("G/SP-003", "Gamma", 300, QString(), 2, "G")});
+        const QueryOptions options = Options(QStringLiteral("SK100400"));
+        QueryResult before, after;
+        for (int run = 0; run < 2; ++run)
+            EXPECT_EQ(Run(options, &before).size(), 2u);
+        EXPECT_EQ(before.notMeasured, 1);
+
+        if (c.anotherConnection) {
+            const auto other = Database::OpenDatabase(QStringLiteral("velk.mdb"));
+            for (const QString &sql : c.statements)
+                other->Execute(sql);
+        } else {
+            for (const QString &sql : c.statements)
+                form->dbSummits->Execute(sql);
+        }
+        const std::vector<ListedRow> rows = Run(options, &after);
+        EXPECT_EQ(after.notMeasured, 0);
+        const ListedRow *gamma = Find(rows, QStringLiteral("G/SP-003"));
+        ASSERT_NE(gamma, nullptr);
+        EXPECT_TRUE(gamma->measured.place.hasPosition);
+        EXPECT_EQ(gamma->measured.place.position.latitude, 52.5);
+        EXPECT_EQ(gamma->measured.place.position.longitude, -1.25);
+        form.reset();
+    }
 }

@@ -523,6 +523,63 @@ TEST_F(Import, SkippingExistingReferencesFinishesAnImportThatStopped)
               " regions).\n3 lines whose reference was already in the database were left out.");
 }
 
+// The reference index is set aside while the summits go in and made again
+// at the end: whichever way the import ends, the database has it, and one
+// an earlier run left without it gets it back. An older database (no
+// position columns, no index) is left without one, as it was.
+struct ReferenceIndexCase {
+    const char *name;
+    QStringList before;  // run on the new database first
+    QByteArray file;
+    ImportOutcome outcome;
+    int saved;
+    bool index;
+};
+
+class ImportReferenceIndex : public Import,
+                             public ::testing::WithParamInterface<ReferenceIndexCase> {
+protected:
+    void SetUp() override
+    {
+        existing = GetParam().before;
+        Import::SetUp();
+    }
+};
+
+TEST_P(ImportReferenceIndex, IsThereAgainWhenTheImportEnds)
+{
+    const ReferenceIndexCase &c = GetParam();
+    const ImportResult r = run(c.file, /*batchSize=*/2);
+    EXPECT_EQ(r.outcome, c.outcome) << r.message.toStdString();
+    EXPECT_EQ(SummitCount(), c.saved);
+    QStringList indexes{"SUMMITS_BY_ASSOCIATION"};
+    if (c.index)
+        indexes << QStringLiteral("SUMMITS_BY_REFERENCE");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index'"
+                                  " AND tbl_name = 'SUMMITS' ORDER BY name")),
+              indexes);
+    EXPECT_EQ(Rows(QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+}
+
+const QString kDropReferenceIndex = QStringLiteral("DROP INDEX SUMMITS_BY_REFERENCE");
+const ReferenceIndexCase kReferenceIndexCases[] = {
+    {"completed", {}, kHeader + SummitLines(5), ImportOutcome::Completed, 5, true},
+    // Two batches committed, then a value that is no number.
+    {"stopped", {}, kHeader + SummitLines(5) + "GW/NW-06,Hill 6,high,SH607544,4,0,,\n",
+     ImportOutcome::Stopped, 5, true},
+    {"reference_without_separator", {},
+     kHeader + SummitLines(3) + "GWNW-04,Hill,500,SH607544,4,0,,\n", ImportOutcome::EndProgram, 3,
+     true},
+    {"left_without_it_before", {kDropReferenceIndex}, kHeader + SummitLines(3),
+     ImportOutcome::Completed, 3, true},
+    {"older_database",
+     {kDropReferenceIndex, QStringLiteral("ALTER TABLE SUMMITS DROP COLUMN LATITUDE"),
+      QStringLiteral("ALTER TABLE SUMMITS DROP COLUMN LONGITUDE")},
+     kHeader + SummitLines(3), ImportOutcome::Completed, 3, false},
+};
+INSTANTIATE_TEST_SUITE_P(Import, ImportReferenceIndex, ::testing::ValuesIn(kReferenceIndexCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // --- what the user is told -----------------------------------------------------
 
 struct SummaryCase {
