@@ -7,6 +7,7 @@
 #include "store/newerfields.h"
 #include "store/schema.h"
 #include "store/statement.h"
+#include "store/textset.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -64,40 +65,6 @@ int columnInEngineMessage(const QString &message)
 // A failure that stops the import, with its message.
 struct Stop {
     QString message;
-};
-
-// References as sorted UTF-8 texts in one block of memory, for looking up
-// the file's references among those of the database.
-class ReferenceSet {
-public:
-    void add(const char *text, int length)
-    {
-        m_refs.emplace_back(m_bytes.size(), length);
-        m_bytes.append(text, size_t(length));
-    }
-    void seal()
-    {
-        std::sort(m_refs.begin(), m_refs.end(),
-                  [this](const Ref &a, const Ref &b) { return view(a) < view(b); });
-    }
-    bool empty() const { return m_refs.empty(); }
-    bool contains(std::string_view text) const
-    {
-        return std::binary_search(m_refs.begin(), m_refs.end(), text,
-                                  [this](const auto &a, const auto &b) { return key(a) < key(b); });
-    }
-
-private:
-    using Ref = std::pair<size_t, int>;
-    std::string_view view(const Ref &r) const
-    {
-        return std::string_view(m_bytes.data() + r.first, size_t(r.second));
-    }
-    std::string_view key(const Ref &r) const { return view(r); }
-    static std::string_view key(std::string_view s) { return s; }
-
-    std::string m_bytes;
-    std::vector<Ref> m_refs;
 };
 
 // Rows written by the import, by table.
@@ -171,7 +138,7 @@ private:
 
     std::unique_ptr<TextSource> m_source;
     int m_col[ColumnCount] = {};
-    ReferenceSet m_existing;
+    TextSet m_existing;  // the database's references, as UTF-8
     int m_line = 0;
     QElapsedTimer m_batchTime;
     bool m_progressShown = false;
@@ -254,9 +221,8 @@ void ImportRun::loadExistingReferences()
     Statement refs(m_db, "SELECT REFERENCE FROM SUMMITS WHERE REFERENCE IS NOT NULL");
     while (refs.step()) {
         const std::string_view text = refs.text(0).value_or(std::string_view());
-        m_existing.add(text.data(), int(text.size()));
+        m_existing.insert(text);
     }
-    m_existing.seal();
 }
 
 // A first pass over the whole file before anything is written: it counts the

@@ -433,7 +433,7 @@ TEST_F(PositionsTest, SeveralThreadsAheadOfTheScanGiveEachRowItsOwnGeodesic)
              "CASE WHEN i % 89 <> 0 THEN -60 + (i * 7919 % 12000) / 100.0 END, "
              "-180 + (i * 104729 % 36000) / 100.0 FROM n")});
     std::vector<std::pair<bool, LatLon>> rows;
-    Statement positions(*form->dbSummits, kSummitStatementWithPositions);
+    Statement positions(*form->database(), kSummitStatementWithPositions);
     while (positions.step()) {
         const auto latitude = positions.number(SummitColumn::kLatitude);
         const auto longitude = positions.number(SummitColumn::kLongitude);
@@ -445,7 +445,7 @@ TEST_F(PositionsTest, SeveralThreadsAheadOfTheScanGiveEachRowItsOwnGeodesic)
     Place origin;
     origin.hasPosition = true;
     origin.position = LatLon{-12.5, 130.25};
-    GeodesicPrefetch prefetch(sqlite3_db_filename(form->dbSummits->handle(), "main"),
+    GeodesicPrefetch prefetch(sqlite3_db_filename(form->database()->handle(), "main"),
                               origin.position, origin, int(rows.size()), 0, 3);
     int wrong = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -542,7 +542,7 @@ TEST_F(PositionsTest, PositionsWrittenSinceTheLastRunAreMeasuredByTheNext)
                 other->Execute(sql);
         } else {
             for (const QString &sql : c.statements)
-                form->dbSummits->Execute(sql);
+                form->database()->Execute(sql);
         }
         const std::vector<ListedRow> rows = Run(options, &after);
         EXPECT_EQ(after.notMeasured, 0);
