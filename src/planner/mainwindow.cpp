@@ -7,6 +7,8 @@
 #include "planner/ranking.h"
 #include "planner/settings.h"
 #include "store/counts.h"
+#include "store/geodesicwarmup.h"
+#include "store/summitscan.h"
 #include "widgets/formattedlineedit.h"
 #include "widgets/listgrid.h"
 #include "widgets/messagebox.h"
@@ -56,6 +58,7 @@ MainWindow::~MainWindow()
     // focus while they are torn down must not call back into a dead MainWindow.
     m_activationDateEdit->disconnect(this);
     m_distanceLimit->disconnect(this);
+    m_warmup.reset();
 }
 
 void MainWindow::buildControls()
@@ -331,9 +334,13 @@ bool MainWindow::start()
     //    A stored text that is no home in any form (edited by hand, or
     //    damaged) is shown in the dialog to be put right; Cancel keeps it,
     //    and Run Query then measures as it always did (see QueryHomePlace).
+    //    The geodesics from a home off the grid are worked out from here on,
+    //    while the user looks at the window.
     m_home = Settings::GetText(QStringLiteral("QTH"), QString());
     if (m_home.isEmpty() || !ParseHome(m_home).ok)
         askForHome();
+    else
+        warmUpHome();
 
     // 6.-10. Options, limit, bearing mode and units as stored.
     readSettings();
@@ -389,6 +396,7 @@ void MainWindow::setActivationDate(const QDate &date)
 
 void MainWindow::openDatabase()
 {
+    m_warmup.reset();
     auto db = Database::OpenDatabase(m_databaseFile);
     m_database = std::move(db);  // releases the previous connection, if any
 }
@@ -416,9 +424,19 @@ void MainWindow::askForHome()
     QApplication::processEvents();
     const QString answer = m_homeDialog->home();
     if (!answer.isEmpty()) {
+        const bool changed = answer != m_home;
         m_home = answer;
         Settings::SaveText(QStringLiteral("QTH"), m_home);
+        if (changed)
+            warmUpHome();
     }
+}
+
+void MainWindow::warmUpHome()
+{
+    m_warmup.reset();
+    if (m_database)
+        m_warmup = GeodesicWarmup::Start(*m_database, QueryHomePlace(m_home));
 }
 
 void MainWindow::chooseBearing(QAction *chosen)
@@ -489,6 +507,7 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    m_warmup.reset();
     if (m_database)
         m_database->Close();
     m_database.reset();
@@ -498,6 +517,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::exitProgram()
 {
     // Ends the program at once, without closing windows one by one.
+    m_warmup.reset();
     m_database.reset();
     QApplication::exit(0);
 }

@@ -35,6 +35,7 @@ class HomeDialog;
 class NeighboursWindow;
 class MapWindow;
 class MainWindow;
+class GeodesicWarmup;
 struct QueryOptions;
 
 // How the planner ends after File > Import's message on a reference without
@@ -157,6 +158,10 @@ private:
     void setGridTitles();
 
     void openDatabase();  // throws DbError
+    // Starts working out the geodesics from the home (GeodesicWarmup) on
+    // the open database, in place of any earlier warm-up; nothing for a
+    // home on the grid.
+    void warmUpHome();
     void showTableCounts();
     // The open database, or false after saying which file is missing.
     bool databaseOpenOrSaid();
@@ -191,6 +196,10 @@ private:
     QString m_databaseFile = QStringLiteral("velk.mdb");
     QString m_home;
     std::unique_ptr<Database> m_database;
+    // Geodesics from m_home on m_database worked out ahead of the first Run
+    // Query; dropped when either changes, before the window's own writes,
+    // and by the run that takes it.
+    std::unique_ptr<GeodesicWarmup> m_warmup;
     QDateTime m_activationDate;
     bool m_miles = false;
     Qt::MouseButton m_lastGridButton = Qt::NoButton;  // last released over the grid

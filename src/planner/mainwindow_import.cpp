@@ -5,6 +5,7 @@
 
 #include "import/plannerimport.h"
 #include "import/summitlistdialog.h"
+#include "store/geodesicwarmup.h"
 #include "widgets/messagebox.h"
 #include "widgets/progressdisplay.h"
 
@@ -33,6 +34,7 @@ void MainWindow::importSummits()
 {
     if (!databaseOpenOrSaid())
         return;
+    m_warmup.reset();  // its threads read the file the import writes
     const ImportResult result = ImportSummitsFile(*this, *m_database, *m_progress);
     if (result.outcome == ImportOutcome::EndProgram) {
         // The rows read before are saved; the program ends here.
@@ -50,6 +52,7 @@ void MainWindow::importSummitList(const QString &fileName)
     LongOperation running(*this);
     if (!running.held() || !databaseOpenOrSaid())
         return;
+    m_warmup.reset();  // its threads read the file the import writes
     const SummitListImport import =
         ChooseAndImportSummitList(*this, *m_database, *m_progress, fileName);
     if (import.fileName.isEmpty())
@@ -80,6 +83,7 @@ void MainWindow::refreshAfterImport(bool reopen)
         }
     }
     showTableCounts();
+    warmUpHome();  // the summits just imported
 }
 
 void MainWindow::endAfterImport(int exitCode)
@@ -88,6 +92,7 @@ void MainWindow::endAfterImport(int exitCode)
         programEnd()(*this, exitCode);
         return;
     }
+    m_warmup.reset();
     m_database.reset();
     hide();
     QApplication::exit(exitCode);

@@ -3,6 +3,7 @@
 #include "maintenance/datacontrol.h"
 #include "maintenance/tableform.h"
 #include "planner/mainwindow.h"
+#include "store/geodesicwarmup.h"
 
 namespace velk {
 
@@ -18,9 +19,30 @@ void EditTable(MainWindow &owner, const QString &databaseFile)
 
 } // namespace
 
-void MainWindow::editActivations() { EditTable<ActivationsForm>(*this, m_databaseFile); }
-void MainWindow::editAssociations() { EditTable<AssociationsForm>(*this, m_databaseFile); }
-void MainWindow::editRegions() { EditTable<RegionsForm>(*this, m_databaseFile); }
-void MainWindow::editSummits() { EditTable<SummitsForm>(*this, m_databaseFile); }
+// A form writes the file on a connection of its own: the warm-up, which
+// reads it, is dropped first.
+void MainWindow::editActivations()
+{
+    m_warmup.reset();
+    EditTable<ActivationsForm>(*this, m_databaseFile);
+}
+
+void MainWindow::editAssociations()
+{
+    m_warmup.reset();
+    EditTable<AssociationsForm>(*this, m_databaseFile);
+}
+
+void MainWindow::editRegions()
+{
+    m_warmup.reset();
+    EditTable<RegionsForm>(*this, m_databaseFile);
+}
+
+void MainWindow::editSummits()
+{
+    m_warmup.reset();
+    EditTable<SummitsForm>(*this, m_databaseFile);
+}
 
 } // namespace velk

@@ -8,6 +8,7 @@
 #include "planner/columns.h"
 #include "planner/ranking.h"
 #include "planner/runquery.h"
+#include "store/geodesicwarmup.h"
 #include "widgets/formattedlineedit.h"
 #include "widgets/listgrid.h"
 #include "widgets/listgridmodel.h"
@@ -179,6 +180,8 @@ void MainWindow::runQuery()
     ListGridModel *model = grid->gridModel();
     GridFill fill(*m_progress, model);
 
+    const std::unique_ptr<GeodesicWarmup> warmup = std::move(m_warmup);  // this run's alone
+    options.warmup = warmup.get();
     QueryResult result;
     try {
         result = RunQuery(*m_database, options, fill.hooks(), fill.sink());

@@ -20,7 +20,7 @@ QueryResult RunQueryInto(Database &db, const QueryOptions &options, const Progre
 
     SummitMeasurer measurer(QueryHomePlace(options.homeNgr), options.miles,
                             SummitMeasurer::Memo::Kept, bearings);
-    measurer.prefetchFrom(db);
+    measurer.prefetchFrom(db, options.warmup);
     MeasuredSummit measured;
     int notMeasured = 0;
     const std::string point = DecimalPointUtf8();

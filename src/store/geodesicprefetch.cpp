@@ -1,5 +1,7 @@
 #include "store/geodesicprefetch.h"
 
+#include "store/database.h"
+#include "store/statement.h"
 #include "store/summitscan.h"
 
 #include <cmath>
@@ -10,6 +12,21 @@ GeodesicMemo &MemoOfThisThread()
 {
     thread_local GeodesicMemo memo;
     return memo;
+}
+
+int GeodesicPrefetch::RowsWorthMeasuringAhead(Database &db, std::string &file)
+{
+    if (!db.handle() || !SummitsHavePositions(db))
+        return 0;  // only grid references: the threads would find nothing to measure
+    Statement count(db, "SELECT COUNT(*) FROM SUMMITS");
+    const sqlite3_int64 rows = count.step() ? count.int64(0) : 0;
+    if (rows < 4 * kBlockRows || rows > (sqlite3_int64(1) << 24))
+        return 0;
+    const char *name = sqlite3_db_filename(db.handle(), "main");
+    if (!name || !*name)
+        return 0;
+    file = name;
+    return int(rows);
 }
 
 void GeodesicPrefetch::work(const std::string &file)
@@ -28,6 +45,7 @@ void GeodesicPrefetch::work(const std::string &file)
     // another thread holds is that thread's to hand back.
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+    m_working.fetch_sub(1, std::memory_order_release);
 }
 
 void GeodesicPrefetch::measureAhead(sqlite3_stmt *stmt)

@@ -18,6 +18,8 @@
 
 namespace velk {
 
+class Database;
+
 // Geodesics from one origin, kept from one list to the next: the geodesic
 // is a function of the two positions alone, so a summit listed again (the
 // next run with another date, limit or unit) is looked up rather than solved
@@ -109,6 +111,7 @@ public:
     {
         for (auto &b : m_blocks)
             b.store(kFree, std::memory_order_relaxed);
+        m_working.store(std::max(threads, 1), std::memory_order_relaxed);
         try {
             for (int i = 0; i < std::max(threads, 1); ++i)
                 m_threads.emplace_back([this, file] { work(file); });
@@ -128,6 +131,17 @@ public:
         const int cores = int(std::thread::hardware_concurrency());
         return std::clamp(cores - 1, 1, 3);
     }
+
+    // The summit rows of `db` worth measuring ahead on threads, with the
+    // file the threads open into `file`; 0 when there are none worth it: a
+    // table without the position columns, one too short (under four
+    // blocks) or too long (over 2^24 rows) for it, or a database not in a
+    // file. Throws DbError when the database fails.
+    static int RowsWorthMeasuringAhead(Database &db, std::string &file);
+
+    // True once every thread has read its last row and closed its
+    // connection.
+    bool finished() const { return m_working.load(std::memory_order_acquire) == 0; }
 
     // The geodesic of `row` to `to` when the thread measured it; false
     // when the scan is to measure it itself. Waits for a block the thread
@@ -183,6 +197,7 @@ private:
     std::vector<std::atomic<int>> m_blocks;
     std::vector<Result> m_results;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_working{0};  // threads not yet finished
     std::vector<std::thread> m_threads;
 };
 

@@ -7,6 +7,7 @@
 #include "store/database.h"
 #include "store/dberror.h"
 #include "store/geodesicprefetch.h"
+#include "store/geodesicwarmup.h"
 #include "store/statement.h"
 
 #include <cmath>
@@ -32,18 +33,25 @@ SummitMeasurer::SummitMeasurer(const Place &origin, bool miles, Memo memo, Beari
 
 SummitMeasurer::~SummitMeasurer() = default;
 
-void SummitMeasurer::prefetchFrom(Database &db)
+void SummitMeasurer::prefetchFrom(Database &db, GeodesicWarmup *warmup)
 {
     if (!m_memo)
         return;
     m_prefetchDb = &db;
-    // From an origin off the grid every summit needs a geodesic: the thread
-    // starts at once, ahead of the scan. From one on the grid it starts
-    // with the first summit that needs one (startPrefetch): summits on the
-    // grid need none, and a thread reading the whole table beside the scan
-    // would only slow it.
-    if (!m_origin.onGrid && originPosition())
+    // From an origin off the grid every summit needs a geodesic: the
+    // threads start at once, ahead of the scan, unless a warm-up from this
+    // very origin on this file is there to take over. From one on the grid
+    // they start with the first summit that needs one (startPrefetch):
+    // summits on the grid need none, and a thread reading the whole table
+    // beside the scan would only slow it.
+    if (!m_origin.onGrid && originPosition()) {
+        if (warmup && warmup->serves(db, m_origin.position)) {
+            m_prefetchDb = nullptr;
+            m_ahead = &warmup->prefetch();
+            return;
+        }
         startPrefetch(0);
+    }
 }
 
 void SummitMeasurer::startPrefetch(int row)
@@ -51,23 +59,18 @@ void SummitMeasurer::startPrefetch(int row)
     Database *db = m_prefetchDb;
     m_prefetchDb = nullptr;  // asked once per list
     // Not when the memo holds this origin's list already (a run after the
-    // first, with a row changed since), and only for a long list.
+    // first, with a row changed since).
     if (!db || !db->handle() || row < 0 || MemoOfThisThread().holds(m_origin.position))
         return;
     try {
-        if (!SummitsHavePositions(*db))
-            return;  // only grid references: the thread would find nothing to measure
-        Statement count(*db, "SELECT COUNT(*) FROM SUMMITS");
-        const sqlite3_int64 rows = count.step() ? count.int64(0) : 0;
-        if (rows < 4 * GeodesicPrefetch::kBlockRows || rows > (sqlite3_int64(1) << 24)
-            || row >= rows)
+        std::string file;
+        const int rows = GeodesicPrefetch::RowsWorthMeasuringAhead(*db, file);
+        if (rows == 0 || row >= rows)
             return;
-        const char *file = sqlite3_db_filename(db->handle(), "main");
-        if (!file || !*file)
-            return;
-        m_prefetch = std::make_unique<GeodesicPrefetch>(file, m_origin.position, m_origin,
-                                                        int(rows), row,
+        m_prefetch = std::make_unique<GeodesicPrefetch>(file, m_origin.position, m_origin, rows,
+                                                        row,
                                                         GeodesicPrefetch::ThreadsForThisMachine());
+        m_ahead = m_prefetch.get();
     } catch (const DbError &) {
         // No threads: the scan measures everything itself, and meets
         // the failure itself if it lasts.
@@ -104,7 +107,7 @@ bool SummitMeasurer::measure(const Place &summit, MeasuredSummit &out, int row)
         if (!memo.find(row, summit.position, d)) {
             if (m_prefetchDb)
                 startPrefetch(row);
-            if (!m_prefetch || !m_prefetch->take(row, summit.position, d)) {
+            if (!m_ahead || !m_ahead->take(row, summit.position, d)) {
                 d = GeodesicInverse(m_origin.position, summit.position);
                 if (std::isnan(d.km))
                     return false;

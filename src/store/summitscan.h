@@ -19,6 +19,7 @@ namespace velk {
 
 class Database;
 class GeodesicPrefetch;
+class GeodesicWarmup;
 
 // ---------------------------------------------------------------------------
 // Seasonal bonus
@@ -62,6 +63,9 @@ struct QueryOptions {
     bool limitOn = false;
     double limit = 0;           // in the current unit
     bool bonusOn = true;
+    // Run Query only: geodesics from the home worked out before the run,
+    // taken when started from the same home on the same file (may be null).
+    GeodesicWarmup *warmup = nullptr;
 };
 
 // Progress of a long scan: `begin` with the number of summit records once
@@ -162,8 +166,11 @@ public:
     // The rows and their order are the same either way. Call before the
     // scan, with a database that outlives this object; the threads end with
     // this object. A database that fails here only leaves the scan to
-    // measure everything itself.
-    void prefetchFrom(Database &db);
+    // measure everything itself. A `warmup` started from this very origin
+    // on the same file (GeodesicWarmup::serves) is taken instead of new
+    // threads: its finished geodesics are looked up, its threads go on
+    // beside the scan. It must outlive this object; any other is passed by.
+    void prefetchFrom(Database &db, GeodesicWarmup *warmup = nullptr);
 
     // Distance in the list's unit and bearing into `out` (place included).
     // `row`: the summit's SummitRecord::row, under which the memo keeps it
@@ -186,7 +193,8 @@ private:
     bool m_bearings;
     bool m_originTried = false;
     Database *m_prefetchDb = nullptr;  // until the threads are started or refused
-    std::unique_ptr<GeodesicPrefetch> m_prefetch;
+    std::unique_ptr<GeodesicPrefetch> m_prefetch;  // threads of this list's own
+    GeodesicPrefetch *m_ahead = nullptr;            // those, or a warm-up's
 };
 
 // The home of Run Query from the stored QTH in any of its forms
