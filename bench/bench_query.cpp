@@ -13,7 +13,14 @@
 // of 200,000 summits known only by their latitude and longitude, spread
 // over the world, from a home given as a locator: every distance is a
 // geodesic on WGS84. Its counter first_ms is the first run's time (a home
-// never measured before).
+// never measured before, the button clicked as soon as the window is there).
+//
+// RunQueryGeodesicAfterStart: what a user sees who waits a moment before
+// the first click: each iteration opens a new main window on the world
+// list with the locator home, as a program start does (the geodesics from
+// the home are worked out from then on, and the thread's memo starts
+// empty), waits one second outside the timing, and times the first Run
+// Query. Its counter first_after_start_ms is the median of those first runs.
 //
 // Counters: median_ms (of the iterations), peak_mb (the process's VmHWM).
 #include "synthetic.h"
@@ -22,14 +29,18 @@
 #include "neighbours/neighbourswindow.h"
 #include "planner/mainwindow.h"
 #include "planner/settings.h"
+#include "store/geodesicprefetch.h"
 #include "support/main_window_parts.h"
 #include "widgets/listgrid.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include "bench_memory.h"
 #include "bench_timing.h"
 
@@ -138,6 +149,50 @@ void RunQueryGeodesic(benchmark::State &state)
     TimeIterations(state, [&] { p.form->runQuery(); }, nullptr, &firstMs);
     state.counters["first_ms"] = firstMs;
     state.counters["rows"] = ResultsGrid(*p.form)->rowCount() - 1;
+}
+
+void RunQueryGeodesicAfterStart(benchmark::State &state)
+{
+    Planner &p = Planner::world();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, p.dir.filePath("config"));
+    velk::Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("JN18eu"));
+    std::vector<double> ms;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A program started afresh: nothing measured from the home yet.
+        velk::MemoOfThisThread().setOrigin(velk::LatLon{-90, 0});
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(p.dir.path());
+        auto form = std::make_unique<velk::MainWindow>();
+        const bool loaded = form->start();
+        QDir::setCurrent(previous);
+        if (!loaded) {
+            state.SkipWithError("cannot load the synthetic database");
+            return;
+        }
+        form->setActivationDate(p.activation);
+        IncludeActivated(*form)->setChecked(false);
+        SeasonalBonus(*form)->setChecked(true);
+        LimitCheck(*form)->setChecked(false);
+        QElapsedTimer user;  // the user reads the window before clicking
+        user.start();
+        while (user.elapsed() < 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(10);
+        }
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        form->runQuery();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        rows = ResultsGrid(*form)->rowCount() - 1;
+    }
+    state.counters["first_after_start_ms"] = velk::bench::Median(ms);
+    state.counters["peak_mb"] = double(velk::bench::StatusKb("VmHWM")) / 1024.0;
+    state.counters["rows"] = rows;
 }
 
 void Neighbours(benchmark::State &state)
@@ -327,5 +382,6 @@ void SqliteAlone(benchmark::State &state)
 
 BENCHMARK(RunQuery)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(RunQueryGeodesic)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(RunQueryGeodesicAfterStart)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(Neighbours)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(SqliteAlone)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
