@@ -73,7 +73,7 @@ void GeodesicPrefetch::measureAhead(sqlite3_stmt *stmt)
         m_blocks[size_t(owned)].store(kDone, std::memory_order_release);
 }
 
-void GeodesicPrefetch::measureRow(sqlite3_stmt *stmt, Result &result)
+void GeodesicPrefetch::measureRow(sqlite3_stmt *stmt, GeodesicEntry &result)
 {
     if (sqlite3_column_type(stmt, SummitColumn::kLatitude) != SQLITE_FLOAT
         && sqlite3_column_type(stmt, SummitColumn::kLatitude) != SQLITE_INTEGER)
@@ -91,8 +91,7 @@ void GeodesicPrefetch::measureRow(sqlite3_stmt *stmt, Result &result)
     if (std::isnan(d.km))
         return;
     result.to = to;
-    result.d = d;
-    result.measured = true;
+    result.measured = d;
 }
 
 } // namespace velk

@@ -20,6 +20,16 @@ namespace velk {
 
 class Database;
 
+constexpr double kNoPosition = std::numeric_limits<double>::quiet_NaN();
+
+// One summit's geodesic from the origin and the position it was measured
+// to; a summit not measured holds no position (NaN, never the same bits as
+// a position read from the database).
+struct GeodesicEntry {
+    LatLon to{kNoPosition, kNoPosition};
+    DistanceBearing measured;
+};
+
 // Geodesics from one origin, kept from one list to the next: the geodesic
 // is a function of the two positions alone, so a summit listed again (the
 // next run with another date, limit or unit) is looked up rather than solved
@@ -56,6 +66,26 @@ public:
         return true;
     }
 
+    // 32 bytes an entry: at most 128 MB.
+    static constexpr int kMaxRows = 1 << 22;
+
+    // Room for `rows` rows, so that a first list grows the table in place
+    // rather than copying it into fresh memory each time it doubles.
+    void reserve(int rows)
+    {
+        m_entries.reserve(size_t(std::clamp(rows, 0, kMaxRows)));
+    }
+
+    // Takes `entries`, row by row from row 0, as the list measured from
+    // `origin`, in place of what it held.
+    void adopt(const LatLon &origin, std::vector<GeodesicEntry> &&entries)
+    {
+        m_origin = origin;
+        m_entries = std::move(entries);
+        if (m_entries.size() > size_t(kMaxRows))
+            m_entries.resize(size_t(kMaxRows));
+    }
+
     void insert(int row, const LatLon &to, const DistanceBearing &measured)
     {
         if (row < 0 || row >= kMaxRows)
@@ -66,14 +96,7 @@ public:
     }
 
 private:
-    // 32 bytes an entry: at most 128 MB.
-    static constexpr int kMaxRows = 1 << 22;
-    static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-    struct Entry {
-        LatLon to{kNaN, kNaN};  // never the same bits as a position read
-        DistanceBearing measured;
-    };
+    using Entry = GeodesicEntry;
 
     static bool SameBits(const LatLon &a, const LatLon &b)
     {
@@ -81,7 +104,7 @@ private:
                && std::memcmp(&a.longitude, &b.longitude, sizeof(double)) == 0;
     }
 
-    LatLon m_origin{kNaN, kNaN};
+    LatLon m_origin{kNoPosition, kNoPosition};
     std::vector<Entry> m_entries;
 };
 
@@ -139,9 +162,25 @@ public:
     // file. Throws DbError when the database fails.
     static int RowsWorthMeasuringAhead(Database &db, std::string &file);
 
+    // The rows of the summit statement it was made for.
+    int rows() const { return int(m_results.size()); }
+
     // True once every thread has read its last row and closed its
     // connection.
     bool finished() const { return m_working.load(std::memory_order_acquire) == 0; }
+
+    // Once finished(): hands every result to `memo` as the list from the
+    // origin, in one step instead of row by row; rows no thread measured
+    // are measured by the scan when it meets them, and take() has nothing
+    // more to give. False, with nothing handed over, while a thread works.
+    bool handOver(GeodesicMemo &memo)
+    {
+        if (!finished())
+            return false;
+        memo.adopt(m_origin, std::move(m_results));
+        m_results.clear();
+        return true;
+    }
 
     // The geodesic of `row` to `to` when the thread measured it; false
     // when the scan is to measure it itself. Waits for a block the thread
@@ -164,21 +203,15 @@ public:
             std::this_thread::yield();
             state = block.load(std::memory_order_acquire);
         }
-        const Result &r = m_results[size_t(row)];
-        if (!r.measured || std::memcmp(&r.to, &to, sizeof to) != 0)
+        const GeodesicEntry &r = m_results[size_t(row)];
+        if (std::memcmp(&r.to, &to, sizeof to) != 0)
             return false;  // not a row the thread could measure, or not the same position
-        out = r.d;
+        out = r.measured;
         return true;
     }
 
 private:
     enum : int { kFree, kScan, kThread, kDone };
-
-    struct Result {
-        LatLon to;
-        DistanceBearing d;
-        bool measured = false;
-    };
 
     void stopAndJoin()
     {
@@ -189,13 +222,13 @@ private:
     }
     void work(const std::string &file);
     void measureAhead(sqlite3_stmt *stmt);
-    void measureRow(sqlite3_stmt *stmt, Result &result);
+    void measureRow(sqlite3_stmt *stmt, GeodesicEntry &result);
 
     const LatLon m_origin;
     const bool m_originOnGrid;
     const int m_firstBlock;
     std::vector<std::atomic<int>> m_blocks;
-    std::vector<Result> m_results;
+    std::vector<GeodesicEntry> m_results;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_working{0};  // threads not yet finished
     std::vector<std::thread> m_threads;

@@ -47,7 +47,12 @@ void SummitMeasurer::prefetchFrom(Database &db, GeodesicWarmup *warmup)
     if (!m_origin.onGrid && originPosition()) {
         if (warmup && warmup->serves(db, m_origin.position)) {
             m_prefetchDb = nullptr;
-            m_ahead = &warmup->prefetch();
+            // Finished: the memo takes its list whole. Still at work: the
+            // scan takes what it has row by row, and waits for the rest.
+            if (!warmup->prefetch().handOver(MemoOfThisThread())) {
+                m_ahead = &warmup->prefetch();
+                MemoOfThisThread().reserve(m_ahead->rows());
+            }
             return;
         }
         startPrefetch(0);
@@ -71,6 +76,7 @@ void SummitMeasurer::startPrefetch(int row)
                                                         row,
                                                         GeodesicPrefetch::ThreadsForThisMachine());
         m_ahead = m_prefetch.get();
+        MemoOfThisThread().reserve(rows);
     } catch (const DbError &) {
         // No threads: the scan measures everything itself, and meets
         // the failure itself if it lasts.
