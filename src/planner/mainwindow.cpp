@@ -345,8 +345,8 @@ bool MainWindow::start()
     // 6.-10. Options, limit, bearing mode and units as stored.
     readSettings();
 
-    // 11. Table counts.
-    showTableCounts();
+    // 11. Table counts, and room in the grid for a list of every summit.
+    prepareResultsGrid(showTableCounts());
 
     // 12. Today is the activation date until the user types another.
     m_activationDate = QDateTime::currentDateTime();
@@ -401,18 +401,20 @@ void MainWindow::openDatabase()
     m_database = std::move(db);  // releases the previous connection, if any
 }
 
-void MainWindow::showTableCounts()
+int MainWindow::showTableCounts()
 {
     if (!m_database)
-        return;
+        return 0;
     try {
         const TableCounts counts = ReadTableCounts(*m_database);
         m_countLabels[0]->setText(QStringLiteral("Associations: %1").arg(counts.associations));
         m_countLabels[1]->setText(QStringLiteral("Regions: %1").arg(counts.regions));
         m_countLabels[2]->setText(QStringLiteral("Summits: %1").arg(counts.summits));
+        return counts.summits;
     } catch (const DbError &e) {
         ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
     }
+    return 0;
 }
 
 void MainWindow::askForHome()

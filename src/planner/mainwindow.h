@@ -162,7 +162,11 @@ private:
     // the open database, in place of any earlier warm-up; nothing for a
     // home on the grid.
     void warmUpHome();
-    void showTableCounts();
+    // Shows the counts; returns the number of summits, 0 when unread.
+    int showTableCounts();
+    // Room in the results grid for a list of `summits` rows, made in idle
+    // time, so that the first list fills memory already mapped.
+    void prepareResultsGrid(int summits);
     // The open database, or false after saying which file is missing.
     bool databaseOpenOrSaid();
     // After an import: the database opened afresh (`reopen`), the counts

@@ -82,7 +82,7 @@ void MainWindow::refreshAfterImport(bool reopen)
             ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
         }
     }
-    showTableCounts();
+    prepareResultsGrid(showTableCounts());
     warmUpHome();  // the summits just imported
 }
 

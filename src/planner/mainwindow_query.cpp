@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
@@ -29,6 +30,11 @@
 namespace velk {
 
 namespace {
+
+// A little more than a list row's cells take (reference, name, distance,
+// points, ratio, position; a neighbours row is a little longer): the arena
+// is sized once instead of doubling into fresh memory as it fills.
+constexpr size_t kListTextBytesPerRow = 64;
 
 // Rows of a computation go straight into a list grid's cells as they are
 // made; the window's progress bar stands in for the status bar from the
@@ -43,7 +49,7 @@ public:
     {
         ProgressHooks hooks;
         hooks.begin = [this](int count) {
-            m_model->reserveRows(count + 1);
+            m_model->reserveRows(count + 1, kListTextBytesPerRow);
             m_progress.begin(count);
             m_progressShown = true;
         };
@@ -143,6 +149,18 @@ bool MainWindow::readQueryOptions(QueryOptions &options)
         }
     }
     return true;
+}
+
+void MainWindow::prepareResultsGrid(int summits)
+{
+    // Up to the size of a real summit list (about 180,000): a longer list
+    // grows as it fills, rather than holding memory it may never use.
+    constexpr int kMostPrepared = 250000;
+    const int rows = std::clamp(summits, 0, kMostPrepared) + 1;
+    // Once the window is up, while the user reads it.
+    QTimer::singleShot(0, this, [this, rows] {
+        m_resultsGrid->gridModel()->prepareRows(rows, kListTextBytesPerRow);
+    });
 }
 
 void MainWindow::showNotListed(int count)

@@ -15,6 +15,9 @@ namespace velk {
 
 namespace {
 
+// Cells refer to their text by 32-bit offset and length.
+constexpr size_t kArenaLimit = std::numeric_limits<uint32_t>::max();
+
 std::string_view utf8View(const QByteArray &bytes)
 {
     return std::string_view(bytes.constData(), size_t(bytes.size()));
@@ -138,10 +141,9 @@ ListGridModel::CellRef ListGridModel::store(std::string_view text)
 {
     if (text.empty())
         return {0, 0};
-    constexpr size_t kLimit = std::numeric_limits<uint32_t>::max();
-    if (text.size() > kLimit - m_text.size()) {
+    if (text.size() > kArenaLimit - m_text.size()) {
         compact();
-        if (text.size() > kLimit - m_text.size())
+        if (text.size() > kArenaLimit - m_text.size())
             return {0, 0};  // over 4 GB of text in one grid: the cell stays empty
     }
     const uint32_t offset = uint32_t(m_text.size());
@@ -277,10 +279,28 @@ void ListGridModel::setColumnCount(int columns)
         endRemoveColumns();
 }
 
-void ListGridModel::reserveRows(int rows)
+void ListGridModel::reserveRows(int rows, size_t textBytesPerRow)
 {
-    if (rows > 0)
-        m_refs.reserve(size_t(rows) * size_t(m_columns));
+    if (rows <= 0)
+        return;
+    m_refs.reserve(size_t(rows) * size_t(m_columns));
+    if (textBytesPerRow > 0 && textBytesPerRow <= kArenaLimit / size_t(rows))
+        m_text.reserve(size_t(rows) * textBytesPerRow);  // the room of a whole list
+}
+
+void ListGridModel::prepareRows(int rows, size_t textBytesPerRow)
+{
+    if (rows <= 0)
+        return;
+    reserveRows(rows, textBytesPerRow);
+    m_sortItems.reserve(size_t(rows));
+    m_sortSpare.reserve(size_t(rows));
+    m_sortOrder.reserve(size_t(rows));
+    m_refs.touchCapacity();
+    m_text.touchCapacity();
+    m_sortItems.touchCapacity();
+    m_sortSpare.touchCapacity();
+    m_sortOrder.touchCapacity();
 }
 
 void ListGridModel::setCell(int row, int column, const QString &text)

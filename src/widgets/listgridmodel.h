@@ -38,8 +38,15 @@ public:
     // Growing adds empty rows or columns; shrinking cuts them at the end.
     void setRowCount(int rows);
     void setColumnCount(int columns);
-    // Room for `rows` rows, so that appending them does not move the table.
-    void reserveRows(int rows);
+    // Room for `rows` rows and about `textBytesPerRow` bytes of their
+    // text each, so that appending them moves neither the table nor the
+    // arena (each move copies the whole block into fresh memory).
+    void reserveRows(int rows, size_t textBytesPerRow = 0);
+    // As reserveRows, with room to sort them too, and every byte of that
+    // room written once now: the system maps a block's pages at their first
+    // write, which on some machines costs more than filling the list. For
+    // idle time before a list is expected.
+    void prepareRows(int rows, size_t textBytesPerRow);
 
     // A cell's text (row and column must lie inside the grid). cellUtf8
     // reads it in place and stays valid until the grid next changes.

@@ -91,6 +91,15 @@ public:
         m_size -= n;
     }
 
+    // Writes the room beyond size() once, so that the system maps its pages
+    // now rather than while the buffer fills.
+    void touchCapacity()
+    {
+        if (m_capacity > m_size)
+            std::memset(static_cast<void *>(m_data + m_size), 0,
+                        (m_capacity - m_size) * sizeof(T));
+    }
+
     void clear() { m_size = 0; }  // the capacity stays
 
     void release()

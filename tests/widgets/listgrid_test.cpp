@@ -381,6 +381,33 @@ TEST(ListGridText, RewritesCutsAndRefillsKeepEveryCell)
     EXPECT_EQ(grid.cell(1, 1), "");
 }
 
+TEST(ListGridText, AListPreparedForFillsWithoutMovingItsText)
+{
+    // Room made ahead for a list (prepareRows) is the room a run asks for
+    // again when its rows come (reserveRows), even after a title has been
+    // rewritten in between: the text then stays where it is while the
+    // rows fill, as each move copies the whole block into fresh memory.
+    ListGrid grid;
+    ListGridModel *model = grid.gridModel();
+    grid.setColumnCount(3);
+    grid.setRowCount(1);
+    grid.setCell(0, 0, "Reference");
+    model->prepareRows(1001, 32);
+    grid.setCell(0, 1, "Distance (miles)");
+    const char *const title = model->cellUtf8(0, 0).data();
+
+    model->reserveRows(1001, 32);
+    for (int r = 1; r <= 1000; ++r) {
+        const std::string reference = "GW/NW-" + std::to_string(r);
+        const std::string_view row[] = {reference, "Snowdon", "123.456"};
+        model->appendRowUtf8(row, 3);
+    }
+    EXPECT_EQ(model->cellUtf8(0, 0).data(), title);
+    EXPECT_EQ(grid.cell(0, 1), "Distance (miles)");
+    EXPECT_EQ(grid.cell(1000, 0), "GW/NW-1000");
+    EXPECT_EQ(grid.cell(1000, 2), "123.456");
+}
+
 // --- Redraw ------------------------------------------------------------------
 
 TEST(ListGridRedraw, OffSilencesTheModelAndOnResetsOnce)
