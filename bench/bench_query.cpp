@@ -115,6 +115,9 @@ struct Planner {
         IncludeActivated(*form)->setChecked(false);
         SeasonalBonus(*form)->setChecked(true);
         LimitCheck(*form)->setChecked(false);
+        // What the window posted for itself at start-up is done before a
+        // click can reach it: a click comes through the same event queue.
+        QCoreApplication::processEvents();
     }
 
     // The national grid list, home SK123456.
