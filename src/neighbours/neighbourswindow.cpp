@@ -4,6 +4,7 @@
 #include "map/mapwindow.h"
 #include "planner/columns.h"
 #include "planner/mainwindow.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/listgrid.h"
 #include "widgets/progressdisplay.h"
 #include "widgets/twips.h"
@@ -33,24 +34,29 @@ struct NeighboursWindow::LabelPlace {
     const char *name;    // the object name
     const char *design;  // the design caption
     int left, top, width, height;
+    bool value;  // a name or position of any length: cut to its width
 };
 
+// Each label ends before the next one in its line begins: a long
+// association name stops short of "Region", the position has the room up
+// to "Points" that a latitude and longitude need, and the region's name
+// the room up to the window's edge.
 const std::vector<NeighboursWindow::LabelPlace> &NeighboursWindow::labelPlaces()
 {
     using W = NeighboursWindow;
     static const std::vector<LabelPlace> places = {
-        {&W::m_associationCaption, "associationCaption", "Association", 120, 120, 855, 255},
-        {&W::m_associationCode, "associationCode", "Label2", 1200, 120, 735, 255},
-        {&W::m_associationName, "associationName", "Label3", 2160, 120, 2055, 255},
-        {&W::m_regionCaption, "regionCaption", "Region", 3720, 120, 615, 255},
-        {&W::m_regionCode, "regionCode", "Label5", 4440, 120, 495, 255},
-        {&W::m_regionName, "regionName", "Label6", 5160, 120, 1575, 255},
-        {&W::m_summitCaption, "summitCaption", "Summit", 120, 360, 735, 255},
-        {&W::m_summit, "summit", "Label8", 1200, 360, 3375, 255},
-        {&W::m_gridReferenceCaption, "gridReferenceCaption", "NGR", 120, 600, 495, 255},
-        {&W::m_gridReference, "gridReference", "Label10", 1200, 600, 1335, 255},
-        {&W::m_pointsCaption, "pointsCaption", "Points", 3720, 600, 615, 255},
-        {&W::m_points, "points", "Label12", 4440, 600, 975, 255},
+        {&W::m_associationCaption, "associationCaption", "Association", 120, 120, 855, 255, false},
+        {&W::m_associationCode, "associationCode", "Label2", 1200, 120, 735, 255, false},
+        {&W::m_associationName, "associationName", "Label3", 2160, 120, 1500, 255, true},
+        {&W::m_regionCaption, "regionCaption", "Region", 3720, 120, 615, 255, false},
+        {&W::m_regionCode, "regionCode", "Label5", 4440, 120, 495, 255, false},
+        {&W::m_regionName, "regionName", "Label6", 5160, 120, 2460, 255, true},
+        {&W::m_summitCaption, "summitCaption", "Summit", 120, 360, 735, 255, false},
+        {&W::m_summit, "summit", "Label8", 1200, 360, 3375, 255, true},
+        {&W::m_gridReferenceCaption, "gridReferenceCaption", "NGR", 120, 600, 495, 255, false},
+        {&W::m_gridReference, "gridReference", "Label10", 1200, 600, 2460, 255, true},
+        {&W::m_pointsCaption, "pointsCaption", "Points", 3720, 600, 615, 255, false},
+        {&W::m_points, "points", "Label12", 4440, 600, 975, 255, false},
     };
     return places;
 }
@@ -72,7 +78,8 @@ NeighboursWindow::NeighboursWindow(MainWindow *owner) : QDialog(owner), m_owner(
     layout->addWidget(m_client, 1);
 
     for (const LabelPlace &p : labelPlaces()) {
-        auto *label = new QLabel(QString::fromLatin1(p.design), m_client);
+        const QString design = QString::fromLatin1(p.design);
+        QLabel *label = p.value ? new ElidedLabel(design, m_client) : new QLabel(design, m_client);
         label->setObjectName(QString::fromLatin1(p.name));
         PlaceInTwips(label, p.left, p.top, p.width, p.height);
         this->*(p.label) = label;

@@ -5,6 +5,7 @@
 #include "neighbours/neighbourswindow.h"
 #include "neighbours/neighbours.h"
 #include "planner/columns.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/listgridmodel.h"
 #include "widgets/twips.h"
 
@@ -366,4 +367,46 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
     EXPECT_EQ(again->geometry(), left);
     again->hide();
+}
+
+TEST_F(NeighboursTest, LongNamesAndPositionsStayInsideTheirLabels)
+{
+    // A real list's names run long, and a summit off the grid shows its
+    // latitude and longitude: no label runs under another, the position
+    // shows whole, and a name too long for its label keeps its whole text
+    // (drawn cut, the whole shown as a tooltip).
+    const QString association = QStringLiteral("Bosnia and Herzegovina - Mountains and Hills");
+    const QString region = QStringLiteral("Dinaric Alps - Northern Ranges and Plateaux");
+    Load({AssociationRow("E9", association),
+          "INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES ('E9', 'DA', '" + region + "')",
+          SummitRow("E9/DA-101", "Vrh iznad doline s vrlo dugim imenom", 2386, "", 10, "E9"),
+          SummitRow("E9/DA-102", "Other", 1200, "", 4, "E9"),
+          "UPDATE SUMMITS SET LATITUDE = -46.460627, LONGITUDE = -117.661315",
+          "UPDATE SUMMITS SET LATITUDE = -46.5 WHERE REFERENCE = 'E9/DA-102'"});
+    NeighboursWindow *window = List(QStringLiteral("E9/DA-101"));
+    window->show();
+
+    EXPECT_EQ(Shown(window, "associationName"), association);
+    EXPECT_EQ(Shown(window, "regionName"), region);
+    const QString position = Shown(window, "gridReference");
+    EXPECT_EQ(position, QStringLiteral("-46.460627, -117.661315"));
+
+    // Within each line of labels.
+    const QList<QLabel *> labels = window->findChildren<QLabel *>();
+    for (const QLabel *a : labels) {
+        for (const QLabel *b : labels) {
+            if (a != b && a->y() == b->y() && a->x() <= b->x()) {
+                EXPECT_LE(a->geometry().right(), b->x())
+                    << a->objectName().toStdString() << " runs under "
+                    << b->objectName().toStdString();
+            }
+        }
+    }
+
+    const auto *shown = window->findChild<ElidedLabel *>(QStringLiteral("gridReference"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isCut());
+    const auto *name = window->findChild<ElidedLabel *>(QStringLiteral("associationName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isCut());
 }
