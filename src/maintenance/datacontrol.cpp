@@ -41,7 +41,7 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent)
     // An edit that starts on another row than the pending one: that row is
     // left, so it is saved by the usual rule.
     m_model->beforeEditOtherRow = [this](int) {
-        if (!submitPendingRow())
+        if (submitPendingRow() != RecordSetModel::SubmitResult::Saved)
             m_model->revertRow();
     };
 
@@ -166,34 +166,43 @@ void DataControl::flushViews()
             mapper->submit();
 }
 
-bool DataControl::submitPendingRow()
+RecordSetModel::SubmitResult DataControl::submitPendingRow()
 {
+    using Result = RecordSetModel::SubmitResult;
     if (m_model->editRow() < 0)
-        return true;
-    if (!m_model->isDirty()) {
-        m_model->submitRow();  // nothing typed: an added row is dropped
-        return true;
-    }
+        return Result::Saved;
+    if (!m_model->isDirty())
+        return m_model->submitRow();  // nothing typed: an added row is dropped
     const QString problem = m_model->pendingRowProblem();
     if (!problem.isEmpty()) {
         m_lastErrorText = problem;
         ShowMessage(problem, MessageButtons::Ok, kAppTitle, window());
-        return false;
+        return Result::Refused;
     }
     const bool adding = m_model->editRow() == m_model->newRow();
-    if (!m_model->submitRow()) {
+    const Result result = m_model->submitRow();
+    switch (result) {
+    case Result::Saved:
+        emit rowSaved(m_model->lastModified(), adding);
+        break;
+    case Result::Refused:
         reportModelError();
-        return false;
+        break;
+    case Result::RowGone:
+        // Not the engine's failure, so not its message: the user is told
+        // plainly, and the row shows as it now is (empty).
+        m_lastErrorText = m_model->lastErrorText();
+        ShowMessage(m_lastErrorText, MessageButtons::Ok, kAppTitle, window());
+        break;
     }
-    emit rowSaved(m_model->lastModified(), adding);
-    return true;
+    return result;
 }
 
 bool DataControl::savePendingRow()
 {
     Busy busy(this);
     flushViews();
-    return submitPendingRow();
+    return submitPendingRow() == RecordSetModel::SubmitResult::Saved;
 }
 
 bool DataControl::leaveRow(Action action)
@@ -207,8 +216,9 @@ bool DataControl::leaveRow(Action action)
         return true;
     }
     // A refused row stays current with the values as typed, so that the
-    // user can correct them; the move does not happen.
-    return submitPendingRow();
+    // user can correct them; the move does not happen. A row found gone
+    // holds nothing to correct: the move goes on.
+    return submitPendingRow() != RecordSetModel::SubmitResult::Refused;
 }
 
 void DataControl::moveTo(int pos)
@@ -241,7 +251,7 @@ bool DataControl::refresh()
     flushViews();
     // Values typed into the row shown are saved first; a refused row cannot
     // survive the new rows and is dropped after its message.
-    if (!submitPendingRow())
+    if (submitPendingRow() != RecordSetModel::SubmitResult::Saved)
         m_model->revertRow();
     m_currentDeleted = false;
     m_opened = true;
@@ -386,8 +396,10 @@ bool DataControl::updateRecord()
         m_model->revertRow();
         return true;
     }
-    if (!submitPendingRow())
-        return false;  // the typed values stay for correction
+    // Refused, the typed values stay for correction; a row found gone has
+    // dropped them.
+    if (submitPendingRow() != RecordSetModel::SubmitResult::Saved)
+        return false;
     emit currentRowChanged(viewRow());
     return true;
 }

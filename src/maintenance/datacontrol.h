@@ -13,6 +13,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "maintenance/recordsetmodel.h"
+
 #include <functional>
 #include <memory>
 
@@ -23,7 +25,6 @@ class QToolButton;
 namespace velk {
 
 class Database;
-class RecordSetModel;
 
 class DataControl : public QWidget {
     Q_OBJECT
@@ -100,13 +101,15 @@ public:
     bool deleteCurrent();
     // Saves the bound values into the current row. False when the engine
     // refused them (reported through engineError; the values stay for
-    // correction).
+    // correction), or when another program deleted the row (the user is
+    // told; the values are dropped and the row shows empty).
     bool updateRecord();
     // The data control's close: beforeLeavingRow(Close), then the pending
     // row is saved (a row refused then is dropped, after its message).
     void closeRecords();
     // Saves the row being edited, if any, where it stands. False when it is
-    // refused: the message has been shown and the values stay pending.
+    // refused (the message has been shown and the values stay pending) or
+    // found gone (the message has been shown and the values dropped).
     bool savePendingRow();
 
     bool atEnd() const;
@@ -157,8 +160,9 @@ private:
     // beforeLeavingRow, then save or drop the pending row. False when the
     // row is refused: it stays current with the values as typed.
     bool leaveRow(Action action);
-    // The form's own checks of the pending row, then the engine.
-    bool submitPendingRow();
+    // The form's own checks of the pending row, then the engine; the user
+    // is told when the row is refused or found gone.
+    RecordSetModel::SubmitResult submitPendingRow();
     void moveTo(int pos);
     void reportEngineError(int number, const QString &text);
     void reportModelError();

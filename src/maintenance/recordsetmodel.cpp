@@ -323,46 +323,59 @@ QString RecordSetModel::pendingRowProblem() const
     return {};
 }
 
-bool RecordSetModel::submitRow()
+void RecordSetModel::pendingChanges(bool adding, QStringList &names, QVariantList &values) const
 {
-    if (m_editRow < 0)
-        return true;
-    const int row = m_editRow;
-    if (!isDirty()) {
-        revertRow();  // nothing typed: an added row is simply dropped
-        return true;
-    }
-    if (m_table.isEmpty()) {
-        setError(QStringLiteral("The rows of this set cannot be changed"));
-        return false;
-    }
-
-    QStringList names;
-    QVariantList values;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_changed[i]) {
             names << m_fields[i];
             values << m_pending[i];
         }
     }
+    if (!adding)
+        return;
+    const QVariantMap defaults = m_defaults ? m_defaults() : QVariantMap();
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
+        if (!names.contains(it.key(), Qt::CaseInsensitive)) {
+            names << it.key();
+            values << it.value();
+        }
+    }
+}
+
+RecordSetModel::SubmitResult RecordSetModel::submitRow()
+{
+    if (m_editRow < 0)
+        return SubmitResult::Saved;
+    const int row = m_editRow;
+    if (!isDirty()) {
+        revertRow();  // nothing typed: an added row is simply dropped
+        return SubmitResult::Saved;
+    }
+    if (m_table.isEmpty()) {
+        setError(QStringLiteral("The rows of this set cannot be changed"));
+        return SubmitResult::Refused;
+    }
 
     const bool adding = row == m_newRow;
+    QStringList names;
+    QVariantList values;
+    pendingChanges(adding, names, values);
     qint64 &rowid = m_rows[size_t(row)].rowid;
-    bool written;
-    if (adding) {
-        const QVariantMap defaults = m_defaults ? m_defaults() : QVariantMap();
-        for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
-            if (!names.contains(it.key(), Qt::CaseInsensitive)) {
-                names << it.key();
-                values << it.value();
-            }
-        }
-        written = tryWrite([&](Database &db) { rowid = InsertRow(db, m_table, names, values); });
-    } else {
-        written = tryWrite([&](Database &db) { UpdateRow(db, m_table, rowid, names, values); });
-    }
+    int changedRows = 0;
+    const bool written = tryWrite([&](Database &db) {
+        if (adding)
+            rowid = InsertRow(db, m_table, names, values);
+        else
+            changedRows = UpdateRow(db, m_table, rowid, names, values);
+    });
     if (!written)
-        return false;
+        return SubmitResult::Refused;
+    if (!adding && changedRows == 0) {
+        // Another program deleted the row after it was read. Adding it back
+        // would undo that deletion, so the edit goes no further.
+        forgetGoneRow(row);
+        return SubmitResult::RowGone;
+    }
 
     m_lastModified = rowid;
     // Show the row as the engine keeps it.
@@ -376,7 +389,20 @@ bool RecordSetModel::submitRow()
     m_pending.clear();
     m_changed.clear();
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    return true;
+    return SubmitResult::Saved;
+}
+
+void RecordSetModel::forgetGoneRow(int row)
+{
+    Row &r = m_rows[size_t(row)];
+    r.values = QVector<QVariant>(m_fields.size());
+    r.loaded = true;
+    m_editRow = -1;
+    m_pending.clear();
+    m_changed.clear();
+    setError(QStringLiteral(
+        "This row has been deleted by another program. Your changes were not saved."));
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void RecordSetModel::revertRow()

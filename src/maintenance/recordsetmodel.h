@@ -70,10 +70,16 @@ public:
     void setNewRowDefaults(std::function<QVariantMap()> defaults) { m_defaults = std::move(defaults); }
     // Adds an empty, unsaved row at the end and gives its index.
     int appendNewRow();
+    enum class SubmitResult {
+        Saved,     // written (or nothing to write)
+        Refused,   // the engine refused it: lastError set, the pending values kept
+        RowGone,   // the row was deleted by another program meanwhile
+    };
     // Writes the pending row to the table (an added row without any value is
-    // dropped). False, with lastError set and the pending values kept, when
-    // the engine refuses it.
-    bool submitRow();
+    // dropped). A changed row that is no longer in the table is not written
+    // again: its pending values are dropped, it shows empty as any row found
+    // gone does, and lastErrorText() tells the user so.
+    SubmitResult submitRow();
     // Drops the pending values; an unsaved added row is removed.
     void revertRow();
     // What is wrong with the pending row in the user's terms ("DATE_ACTIVATED:
@@ -128,6 +134,11 @@ private:
 
     int kindOf(int column) const;
     bool reloadRow(int row);
+    // The pending row's changed fields with their values; an added row also
+    // takes the defaults of the fields the user left empty.
+    void pendingChanges(bool adding, QStringList &names, QVariantList &values) const;
+    // Drops the pending edit of a saved row found gone; the row shows empty.
+    void forgetGoneRow(int row);
     void setError(const QString &text, int code = 0);
     // Runs a write; false, with the error set, when the engine refuses it.
     template <typename Write>
