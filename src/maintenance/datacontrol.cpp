@@ -137,6 +137,7 @@ bool DataControl::openConnection()
         reportEngineError(kErrCannotOpen, e.message());
         return false;
     }
+    emit connectionOpened();
     return true;
 }
 

@@ -152,6 +152,10 @@ signals:
     void currentRowChanged(int row);
     // A row was written to the table: its rowid, and whether it was added.
     void rowSaved(qint64 rowid, bool added);
+    // The control's connection has just been opened, before its record
+    // source is first run: a handler may choose the record source by what
+    // the database holds (database() is set).
+    void connectionOpened();
 
 private:
     struct Busy;

@@ -2,12 +2,15 @@
 
 #include "geo/geo.h"
 #include "store/database.h"
+#include "store/newerfields.h"
 #include "store/schema.h"
 #include "store/tablerows.h"
 
 #include <QDate>
+#include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velk {
 
@@ -50,6 +53,23 @@ QVariant RecordSetModel::ValueFromText(int kind, const QString &text)
         break;
     }
     return text;
+}
+
+QVariant RecordSetModel::DegreesFromText(const QString &text)
+{
+    if (text.isEmpty())
+        return QVariant();
+    // The decimal point whatever the user's locale, as the positions are
+    // written in the public list; a comma is no separator of thousands
+    // ("53,07" is refused, not read as 5307); "nan" and "inf" are no
+    // position.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double degrees = c.toDouble(text.trimmed(), &ok);
+    if (ok && std::isfinite(degrees))
+        return degrees;
+    return text;  // refused by DegreesProblem
 }
 
 QString RecordSetModel::TextFromValue(int kind, const QVariant &value)
@@ -102,6 +122,7 @@ bool RecordSetModel::select(Database &db, const QString &sql, const QVariantList
             const schema::FieldDef *fd = def ? schema::FindField(*def, f) : nullptr;
             m_kinds << int(fd ? fd->kind : FieldKind::Text);
             m_maxLengths << (fd ? fd->maxLength : 0);
+            m_degreeLimits << PositionFieldLimit(m_table, f);
         }
     } catch (const DbError &e) {
         forgetRows();
@@ -125,6 +146,7 @@ void RecordSetModel::forgetRows()
     m_fields.clear();
     m_kinds.clear();
     m_maxLengths.clear();
+    m_degreeLimits.clear();
     m_table.clear();
     m_editRow = m_newRow = -1;
     m_pending.clear();
@@ -200,6 +222,13 @@ int RecordSetModel::fieldIndex(const QString &name) const
 int RecordSetModel::kindOf(int column) const
 {
     return column >= 0 && column < m_kinds.size() ? m_kinds[column] : int(FieldKind::Text);
+}
+
+QVariant RecordSetModel::valueFromText(int column, const QString &text) const
+{
+    if (m_degreeLimits.value(column) > 0)
+        return DegreesFromText(text);
+    return ValueFromText(kindOf(column), text);
 }
 
 QVariant RecordSetModel::value(int row, int column) const
@@ -308,6 +337,19 @@ QString RecordSetModel::ValueProblem(int kind, int maxLength, const QVariant &va
     return {};
 }
 
+QString RecordSetModel::DegreesProblem(double limit, const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    // A value DegreesFromText could not read stays text; a number is a
+    // double.
+    if (value.typeId() != QMetaType::Double || std::abs(value.toDouble()) > limit)
+        return QStringLiteral("Position must be a number of degrees from -%1 to %1, like %2")
+            .arg(limit)
+            .arg(limit >= 180 ? QStringLiteral("-4.0763") : QStringLiteral("53.0685"));
+    return {};
+}
+
 QString RecordSetModel::pendingRowProblem() const
 {
     if (m_editRow < 0)
@@ -315,8 +357,10 @@ QString RecordSetModel::pendingRowProblem() const
     for (int i = 0; i < m_fields.size(); ++i) {
         if (!m_changed.value(i))
             continue;
+        const double degrees = m_degreeLimits.value(i);
         const QString problem =
-            ValueProblem(kindOf(i), m_maxLengths.value(i), m_pending.value(i));
+            degrees > 0 ? DegreesProblem(degrees, m_pending.value(i))
+                        : ValueProblem(kindOf(i), m_maxLengths.value(i), m_pending.value(i));
         if (!problem.isEmpty())
             return m_fields[i] + QStringLiteral(": ") + problem;
     }
@@ -482,7 +526,7 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
     if (row >= rowCount() || col >= columnCount())
         return false;
 
-    const QVariant v = ValueFromText(kindOf(col), value.toString());
+    const QVariant v = valueFromText(col, value.toString());
     if (m_editRow != row) {
         // Typing the value a field already holds changes nothing.
         if (sameValue(v, storedValues(row).value(col)))

@@ -90,6 +90,9 @@ public:
     // The same for one value of a field of the given kind and length limit
     // (0: none), as ValueFromText gives it.
     static QString ValueProblem(int kind, int maxLength, const QVariant &value);
+    // The same for a value of a position field whose degrees go from
+    // -limit to limit (PositionFieldLimit), as DegreesFromText gives it.
+    static QString DegreesProblem(double limit, const QVariant &value);
     // Deletes a saved row from the table and from the set.
     bool deleteRow(int row);
     qint64 lastModified() const { return m_lastModified; }
@@ -112,6 +115,10 @@ public:
     // dd-mmm-yyyy or yyyy-mm-dd form becomes yyyy-mm-dd, a whole number in
     // a number field becomes a number; anything else stays as typed.
     static QVariant ValueFromText(int kind, const QString &text);
+    // Typed text of a position field: empty text is null, a finite decimal
+    // number ("53.0685", " -4 ") becomes that number of degrees; anything
+    // else stays as typed, for DegreesProblem to refuse.
+    static QVariant DegreesFromText(const QString &text);
     // The text shown and edited for a stored value: dates as dd-mmm-yyyy.
     static QString TextFromValue(int kind, const QVariant &value);
 
@@ -133,6 +140,8 @@ private:
     void loadPageOf(int row) const;
 
     int kindOf(int column) const;
+    // The value sent to the engine for text typed into a column.
+    QVariant valueFromText(int column, const QString &text) const;
     bool reloadRow(int row);
     // The pending row's changed fields with their values; an added row also
     // takes the defaults of the fields the user left empty.
@@ -149,6 +158,7 @@ private:
     QStringList m_fields;
     QVector<int> m_kinds;            // schema::FieldKind per column
     QVector<int> m_maxLengths;       // characters per column; 0 for no limit
+    QVector<double> m_degreeLimits;  // per column: degrees of a position field; 0 for others
     // Mutable: a row is read when it is first looked at, also through the
     // const item-model interface.
     mutable std::vector<Row> m_rows;

@@ -4,6 +4,7 @@
 #include "maintenance/datagrid.h"
 #include "maintenance/recordsetmodel.h"
 #include "store/database.h"
+#include "store/summitscan.h"
 #include "widgets/messagebox.h"
 #include "widgets/twips.h"
 
@@ -231,14 +232,35 @@ void ActivationsForm::deleteRecord()
     records()->moveNext();  // past the end after the last row
 }
 
+namespace {
+
+const QString kSummitFields = QStringLiteral(
+    "select [REFERENCE],[NAME],[ALT],[LOCATION],[POINTS],[OUT_OF_BOUNDS],[ACTIVATIONS],"
+    "[ACTIVATED_BY],[ACTIVATED_WHEN],[ASSOCIATION]");
+const QString kSummitsOnly = kSummitFields + QStringLiteral(" from [SUMMITS]");
+const QString kSummitsWithPositions =
+    kSummitFields + QStringLiteral(",[LATITUDE],[LONGITUDE] from [SUMMITS]");
+
+} // namespace
+
 SummitsForm::SummitsForm(QWidget *parent)
-    : GridTableForm(parent, QStringLiteral("SUMMITS"),
-                    QStringLiteral("select [REFERENCE],[NAME],[ALT],[LOCATION],[POINTS],"
-                                   "[OUT_OF_BOUNDS],[ACTIVATIONS],[ACTIVATED_BY],"
-                                   "[ACTIVATED_WHEN],[ASSOCIATION] from [SUMMITS]"))
+    : GridTableForm(parent, QStringLiteral("SUMMITS"), kSummitsOnly)
 {
     deleteButton()->setVisible(false);
+    connect(records(), &DataControl::connectionOpened, this, &SummitsForm::chooseRecordSource);
     openData();
+}
+
+void SummitsForm::chooseRecordSource()
+{
+    bool withPositions = false;
+    try {
+        withPositions = SummitsHavePositions(*records()->database());
+    } catch (const DbError &) {
+        // A database that cannot tell: the older fields, whose failure, if
+        // the engine fails again, is reported when they are read.
+    }
+    records()->setRecordSource(withPositions ? kSummitsWithPositions : kSummitsOnly);
 }
 
 // ---------------------------------------------------------------------------

@@ -103,10 +103,17 @@ public:
     void deleteRecord() override;
 };
 
+// The summits, with their position (LATITUDE, LONGITUDE) as two more
+// columns when the database has those fields.
 class SummitsForm : public GridTableForm {
     Q_OBJECT
 public:
     explicit SummitsForm(QWidget *parent = nullptr);
+
+private:
+    // Once the connection is open: the record source with the position
+    // fields when the table has them, the older one otherwise.
+    void chooseRecordSource();
 };
 
 class AssociationsForm : public TableForm {

@@ -26,6 +26,17 @@ const char *const kReferenceIndex =
 
 } // namespace
 
+double PositionFieldLimit(const QString &table, const QString &field)
+{
+    if (table.compare(QLatin1String("SUMMITS"), Qt::CaseInsensitive) != 0)
+        return 0;
+    if (field.compare(QLatin1String(kLatitudeField), Qt::CaseInsensitive) == 0)
+        return 90;
+    if (field.compare(QLatin1String(kLongitudeField), Qt::CaseInsensitive) == 0)
+        return 180;
+    return 0;
+}
+
 QStringList NewerFieldStatements()
 {
     return {positionFieldSql(kLatitudeField, 90), positionFieldSql(kLongitudeField, 180),

@@ -17,6 +17,11 @@ class Database;
 inline const char *const kLatitudeField = "LATITUDE";
 inline const char *const kLongitudeField = "LONGITUDE";
 
+// The largest size in degrees of a value of `field` of `table` when it is
+// one of the position fields (90 for SUMMITS.LATITUDE, 180 for
+// SUMMITS.LONGITUDE; names without regard to case), 0 for any other field.
+double PositionFieldLimit(const QString &table, const QString &field);
+
 // The statements that add the newer fields and indexes to a database made
 // with the schema's CREATE TABLE statements.
 QStringList NewerFieldStatements();

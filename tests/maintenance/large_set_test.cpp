@@ -126,8 +126,8 @@ TEST_F(MaintTest, SummitDeletedElsewhereWhileTheFormIsOpenShowsEmptyUntilRefresh
 }
 
 // A list imported with positions has two more columns and an index on the
-// reference: the summits form keeps to its ten fields and saves rows as
-// before.
+// reference: the summits form shows the positions after its ten fields and
+// saves rows as before.
 TEST_F(MaintTest, SummitsFormWorksOnATableWithPositionColumns)
 {
     MakeDb({"CREATE INDEX SUMMITS_REFERENCE ON SUMMITS (REFERENCE)",
@@ -135,8 +135,10 @@ TEST_F(MaintTest, SummitsFormWorksOnATableWithPositionColumns)
             "VALUES ('HB/BE-001', 'Niesen', 2362, 10, 'HB', 46.6453, 7.6515)"});
     SummitsForm form;
     DataGrid *grid = form.grid();
-    EXPECT_EQ(grid->model()->columnCount(), 10);
+    EXPECT_EQ(grid->model()->columnCount(), 12);
     EXPECT_EQ(Cell(grid, 0, 1), "Niesen");
+    EXPECT_EQ(Cell(grid, 0, 10), "46.6453");
+    EXPECT_EQ(Cell(grid, 0, 11), "7.6515");
     TypeInto(grid, 0, 1, "Niesen Kulm");
     TypeInto(grid, 1, 0, "HB/BE-002");
     TypeInto(grid, 1, 1, "Stockhorn");

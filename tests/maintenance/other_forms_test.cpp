@@ -46,7 +46,8 @@ TEST_F(MaintTest, SummitsFormShowsEveryFieldAndItsHiddenDeleteEndsOnTheNewLastRo
     EXPECT_EQ(form.windowTitle(), "SUMMITS");
     EXPECT_EQ(Headers(form.grid()->model()),
               QStringList({"REFERENCE", "NAME", "ALT", "LOCATION", "POINTS", "OUT_OF_BOUNDS",
-                           "ACTIVATIONS", "ACTIVATED_BY", "ACTIVATED_WHEN", "ASSOCIATION"}));
+                           "ACTIVATIONS", "ACTIVATED_BY", "ACTIVATED_WHEN", "ASSOCIATION",
+                           "LATITUDE", "LONGITUDE"}));
     EXPECT_FALSE(form.findChild<QPushButton *>("deleteButton")->isVisibleTo(&form));
 
     form.records()->moveLast();
