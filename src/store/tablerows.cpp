@@ -230,7 +230,19 @@ std::optional<TableRowIds> ReadTableRowIds(Database &db, const QString &select,
     for (int i = 1; i < st->columnCount(); ++i)
         ids.fields << st->columnName(i);
     // The rows' values are left to ReadRowsByRowid: only each row's rowid is
-    // kept here, eight bytes a row.
+    // kept here, eight bytes a row. A whole table (no where, order or
+    // limit) is read through its rowids alone, in the table's own order as
+    // the full statement reads it, so that the engine does not take every
+    // field of every row apart: the summits form opens on a list of
+    // hundreds of thousands.
+    if (m.captured(u"rest").isEmpty()) {
+        try {
+            st.emplace(db, QStringLiteral("SELECT rowid FROM %1 NOT INDEXED")
+                               .arg(QuotedName(layout.table)));
+        } catch (const DbError &) {
+            // The full statement serves.
+        }
+    }
     while (st->step())
         ids.rowids.push_back(st->int64(0));
     ids.byRowid = select.left(m.capturedStart(u"fields")) + QStringLiteral("rowid, ")

@@ -110,6 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SELECT * FROM SUMMITS WHERE OUT_OF_BOUNDS IS NULL AND REFERENCE = ?",
                  {QStringLiteral("GW/NW-001")}, 1, "SUMMITS", "out_of_bounds", QVariant()}));
 
+// A whole table comes in the order its rows are stored, as read in full,
+// also where an index on the reference would give another order.
+TEST_F(TableRowsTest, AWholeTableComesInItsStoredOrder)
+{
+    db->Execute(QStringLiteral("INSERT INTO SUMMITS (REFERENCE, NAME) VALUES ('GW/AA-001', 'Last')"));
+    for (const char *sql : {"select [REFERENCE],[NAME],[LATITUDE],[LONGITUDE] from [SUMMITS]",
+                            "select * from SUMMITS"}) {
+        SCOPED_TRACE(sql);
+        const auto ids = velk::ReadTableRowIds(*db, QString::fromLatin1(sql));
+        ASSERT_TRUE(ids.has_value());
+        EXPECT_EQ(ids->rowids, std::vector<qint64>({1, 2, 3, 4}));
+        EXPECT_EQ(ids->rowids, velk::ReadTableRows(*db, QString::fromLatin1(sql)).rowids);
+    }
+}
+
 // The tables have no key: two identical rows are told apart by rowid alone.
 TEST_F(TableRowsTest, WritesTouchTheOneRowNamedByItsRowid)
 {
