@@ -1,10 +1,10 @@
 // Edit > Copy of a whole results list at the size of a large summit list:
 // 200,000 rows of six typical cells selected, the tab-separated text built
 // and put on the clipboard, with the window's progress bar shown meanwhile.
-#include "planner/mainwindow.h"
 #include "support/main_window_parts.h"
-#include "widgets/listgrid.h"
-#include "widgets/listgridmodel.h"
+#include "ui/planner/mainwindow.h"
+#include "ui/widgets/listgrid.h"
+#include "ui/widgets/listgridmodel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // of typical texts and positions written in each format to a device that
 // only counts the bytes, so the figure is the writer's own (a file adds the
 // disk's time).
-#include "output/listexport.h"
+#include "core/export/listexport.h"
 
 #include <QIODevice>
 #include <benchmark/benchmark.h>

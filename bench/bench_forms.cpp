@@ -19,12 +19,12 @@
 // the form added to it.
 #include "synthetic.h"
 
+#include "ui/maintenance/datacontrol.h"
+#include "ui/maintenance/datagrid.h"
+#include "ui/maintenance/recordsetmodel.h"
+#include "ui/maintenance/tableform.h"
 #include "bench_memory.h"
 #include "bench_timing.h"
-#include "maintenance/datacontrol.h"
-#include "maintenance/datagrid.h"
-#include "maintenance/tableform.h"
-#include "maintenance/recordsetmodel.h"
 
 #include <QApplication>
 #include <QDir>

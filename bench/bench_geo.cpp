@@ -14,8 +14,8 @@
 // Arg 1: in one batch; arg 0: one call per position, for comparison.
 //
 // Counters: per_call, the time of one geodesic or conversion.
-#include "geo/earth.h"
-#include "geo/home.h"
+#include "core/geo/earth.h"
+#include "core/geo/home.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,8 +11,8 @@
 // Counters: rss_peak_mb, the growth of the process's peak resident memory
 // over the iteration (the peak is reset first), and rss_live_mb, what the
 // filled grid still holds afterwards.
-#include "widgets/listgrid.h"
-#include "widgets/listgridmodel.h"
+#include "ui/widgets/listgrid.h"
+#include "ui/widgets/listgridmodel.h"
 
 #include <QString>
 #include "bench_memory.h"

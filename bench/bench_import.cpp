@@ -5,8 +5,8 @@
 // Counters: hwm_growth_mb is how far the peak resident memory rose above the
 // memory in use just before the import (the peak is reset first), which
 // stays flat however long the file is; vm_hwm_mb is the process's peak.
-#include "import/importer.h"
-#include "store/database.h"
+#include "core/import/importer.h"
+#include "core/store/database.h"
 
 #include <QDir>
 #include <QFile>

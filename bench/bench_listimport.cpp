@@ -7,8 +7,8 @@
 // Counters: peak_rss_mb is the process's peak resident memory
 // (getrusage); hwm_growth_mb how far the peak rose above the memory in use
 // just before the import (the peak is reset first).
-#include "import/listimport.h"
-#include "store/database.h"
+#include "core/import/listimport.h"
+#include "core/store/database.h"
 
 #include "bench_memory.h"
 

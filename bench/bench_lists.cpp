@@ -11,14 +11,14 @@
 // Counters: median_ms (of the iterations), peak_mb (the process's VmHWM).
 #include "synthetic.h"
 
+#include "core/lists/ranking.h"
+#include "core/lists/settings.h"
+#include "core/store/database.h"
+#include "support/main_window_parts.h"
+#include "ui/map/mapwindow.h"
+#include "ui/planner/mainwindow.h"
 #include "bench_memory.h"
 #include "bench_timing.h"
-#include "map/mapwindow.h"
-#include "planner/mainwindow.h"
-#include "planner/ranking.h"
-#include "planner/settings.h"
-#include "support/main_window_parts.h"
-#include "store/database.h"
 
 #include <QApplication>
 #include <QBuffer>

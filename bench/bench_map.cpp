@@ -1,5 +1,5 @@
 // The map of a list of 200,000 summits (an invented list in clusters over
-// hill country, see src/map/demo/demolist.h).
+// hill country, see src/ui/map/demo/demolist.h).
 //
 // MapFrame: one picture of 1000 x 700 pixels, drawn offscreen into a QImage
 // as the map window draws it (paper, grid squares, shorelines, limit
@@ -19,8 +19,8 @@
 //
 // MapDotAt: 1,000 questions "which dot is under this pixel", as hovering
 // asks them, over the whole list in view. Counter per_call: one question.
-#include "map/demo/demolist.h"
-#include "map/mapscene.h"
+#include "ui/map/demo/demolist.h"
+#include "ui/map/mapscene.h"
 
 #include <benchmark/benchmark.h>
 

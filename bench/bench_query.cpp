@@ -25,13 +25,13 @@
 // Counters: median_ms (of the iterations), peak_mb (the process's VmHWM).
 #include "synthetic.h"
 
-#include "geo/geo.h"
-#include "neighbours/neighbourswindow.h"
-#include "planner/mainwindow.h"
-#include "planner/settings.h"
-#include "store/geodesicprefetch.h"
+#include "core/geo/geo.h"
+#include "core/lists/settings.h"
+#include "core/measure/geodesicprefetch.h"
 #include "support/main_window_parts.h"
-#include "widgets/listgrid.h"
+#include "ui/neighbours/neighbourswindow.h"
+#include "ui/planner/mainwindow.h"
+#include "ui/widgets/listgrid.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The store on its own: a record set opened over one table (as the
 // activation flagging opens one), the summit list join read in full into a
 // record set, and the start-up table counts.
-#include "store/counts.h"
-#include "store/database.h"
+#include "core/store/counts.h"
+#include "core/store/database.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

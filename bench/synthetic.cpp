@@ -1,7 +1,7 @@
 #include "synthetic.h"
 
-#include "store/database.h"
-#include "store/newerfields.h"
+#include "core/store/database.h"
+#include "core/store/newerfields.h"
 
 #include <QDate>
 

@@ -1,10 +1,10 @@
 // velk-planner: the summit planner. It works on velk.mdb in the working
 // directory, on the file named by --database, or on the per-user database,
 // which it offers to create on the first start.
-#include "planner/commandline.h"
-#include "planner/databasefile.h"
-#include "planner/mainwindow.h"
-#include "widgets/look.h"
+#include "ui/planner/commandline.h"
+#include "ui/planner/databasefile.h"
+#include "ui/planner/mainwindow.h"
+#include "ui/widgets/look.h"
 
 #include <QApplication>
 #include <QFileInfo>

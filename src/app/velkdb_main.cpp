@@ -9,10 +9,10 @@
 //   velkdb --help | --version
 //
 // Exit status: 0 done, 1 the command failed, 2 the command line was wrong.
-#include "import/importcommand.h"
-#include "import/listcommand.h"
-#include "planner/rankcommand.h"
-#include "store/database.h"
+#include "cli/importcommand.h"
+#include "cli/listcommand.h"
+#include "cli/rankcommand.h"
+#include "core/store/database.h"
 
 #include <QCoreApplication>
 #include <QFile>

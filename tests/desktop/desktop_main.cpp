@@ -5,7 +5,7 @@
 // tests skip themselves when no server can be started.
 #include "desktop_support.h"
 
-#include "widgets/look.h"
+#include "ui/widgets/look.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,11 +1,11 @@
 // The main and neighbours windows under a real X server and window manager:
 // the layout follows the outer size once the window is framed, and the date
 // box is checked only when the focus moves within the window.
-#include "core/planner_fixture.h"
-#include "desktop_support.h"
-#include "neighbours/neighbourswindow.h"
 #include "support/message_spy.h"
-#include "widgets/twips.h"
+#include "support/planner_fixture.h"
+#include "ui/neighbours/neighbourswindow.h"
+#include "ui/widgets/twips.h"
+#include "desktop_support.h"
 
 #include <QMenu>
 #include <QPushButton>

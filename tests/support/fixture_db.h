@@ -2,9 +2,9 @@
 // few SQL statements.
 #pragma once
 
-#include "store/database.h"
-#include "store/schema.h"
-#include "store/statement.h"
+#include "core/store/database.h"
+#include "core/store/schema.h"
+#include "core/store/statement.h"
 
 #include <QFile>
 #include <QString>

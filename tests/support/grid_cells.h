@@ -2,8 +2,8 @@
 // lists append theirs (UTF-8, in one step), and the number a cell shows.
 #pragma once
 
-#include "widgets/cellsort.h"
-#include "widgets/listgridmodel.h"
+#include "core/lists/cellsort.h"
+#include "ui/widgets/listgridmodel.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -4,10 +4,10 @@
 // after the first Run Query.
 #pragma once
 
-#include "planner/mainwindow.h"
-#include "widgets/formattedlineedit.h"
-#include "widgets/listgrid.h"
-#include "widgets/progressdisplay.h"
+#include "ui/planner/mainwindow.h"
+#include "ui/widgets/formattedlineedit.h"
+#include "ui/widgets/listgrid.h"
+#include "ui/widgets/progressdisplay.h"
 
 #include <QAction>
 #include <QCheckBox>

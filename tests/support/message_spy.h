@@ -2,7 +2,7 @@
 // each with the given result, and whether an hourglass showed over each.
 #pragma once
 
-#include "widgets/messagebox.h"
+#include "ui/widgets/messagebox.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -2,7 +2,7 @@
 // offscreen platform, with a private folder for per-user settings so that
 // tests never read or write the developer's own settings.
 #include "support/modal.h"
-#include "widgets/look.h"
+#include "ui/widgets/look.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,0 +1,23 @@
+// The database tool's `import-list FILE` command: refreshes velk.mdb of the
+// working directory from the public summit list FILE (see listimport.h).
+//
+// The summary goes to standard output; the lines left out and every failure
+// to standard error, each as "FILE, line N: reason". Lines left out do not
+// change the exit status: the rest of the list was imported.
+#pragma once
+
+#include "core/import/listimport.h"
+
+#include <QStringList>
+
+class QTextStream;
+
+namespace velk {
+
+// Runs `import-list FILE`. Returns 0 when the list was imported, 1 when the
+// import failed (the database is as it was), 2 for a wrong command line
+// (after saying what is wrong with it). `showProgress`: progress lines on `err`.
+int RunImportListCommand(const QStringList &args, QTextStream &out, QTextStream &err,
+                         bool showProgress, const ListImportOptions &options = {});
+
+} // namespace velk

@@ -1,0 +1,184 @@
+// The home location's three forms, and the distance rule between places.
+#include "core/geo/home.h"
+#include "core/geo/geo.h"
+
+#include <cmath>
+
+namespace velk {
+
+namespace {
+
+bool IsAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+           || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A refused text that starts like a latitude and longitude: with a sign or
+// a decimal point, or with a digit and then holding no letter, or a decimal
+// point or comma (12345678, 51.5N, 0.1W; not 1K123456, a grid reference
+// with a wrong first letter).
+bool LooksLikeLatLon(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const QChar first = trimmed.at(0);
+    if (first == QLatin1Char('+') || first == QLatin1Char('-') || first == QLatin1Char('.'))
+        return true;
+    if (!IsDigit(first))
+        return false;
+    bool letter = false;
+    for (const QChar c : trimmed)
+        letter = letter || IsAsciiLetter(c);
+    return !letter || trimmed.contains(QLatin1Char('.')) || trimmed.contains(QLatin1Char(','));
+}
+
+// A refused text (blanks removed, upper case) that starts like a locator:
+// two letters and two digits, then nothing or letters. An 8-character text
+// counts only with two letters after the digits, so that a grid reference
+// with a stray letter (SK12I456) keeps the grid reference's messages.
+bool LooksLikeLocator(const QString &p)
+{
+    if (p.size() < 4 || !IsAsciiLetter(p.at(0)) || !IsAsciiLetter(p.at(1)) || !IsDigit(p.at(2))
+        || !IsDigit(p.at(3)))
+        return false;
+    if (p.size() == 4)
+        return true;
+    if (!IsAsciiLetter(p.at(4)))
+        return false;
+    return p.size() != 8 || IsAsciiLetter(p.at(5));
+}
+
+// The WGS84 position of a place: its own, or the centre of its grid square.
+bool PositionOf(const Place &place, LatLon &position)
+{
+    if (place.hasPosition) {
+        position = place.position;
+        return true;
+    }
+    return place.onGrid
+           && GridToWgs84(GridSquareCentre(place.gridEasting, place.gridNorthing), position);
+}
+
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString GridReferenceError(const QString &p)
+{
+    if (p.size() != 8)
+        return QStringLiteral("NGR must be 8 characters");
+    if (p.contains(QLatin1Char('I')))
+        return QStringLiteral("NGR cannot contain the letter 'I'");
+    for (int i = 0; i < 2; ++i)
+        if (p.at(i) < QLatin1Char('A') || p.at(i) > QLatin1Char('Z'))
+            return QStringLiteral("First 2 characters of NGR must be alphabetic");
+    for (int i = 2; i < 8; ++i)
+        if (!IsDigit(p.at(i)))
+            return QStringLiteral("Last 6 characters of NGR must be numeric");
+    return QString();
+}
+
+HomeParse ParseHome(const QString &text)
+{
+    HomeParse result;
+    const QString compact = RemoveSpaces(text);
+    const QString p = compact.toUpper();
+
+    HomeLocation &home = result.home;
+    if (GridReferenceError(p).isEmpty()) {
+        home.form = HomeForm::GridReference;
+        home.text = p;
+        NgrToKm(p, home.gridNorthing, home.gridEasting);
+        result.ok = true;
+    } else if (ParseLocator(compact, home.position, &home.text)) {
+        home.form = HomeForm::Locator;
+        result.ok = true;
+    } else if (ParseLatLonText(text, home.position, &home.text)) {
+        home.form = HomeForm::LatLon;
+        result.ok = true;
+    } else if (LooksLikeLatLon(text)) {
+        result.error = LatLonTextError(text);
+    } else if (LooksLikeLocator(p)) {
+        result.error = LocatorError(compact);
+    } else {
+        result.error = GridReferenceError(p);
+    }
+    if (!result.ok)
+        result.home = HomeLocation();
+    return result;
+}
+
+Place HomePlace(const HomeLocation &home)
+{
+    Place place;
+    if (home.form == HomeForm::GridReference) {
+        place.onGrid = true;
+        place.gridEasting = home.gridEasting;
+        place.gridNorthing = home.gridNorthing;
+        FillPosition(place);
+    } else {
+        place.hasPosition = true;
+        place.position = home.position;
+    }
+    return place;
+}
+
+Place SummitPlace(std::string_view location, const LatLon *position)
+{
+    Place place;
+    if (IsAscii(location)) {
+        place.onGrid = NgrToKmLatin1(location, place.gridNorthing, place.gridEasting);
+    } else {
+        // Counted in characters as NgrToKm counts them; rare enough for a
+        // string to be made.
+        const QString text = QString::fromUtf8(location.data(), qsizetype(location.size()));
+        place.onGrid = NgrToKm(text, place.gridNorthing, place.gridEasting);
+    }
+    if (position && std::fabs(position->latitude) <= 90 && std::fabs(position->longitude) <= 180) {
+        place.hasPosition = true;
+        place.position = *position;
+    }
+    return place;
+}
+
+bool FillPosition(Place &place)
+{
+    if (!place.hasPosition)
+        place.hasPosition = PositionOf(place, place.position);
+    return place.hasPosition;
+}
+
+bool Measure(const Place &from, const Place &to, DistanceBearing &out)
+{
+    if (from.onGrid && to.onGrid) {
+        out.km = GridDistance(from.gridEasting, from.gridNorthing, to.gridEasting,
+                              to.gridNorthing, false);
+        out.bearing =
+            BearingDegrees(from.gridEasting, from.gridNorthing, to.gridEasting, to.gridNorthing);
+        return true;
+    }
+    LatLon a;
+    LatLon b;
+    if (!PositionOf(from, a) || !PositionOf(to, b))
+        return false;
+    const DistanceBearing d = GeodesicInverse(a, b);
+    if (std::isnan(d.km))
+        return false;
+    out = d;
+    return true;
+}
+
+} // namespace velk

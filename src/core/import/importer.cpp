@@ -1,0 +1,596 @@
+#include "core/import/importer.h"
+
+#include "core/geo/geo.h"
+#include "core/store/database.h"
+#include "core/store/newerfields.h"
+#include "core/store/schema.h"
+#include "core/store/statement.h"
+#include "core/store/textset.h"
+#include "core/text/textcheck.h"
+#include "core/text/textsource.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velk {
+
+namespace {
+
+// The columns of the list and the SUMMITS fields they fill.
+enum Column { Ref, Name, AltM, MapRef, Points, Activations, ActivatedBy, LastActivated, ColumnCount };
+
+struct ColumnDef {
+    const char *column;
+    const char *field;
+};
+const ColumnDef kColumns[ColumnCount] = {
+    {"ref", "REFERENCE"},       {"Name", "NAME"},
+    {"alt_m", "ALT"},           {"mapref", "LOCATION"},
+    {"points", "POINTS"},       {"activations", "ACTIVATIONS"},
+    {"activated_by", "ACTIVATED_BY"}, {"last_activated", "ACTIVATED_WHEN"},
+};
+
+// A transaction is committed at the latest this long after it began, so a
+// crash loses little; each commit costs a sync of the file to disk.
+constexpr qint64 kCommitAfterMs = 2000;
+
+const char *const kFindAssociation =
+    "SELECT ASSOCIATION,NAME from ASSOCIATIONS where ASSOCIATION = ?";
+const char *const kFindRegion = "SELECT REGION from REGIONS where REGION = ? and ASSOCIATION =?";
+const char *const kAddSummit =
+    "INSERT INTO SUMMITS (ASSOCIATION, REFERENCE, NAME, ALT, LOCATION, POINTS, ACTIVATIONS,"
+    " ACTIVATED_BY, ACTIVATED_WHEN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+// The column of the list behind a field the engine names in its message
+// ("CHECK constraint failed: ALT_must_be_a_whole_number"); -1 when none.
+int columnInEngineMessage(const QString &message)
+{
+    for (int c = 0; c < ColumnCount; ++c) {
+        const QRegularExpression re(QStringLiteral("(?<![A-Za-z_])%1(?![A-Za-z])")
+                                        .arg(QLatin1String(kColumns[c].field)));
+        if (re.match(message).hasMatch())
+            return c;
+    }
+    if (message.contains(QLatin1String("ASSOCIATION")))
+        return Ref;
+    return -1;
+}
+
+// A failure that stops the import, with its message.
+struct Stop {
+    QString message;
+};
+
+// Rows written by the import, by table.
+struct Tally {
+    int summits = 0;
+    int associations = 0;
+    int regions = 0;
+    int lastLine = 0;  // line of the last summit
+};
+
+// The statements each data line runs, prepared once for the whole list.
+struct LineStatements {
+    Statement findAssociation;
+    Statement findRegion;
+    Statement addSummit;
+};
+
+class ImportRun {
+public:
+    ImportRun(Database &db, const QString &fileName, ImportInteraction &ui,
+              const ImportOptions &options)
+        : m_db(db), m_fileName(fileName), m_ui(ui), m_options(options)
+    {
+        m_options.batchRows = std::max(m_options.batchRows, 1);
+    }
+
+    ImportResult run();
+
+private:
+    QString where(int line, int column = -1) const
+    {
+        QString w = QStringLiteral("%1, line %2").arg(m_fileName).arg(line);
+        if (column >= 0)
+            w += QStringLiteral(", column %1").arg(QLatin1String(kColumns[column].column));
+        return w;
+    }
+    [[noreturn]] void stop(const QString &message) { throw Stop{message}; }
+
+    void openList();
+    void loadExistingReferences();
+    int readThrough();
+    void checkText(const TextSource &src);
+    bool referenceExists(const TextSource &src) const;
+    void bindWholeNumber(Statement &st, int index, int column);
+    void commitSaved();
+    void settleAfterFailure(QString &message);
+    void counted(int Tally::*what);
+    int prepare();
+    void importLines(int lines);
+    ImportResult stopped(QString message);
+    void saveLine(LineStatements &statements);
+    void endProgram(const QString &rawRef, const char *missing);
+    QString ensureAssociation(Statement &find, const QString &association);
+    void ensureRegion(Statement &find, const QString &association, const QString &associationName,
+                      const QString &region);
+    void addSummit(Statement &add, const QString &association, const QString &reference);
+    void insertSummit(Statement &add, const QString &reference);
+    void remakeReferenceIndex();
+    void takeCounts()
+    {
+        m_result.summitsAdded = m_saved.summits;
+        m_result.associationsAdded = m_saved.associations;
+        m_result.regionsAdded = m_saved.regions;
+        m_result.lastSavedLine = m_saved.lastLine;
+    }
+
+    Database &m_db;
+    QString m_fileName;
+    ImportInteraction &m_ui;
+    ImportOptions m_options;
+
+    std::unique_ptr<TextSource> m_source;
+    int m_col[ColumnCount] = {};
+    TextSet m_existing;  // the database's references, as UTF-8
+    int m_line = 0;
+    QElapsedTimer m_batchTime;
+    bool m_progressShown = false;
+    // The reference index is set aside while the summits go in and made
+    // again at the end (see DropReferenceIndex): in a database that has it,
+    // or a newer one (with positions) that an earlier run left without it.
+    bool m_referenceIndex = false;
+    bool m_referenceIndexDropped = false;
+    bool m_endProgram = false;
+    QString m_referenceMessage;
+    Tally m_saved;    // committed
+    Tally m_pending;  // in the open transaction
+    ImportResult m_result;
+};
+
+// The columns whose text is stored as it stands (the numbers are checked as numbers).
+constexpr Column kTextColumns[] = {Ref, Name, MapRef, ActivatedBy, LastActivated};
+
+void ImportRun::counted(int Tally::*what)
+{
+    Tally &tally = m_db.inTransaction() ? m_pending : m_saved;
+    ++(tally.*what);
+}
+
+// Commits the open batch. With no transaction open there is nothing to
+// commit: the rows of a batch the engine rolled back by itself are lost.
+void ImportRun::commitSaved()
+{
+    if (m_db.isOpen() && m_db.inTransaction()) {
+        m_db.Commit();
+        m_saved.summits += m_pending.summits;
+        m_saved.associations += m_pending.associations;
+        m_saved.regions += m_pending.regions;
+        if (m_pending.lastLine)
+            m_saved.lastLine = m_pending.lastLine;
+    }
+    m_pending = Tally();
+}
+
+// After a failure the open batch is committed when the database still holds
+// it. The engine rolls a batch back by itself after some failures (a full
+// disk); its rows are then not counted.
+void ImportRun::settleAfterFailure(QString &message)
+{
+    try {
+        commitSaved();
+    } catch (const DbError &e) {
+        if (!message.contains(e.message()))
+            message += QLatin1Char('\n') + e.message();
+        try {
+            if (m_db.inTransaction())
+                m_db.Rollback();
+        } catch (const DbError &) {
+        }
+    }
+    m_pending = Tally();
+}
+
+void ImportRun::openList()
+{
+    m_result.encoding = DetectEncoding(m_fileName);
+    m_source = std::make_unique<TextSource>(m_fileName, m_result.encoding);
+    QStringList missing;
+    for (int c = 0; c < ColumnCount; ++c) {
+        m_col[c] = m_source->ColumnIndex(QLatin1String(kColumns[c].column));
+        if (m_col[c] < 0)
+            missing << QLatin1Char('\'') + QLatin1String(kColumns[c].column) + QLatin1Char('\'');
+    }
+    if (!missing.isEmpty())
+        stop(QStringLiteral("%1: the %2 %3 missing; the first line must name the columns %4")
+                 .arg(where(1),
+                      missing.size() == 1 ? QStringLiteral("column") : QStringLiteral("columns"),
+                      missing.join(QStringLiteral(", "))
+                          + (missing.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")),
+                      ImportColumns().join(QStringLiteral(", "))));
+}
+
+void ImportRun::loadExistingReferences()
+{
+    Statement refs(m_db, "SELECT REFERENCE FROM SUMMITS WHERE REFERENCE IS NOT NULL");
+    while (refs.step()) {
+        const std::string_view text = refs.text(0).value_or(std::string_view());
+        m_existing.insert(text);
+    }
+}
+
+// A first pass over the whole file before anything is written: it counts the
+// data lines for the progress display, refuses a file whose text cannot be
+// stored as it stands, and counts the references the database holds already.
+int ImportRun::readThrough()
+{
+    TextSource scan(m_fileName, m_result.encoding);
+    int lines = 0;
+    while (scan.Next()) {
+        ++lines;
+        m_line = scan.lineNumber();
+        checkText(scan);
+        if (referenceExists(scan))
+            ++m_result.existingReferences;
+    }
+    m_line = 0;
+    return lines;
+}
+
+void ImportRun::checkText(const TextSource &src)
+{
+    for (const Column c : kTextColumns) {
+        const QByteArray raw = src.Raw(m_col[c]);
+        const ControlCharacter found = FindControlCharacter(raw.constData(), raw.size());
+        if (found.position)
+            stop(where(src.lineNumber(), c) + QStringLiteral(": the field ")
+                 + DescribeControlCharacter(found)
+                 + QStringLiteral("; only printable text can be stored"));
+    }
+}
+
+bool ImportRun::referenceExists(const TextSource &src) const
+{
+    if (m_existing.empty())
+        return false;
+    const QByteArray raw = src.Raw(m_col[Ref]);
+    std::string_view ref(raw.constData(), size_t(raw.size()));
+    while (!ref.empty() && ref.front() == ' ')
+        ref.remove_prefix(1);
+    while (!ref.empty() && ref.back() == ' ')
+        ref.remove_suffix(1);
+    return m_existing.contains(ref);
+}
+
+void ImportRun::bindWholeNumber(Statement &st, int index, int column)
+{
+    const QByteArray raw = m_source->Raw(m_col[column]);
+    if (raw.isEmpty()) {
+        st.bindNull(index);
+        return;
+    }
+    const std::optional<qint64> value = WholeNumberOfText(raw);
+    if (!value)
+        stop(where(m_line, column)
+             + QStringLiteral(": the value '%1' is not a whole number")
+                   .arg(QString::fromUtf8(raw)));
+    st.bind(index, *value);
+}
+
+// Reads the list through once and checks the database before anything is
+// written; gives the number of data lines.
+int ImportRun::prepare()
+{
+    openList();
+    if (!m_db.isOpen())
+        throw DbError("The database is closed");
+    // Nothing is written into a file that cannot take it.
+    m_db.RequireWritable();
+    m_db.CheckIntact();
+    loadExistingReferences();
+    m_referenceIndex = HasReferenceIndex(m_db) || HasField(m_db, "SUMMITS", kLatitudeField);
+    const int lines = readThrough();
+    m_result.dataLines = lines;
+    if (lines == 0)
+        stop(QStringLiteral("%1 has no data lines after the column names").arg(m_fileName));
+    return lines;
+}
+
+void ImportRun::importLines(int lines)
+{
+    LineStatements statements{Statement(m_db, kFindAssociation), Statement(m_db, kFindRegion),
+                              Statement(m_db, kAddSummit)};
+    m_ui.BeginProgress(lines);
+    m_progressShown = true;
+
+    int counter = 0;
+    while (m_source->Next()) {
+        m_line = m_source->lineNumber();
+        ++counter;
+        if ((counter & 15) == 0)
+            m_ui.SetProgress(counter);
+        checkText(*m_source);  // the file may have changed since the first pass
+        if (m_options.skipExisting && referenceExists(*m_source)) {
+            ++m_result.linesSkipped;
+            continue;
+        }
+        saveLine(statements);
+        if (m_endProgram)
+            break;
+    }
+    commitSaved();
+    remakeReferenceIndex();
+}
+
+// After the last commit, in a transaction of its own, so that the summits
+// saved stay saved when the index cannot be made (a full disk).
+void ImportRun::remakeReferenceIndex()
+{
+    if (m_referenceIndex && m_db.isOpen() && !m_db.inTransaction()) {
+        MakeReferenceIndex(m_db);
+        m_referenceIndexDropped = false;
+    }
+}
+
+ImportResult ImportRun::run()
+{
+    try {
+        try {
+            importLines(prepare());
+        } catch (const TextSourceError &e) {
+            throw Stop{e.message()};
+        } catch (const ImportStopped &e) {
+            throw Stop{e.message()};
+        } catch (const DbError &e) {
+            // A value the database refused is the file's; anything else is
+            // the database's, whose message names it.
+            throw Stop{e.kind() == DbError::Kind::Refused && m_line > 0
+                           ? where(m_line) + QStringLiteral(": ") + e.message()
+                           : e.message()};
+        } catch (const std::bad_alloc &) {
+            throw Stop{QStringLiteral("%1: out of memory").arg(m_fileName)};
+        }
+    } catch (const Stop &s) {
+        return stopped(s.message);
+    }
+
+    takeCounts();
+    if (m_endProgram) {
+        m_result.outcome = ImportOutcome::EndProgram;
+        m_result.message = m_referenceMessage;
+        m_ui.ReportReferenceFailure(m_referenceMessage);
+        return m_result;
+    }
+    m_ui.EndProgress();
+    m_result.outcome = ImportOutcome::Completed;
+    return m_result;
+}
+
+ImportResult ImportRun::stopped(QString message)
+{
+    settleAfterFailure(message);
+    if (m_referenceIndexDropped) {
+        try {
+            remakeReferenceIndex();
+        } catch (const DbError &) {
+            // Left for the next import: the failure told is the first one.
+        }
+    }
+    takeCounts();
+    if (m_progressShown)
+        m_ui.EndProgress();
+    m_result.outcome = ImportOutcome::Stopped;
+    m_result.message = message + QLatin1Char('\n') + SavedSoFar(m_result, m_fileName);
+    m_ui.ReportFailure(m_result.message);
+    return m_result;
+}
+
+// Ends the import as the reference messages do: the message is shown and
+// the program ends.
+void ImportRun::endProgram(const QString &rawRef, const char *missing)
+{
+    m_referenceMessage = QStringLiteral("Reference ") + rawRef
+                         + QStringLiteral("has no '%1' separator").arg(QLatin1String(missing));
+    m_endProgram = true;
+}
+
+void ImportRun::saveLine(LineStatements &statements)
+{
+    // Reference and association code.
+    const QString rawRef = m_source->Text(m_col[Ref]);
+    const QString reference = TrimSpaces(rawRef);
+    if (reference.isEmpty())
+        stop(where(m_line, Ref) + QStringLiteral(": the field is empty; every line needs a"
+                                                 " summit reference"));
+    const int slash = int(reference.indexOf(QLatin1Char('/')));
+    if (slash < 0)
+        return endProgram(rawRef, "/");
+    const QString association = reference.left(slash);
+    const int codeLength = CharacterCount(association);
+    if (codeLength > MaxAssociationCodeLength())
+        stop(where(m_line, Ref)
+             + QStringLiteral(": the association code %1 of %2 has %3; at most %4 fit")
+                   .arg(association, reference, CountOf(codeLength, "character", "characters"))
+                   .arg(MaxAssociationCodeLength()));
+    const QString associationName = ensureAssociation(statements.findAssociation, association);
+
+    // Region code.
+    const int dash = int(reference.indexOf(QLatin1Char('-')));
+    if (dash < 0)
+        return endProgram(rawRef, "-");
+    if (dash < slash)
+        stop(where(m_line, Ref)
+             + QStringLiteral(": in the reference %1 the first '-' stands before the first '/',"
+                              " so it names no region")
+                   .arg(reference));
+    const QString region = reference.mid(slash + 1, dash - slash - 1);
+    ensureRegion(statements.findRegion, association, associationName, region);
+
+    addSummit(statements.addSummit, association, reference);
+}
+
+// The association's name; an association met for the first time is named
+// by the user and added.
+QString ImportRun::ensureAssociation(Statement &find, const QString &association)
+{
+    find.reset();
+    find.bind(1, association);
+    if (find.step()) {
+        const std::optional<std::string_view> stored = find.text(1);  // valid until the reset
+        const QString name =
+            stored ? QString::fromUtf8(stored->data(), qsizetype(stored->size())) : QString();
+        find.reset();
+        return name;
+    }
+    find.reset();
+    if (m_ui.WaitsForUser(association, QString(), false))
+        commitSaved();  // nothing waits unsaved while the user thinks
+    const QString name = m_ui.AskAssociationName(association);
+    const QString problem = NameProblem(name, MaxAssociationNameLength());
+    if (!problem.isEmpty())
+        stop(QStringLiteral("The name given for the new association %1 %2").arg(association, problem));
+    try {
+        m_db.Execute(QStringLiteral("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES (?, ?)"),
+                     {association, name.isNull() ? QString(QLatin1String("")) : name});
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::Refused)
+            throw;
+        stop(where(m_line, Ref)
+             + QStringLiteral(": the new association %1 named '%2' could not be saved: %3")
+                   .arg(association, name, e.message()));
+    }
+    counted(&Tally::associations);
+    return name;
+}
+
+// A region met for the first time is named by the user and added.
+void ImportRun::ensureRegion(Statement &find, const QString &association,
+                             const QString &associationName, const QString &region)
+{
+    const QString code = region.isNull() ? QString(QLatin1String("")) : region;
+    find.reset();
+    find.bind(1, code);
+    find.bind(2, association);
+    const bool known = find.step();
+    find.reset();
+    if (known)
+        return;
+    if (m_ui.WaitsForUser(association, region, true))
+        commitSaved();
+    const QString name = m_ui.AskRegionName(association, associationName, region);
+    const QString problem = NameProblem(name, 0);
+    if (!problem.isEmpty())
+        stop(QStringLiteral("The name given for the new region %1/%2 %3")
+                 .arg(association, region, problem));
+    try {
+        m_db.Execute(
+            QStringLiteral("INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (?, ?, ?)"),
+            {association, code, name.isNull() ? QString(QLatin1String("")) : name});
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::Refused)
+            throw;
+        stop(where(m_line, Ref)
+             + QStringLiteral(": the new region %1/%2 named '%3' could not be saved: %4")
+                   .arg(association, region, name, e.message()));
+    }
+    counted(&Tally::regions);
+}
+
+// The summit row of the current line, in the open batch.
+void ImportRun::addSummit(Statement &add, const QString &association, const QString &reference)
+{
+    const TextSource &src = *m_source;
+    const QString name = TrimSpaces(src.Text(m_col[Name]));
+    if (name.isEmpty())
+        stop(where(m_line, Name) + QStringLiteral(": the field is empty; every line needs a"
+                                                  " summit name"));
+    const QString location = RemoveSpaces(src.Text(m_col[MapRef]));
+    if (location.isEmpty())
+        stop(where(m_line, MapRef) + QStringLiteral(": the field is empty; every line needs a"
+                                                    " grid reference"));
+    add.reset();
+    add.bind(1, association);
+    add.bind(2, reference);
+    add.bind(3, name);
+    bindWholeNumber(add, 4, AltM);
+    add.bind(5, location);
+    bindWholeNumber(add, 6, Points);
+    bindWholeNumber(add, 7, Activations);
+    if (src.IsNull(m_col[ActivatedBy]))
+        add.bindNull(8);
+    else
+        add.bind(8, TrimSpaces(src.Text(m_col[ActivatedBy])).toUpper());
+    if (src.IsNull(m_col[LastActivated])) {
+        add.bindNull(9);
+    } else {
+        const QString when = src.Text(m_col[LastActivated]);
+        const QDate date = ParseDateText(when);
+        add.bind(9, date.isValid() ? date.toString(Qt::ISODate) : when);
+    }
+    insertSummit(add, reference);
+}
+
+void ImportRun::insertSummit(Statement &add, const QString &reference)
+{
+    if (!m_db.inTransaction()) {
+        m_db.BeginTransaction();
+        m_batchTime.start();
+        // With the first batch, so that a batch rolled back takes it back.
+        if (m_referenceIndex && !m_referenceIndexDropped) {
+            DropReferenceIndex(m_db);
+            m_referenceIndexDropped = true;
+        }
+    }
+    try {
+        add.step();
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::Refused)
+            throw;
+        const int column = columnInEngineMessage(e.message());
+        if (column >= 0)
+            stop(where(m_line, column)
+                 + QStringLiteral(": the value '%1' was refused: %2")
+                       .arg(column == Ref ? reference : m_source->Text(m_col[column]), e.message()));
+        stop(where(m_line) + QStringLiteral(": the summit could not be saved: ") + e.message());
+    }
+    ++m_pending.summits;
+    m_pending.lastLine = m_line;
+    if (m_pending.summits >= m_options.batchRows
+        || ((m_pending.summits & 255) == 0 && m_batchTime.elapsed() >= kCommitAfterMs))
+        commitSaved();
+}
+
+} // namespace
+
+const QStringList &ImportColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c;
+        for (const ColumnDef &d : kColumns)
+            c << QLatin1String(d.column);
+        return c;
+    }();
+    return columns;
+}
+
+ImportResult RunImport(Database &db, const QString &fileName, ImportInteraction &ui,
+                       const ImportOptions &options)
+{
+    return ImportRun(db, fileName, ui, options).run();
+}
+
+ImportResult RunImport(Database &db, const QString &fileName, ImportInteraction &ui,
+                       int batchRows)
+{
+    ImportOptions options;
+    options.batchRows = batchRows;
+    return RunImport(db, fileName, ui, options);
+}
+
+} // namespace velk

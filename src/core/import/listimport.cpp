@@ -1,0 +1,494 @@
+#include "core/import/listimport.h"
+
+#include "core/geo/geo.h"
+#include "core/import/summitline.h"
+#include "core/store/database.h"
+#include "core/store/newerfields.h"
+#include "core/store/statement.h"
+#include "core/text/textsource.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velk {
+
+namespace {
+
+const char *const kAddSummit =
+    "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, ACTIVATIONS, ACTIVATED_BY,"
+    " ACTIVATED_WHEN, ASSOCIATION, LATITUDE, LONGITUDE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// The stored reference and OUT_OF_BOUNDS stay as they are: activations the
+// user recorded name the summit by its stored reference. So does the
+// association, which the reference names (leaving the field alone spares
+// the engine its index).
+const char *const kUpdateSummit =
+    "UPDATE SUMMITS SET NAME = ?2, ALT = ?3, LOCATION = ?4, POINTS = ?5, ACTIVATIONS = ?6,"
+    " ACTIVATED_BY = ?7, ACTIVATED_WHEN = ?8, LATITUDE = ?10, LONGITUDE = ?11"
+    " WHERE rowid = ?1";
+const char *const kDeleteSummit = "DELETE FROM SUMMITS WHERE rowid = ?";
+
+// The engine's page cache while the import runs, in KiB: most of the
+// summits and their indexes of a whole list (some 20 MB) then stay in memory
+// instead of being written out and read back within the transaction. A
+// bound, whatever the list's length; the default (2 MB) makes a first
+// import of 180,000 summits a third slower.
+constexpr int kImportCacheKb = 16 * 1024;
+
+// Sets the connection's page cache for as long as it lives.
+class CacheSize {
+public:
+    CacheSize(Database &db, int kb) : m_db(db)
+    {
+        Statement current(db, "PRAGMA cache_size");
+        m_previous = current.step() ? current.int64(0) : -2000;
+        m_db.Execute(QStringLiteral("PRAGMA cache_size = %1").arg(-kb));
+    }
+    ~CacheSize()
+    {
+        try {
+            m_db.Execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous));
+        } catch (const DbError &) {
+        }
+    }
+    CacheSize(const CacheSize &) = delete;
+    CacheSize &operator=(const CacheSize &) = delete;
+
+private:
+    Database &m_db;
+    qint64 m_previous = 0;
+};
+
+// The number of line ends (LF, or CR not followed by LF) of a file, for the
+// progress display: a quoted field running over lines counts them all.
+int LineEndCount(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    std::vector<char> buffer(1 << 20);
+    qint64 ends = 0;
+    char last = 0;
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), qint64(buffer.size()));
+        if (n <= 0)
+            break;
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = buffer[size_t(i)];
+            if (c == '\n' || (last == '\r' && c != '\n'))
+                ++ends;
+            last = c;
+        }
+    }
+    if (last == '\r')
+        ++ends;
+    return int(std::min<qint64>(ends, std::numeric_limits<int>::max()));
+}
+
+// A failure that takes the whole import back.
+struct Abort {
+    QString message;
+};
+
+// What the import knows of a summit of SUMMITS, by match key.
+struct KnownSummit {
+    // Removed: deleted as retired, which happens after the last line.
+    enum State : unsigned char { InDatabase, Written, Removed };
+    sqlite3_int64 rowid = 0;
+    State state = InDatabase;
+    bool hasDuplicates = false;  // more rows of SUMMITS carry the same reference
+};
+
+// An association or region of the database, by match key.
+struct KnownName {
+    QString code;  // as stored
+    QString name;
+    bool refreshed = false;  // its name was set from the list in this import
+};
+
+class ListImport {
+public:
+    ListImport(Database &db, const QString &fileName, ListImportProgress &progress,
+               const ListImportOptions &options)
+        : m_db(db), m_fileName(fileName), m_progress(progress),
+          m_lines(options.today.isValid() ? options.today : QDate::currentDate())
+    {
+    }
+
+    ListImportResult run();
+
+private:
+    QString where(int line) const
+    {
+        return QStringLiteral("%1, line %2").arg(m_displayName).arg(line);
+    }
+    void openAtHeader(CsvReader &reader);
+    void loadDatabase();
+    void importLines(CsvReader &reader);
+    void leaveOut(int line, const QString &reason);
+    QString ensureAssociation(const SummitLine &line);
+    void ensureRegion(const SummitLine &line, const QString &association);
+    void saveSummit(const SummitLine &line, const QString &association);
+    void bindSummit(Statement &st, const SummitLine &line);
+    void deleteDuplicates(const std::string &key, sqlite3_int64 keep);
+    void removeRetired();
+
+    Database &m_db;
+    QString m_fileName;
+    QString m_displayName;
+    ListImportProgress &m_progress;
+    SummitLineReader m_lines;
+
+    int m_progressMaximum = 0;
+    std::unordered_map<std::string, KnownSummit> m_summits;
+    std::unordered_multimap<std::string, sqlite3_int64> m_duplicateRows;
+    std::unordered_map<std::string, KnownName> m_associations;
+    std::unordered_map<std::string, KnownName> m_regions;  // "ASSOCIATION/REGION"
+    std::vector<std::string> m_retiredKeys;
+    std::optional<Statement> m_add;
+    std::optional<Statement> m_update;
+    std::optional<Statement> m_delete;
+    ListImportResult m_result;
+};
+
+// Reads records up to the header, which names every column read.
+void ListImport::openAtHeader(CsvReader &reader)
+{
+    if (m_lines.findHeader(reader))
+        return;
+    throw Abort{QStringLiteral("%1 is not a summit list: none of its first %2 lines names the"
+                               " columns %3")
+                    .arg(m_displayName)
+                    .arg(SummitLineReader::kHeaderSearchRecords)
+                    .arg(SummitListColumns().join(QStringLiteral(", ")))};
+}
+
+void ListImport::loadDatabase()
+{
+    {
+        Statement count(m_db, "SELECT COUNT(*) FROM SUMMITS");
+        const qint64 stored = count.step() ? count.int64(0) : 0;
+        m_summits.reserve(size_t(std::max<qint64>(stored, m_progressMaximum)));
+    }
+    {
+        Statement st(m_db, "SELECT rowid, REFERENCE FROM SUMMITS WHERE REFERENCE IS NOT NULL"
+                           " ORDER BY rowid");
+        while (st.step()) {
+            std::string key = MatchKey(st.text(1).value_or(std::string_view()));
+            const sqlite3_int64 rowid = st.int64(0);
+            auto [it, isNew] = m_summits.try_emplace(key);
+            if (isNew) {
+                it->second.rowid = rowid;
+            } else {
+                it->second.hasDuplicates = true;
+                m_duplicateRows.emplace(std::move(key), rowid);
+            }
+        }
+    }
+    {
+        Statement st(m_db, "SELECT ASSOCIATION, NAME FROM ASSOCIATIONS WHERE ASSOCIATION IS NOT NULL");
+        while (st.step()) {
+            const std::string_view code = st.text(0).value_or(std::string_view());
+            m_associations.try_emplace(MatchKey(code),
+                                       KnownName{Utf8Text(code), st.value(1).toString(), false});
+        }
+    }
+    {
+        Statement st(m_db, "SELECT ASSOCIATION, REGION, NAME FROM REGIONS"
+                           " WHERE ASSOCIATION IS NOT NULL AND REGION IS NOT NULL");
+        while (st.step()) {
+            const std::string_view region = st.text(1).value_or(std::string_view());
+            m_regions.try_emplace(MatchKey(st.text(0).value_or(std::string_view())) + '/'
+                                      + MatchKey(region),
+                                  KnownName{Utf8Text(region), st.value(2).toString(), false});
+        }
+    }
+}
+
+void ListImport::leaveOut(int line, const QString &reason)
+{
+    ++m_result.leftOut;
+    if (int(m_result.leftOutLines.size()) < kMaxLeftOutListed)
+        m_result.leftOutLines.push_back({line, reason});
+}
+
+// The association's code as stored; one met for the first time is added,
+// and a stored name that differs from the list's is refreshed once.
+QString ListImport::ensureAssociation(const SummitLine &line)
+{
+    const std::string key = MatchKey(line.association.toStdString());
+    auto it = m_associations.find(key);
+    if (it == m_associations.end()) {
+        m_db.Execute(QStringLiteral("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES (?, ?)"),
+                     {line.association, line.associationName});
+        ++m_result.associationsAdded;
+        it = m_associations.emplace(key, KnownName{line.association, line.associationName, true})
+                 .first;
+    } else if (!it->second.refreshed) {
+        it->second.refreshed = true;
+        if (!line.associationName.isEmpty() && it->second.name != line.associationName) {
+            m_db.Execute(QStringLiteral("UPDATE ASSOCIATIONS SET NAME = ? WHERE ASSOCIATION = ?"),
+                         {line.associationName, it->second.code});
+            it->second.name = line.associationName;
+        }
+    }
+    return it->second.code;
+}
+
+void ListImport::ensureRegion(const SummitLine &line, const QString &association)
+{
+    const std::string key =
+        MatchKey(association.toStdString()) + '/' + MatchKey(line.region.toStdString());
+    auto it = m_regions.find(key);
+    if (it == m_regions.end()) {
+        m_db.Execute(
+            QStringLiteral("INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (?, ?, ?)"),
+            {association, line.region, line.regionName});
+        ++m_result.regionsAdded;
+        m_regions.emplace(key, KnownName{line.region, line.regionName, true});
+    } else if (!it->second.refreshed) {
+        it->second.refreshed = true;
+        if (!line.regionName.isEmpty() && it->second.name != line.regionName) {
+            m_db.Execute(QStringLiteral("UPDATE REGIONS SET NAME = ? WHERE ASSOCIATION = ?"
+                                        " AND REGION = ?"),
+                         {line.regionName, association, it->second.code});
+            it->second.name = line.regionName;
+        }
+    }
+}
+
+// Binds the values of the insert and the update, ?2 to ?11 but for the
+// association (?9), which only the insert has.
+void ListImport::bindSummit(Statement &st, const SummitLine &line)
+{
+    st.bind(2, line.name);
+    st.bind(3, line.alt);
+    if (line.location)
+        st.bind(4, *line.location);
+    else
+        st.bindNull(4);
+    st.bind(5, line.points);
+    if (line.activations)
+        st.bind(6, *line.activations);
+    else
+        st.bindNull(6);
+    st.bind(7, line.activatedBy);
+    st.bind(8, line.activatedWhen);
+    st.bind(10, line.latitude);
+    st.bind(11, line.longitude);
+}
+
+void ListImport::saveSummit(const SummitLine &line, const QString &association)
+{
+    const auto [it, isNew] = m_summits.try_emplace(line.key);
+    KnownSummit &known = it->second;
+    if (isNew) {
+        m_add->reset();
+        m_add->bind(1, line.reference);
+        m_add->bind(9, association);
+        bindSummit(*m_add, line);
+        m_add->step();
+        known.rowid = sqlite3_last_insert_rowid(m_db.handle());
+        known.state = KnownSummit::Written;
+        ++m_result.added;
+        return;
+    }
+    m_update->reset();
+    m_update->bind(1, qint64(known.rowid));
+    bindSummit(*m_update, line);
+    m_update->step();
+    if (known.state == KnownSummit::Written) {
+        ++m_result.mergedLines;
+        return;
+    }
+    known.state = KnownSummit::Written;
+    ++m_result.updated;
+    if (known.hasDuplicates) {
+        deleteDuplicates(line.key, known.rowid);
+        known.hasDuplicates = false;
+    }
+}
+
+// Rows of SUMMITS beyond the first that carry the same reference (an older
+// import could add a list twice) are removed: one reference, one summit.
+void ListImport::deleteDuplicates(const std::string &key, sqlite3_int64 keep)
+{
+    const auto [first, last] = m_duplicateRows.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == keep)
+            continue;
+        m_delete->reset();
+        m_delete->bind(1, qint64(it->second));
+        m_delete->step();
+    }
+}
+
+void ListImport::removeRetired()
+{
+    for (const std::string &key : m_retiredKeys) {
+        const auto it = m_summits.find(key);
+        if (it == m_summits.end() || it->second.state != KnownSummit::InDatabase)
+            continue;
+        m_delete->reset();
+        m_delete->bind(1, qint64(it->second.rowid));
+        m_delete->step();
+        if (it->second.hasDuplicates)
+            deleteDuplicates(key, it->second.rowid);
+        it->second.state = KnownSummit::Removed;
+        ++m_result.removedRetired;
+    }
+}
+
+void ListImport::importLines(CsvReader &reader)
+{
+    m_add.emplace(m_db, kAddSummit);
+    m_update.emplace(m_db, kUpdateSummit);
+    m_delete.emplace(m_db, kDeleteSummit);
+    int counter = 0;
+    QString lastAssociation, lastRegion, association;
+    while (reader.ReadRecord()) {
+        ++counter;
+        if ((counter & 15) == 0)
+            m_progress.SetProgress(std::min(counter, m_progressMaximum));
+        SummitLine line;
+        try {
+            line = m_lines.read(reader);
+        } catch (const BadLine &bad) {
+            leaveOut(reader.lineNumber(), bad.reason);
+            continue;
+        }
+        if (line.retired) {
+            ++m_result.retiredLines;
+            m_retiredKeys.push_back(std::move(line.key));
+            continue;
+        }
+        try {
+            // Lists come sorted by reference: most lines have the association
+            // and region of the line before, which are known by now.
+            if (line.association != lastAssociation || line.region != lastRegion) {
+                association = ensureAssociation(line);
+                ensureRegion(line, association);
+                lastAssociation = line.association;
+                lastRegion = line.region;
+            }
+            saveSummit(line, association);
+        } catch (const DbError &e) {
+            if (e.kind() != DbError::Kind::Refused)
+                throw;
+            throw Abort{where(reader.lineNumber()) + QStringLiteral(": ") + e.message()};
+        }
+    }
+    m_result.dataLines = counter;
+    removeRetired();
+}
+
+ListImportResult ListImport::run()
+{
+    m_displayName = QFileInfo(m_fileName).fileName();
+    bool progressShown = false;
+    try {
+        try {
+            if (!m_db.isOpen())
+                throw DbError("The database is closed");
+            m_db.RequireWritable();
+            m_result.encoding = DetectEncoding(m_fileName);
+
+            CsvReader reader(m_fileName, m_result.encoding);
+            openAtHeader(reader);
+            m_progressMaximum = std::max(0, LineEndCount(m_fileName) - reader.lineNumber());
+            m_progress.BeginProgress(m_progressMaximum);
+            progressShown = true;
+
+            m_db.BeginTransaction();
+            const CacheSize cache(m_db, kImportCacheKb);
+            AddNewerFields(m_db);
+            loadDatabase();
+            importLines(reader);
+            if (m_result.dataLines == 0)
+                throw Abort{QStringLiteral("%1 has no summits after its header").arg(m_displayName)};
+            m_db.Commit();
+        } catch (const TextSourceError &e) {
+            throw Abort{e.message()};
+        } catch (const DbError &e) {
+            throw Abort{e.message()};
+        } catch (const std::bad_alloc &) {
+            throw Abort{QStringLiteral("%1: out of memory").arg(m_displayName)};
+        }
+    } catch (const Abort &a) {
+        if (m_db.inTransaction()) {
+            try {
+                m_db.Rollback();
+            } catch (const DbError &) {
+            }
+        }
+        const ListImportResult failed = [&] {
+            ListImportResult r;
+            r.encoding = m_result.encoding;
+            r.dataLines = m_result.dataLines;
+            r.message = a.message + QStringLiteral("\nNothing was changed.");
+            return r;
+        }();
+        m_result = failed;
+    }
+    if (progressShown)
+        m_progress.EndProgress();
+    m_result.completed = m_result.message.isEmpty();
+    return m_result;
+}
+
+} // namespace
+
+const QStringList &SummitListColumns()
+{
+    static const QStringList columns = SummitLineReader::columnNames();
+    return columns;
+}
+
+ListImportResult ImportSummitList(Database &db, const QString &fileName,
+                                  ListImportProgress &progress, const ListImportOptions &options)
+{
+    return ListImport(db, fileName, progress, options).run();
+}
+
+QString ListImportSummary(const ListImportResult &result, const QString &fileName)
+{
+    QString text = QStringLiteral("Summit list %1: %2 added, %3 updated, %4 removed as retired,"
+                                  " %5 left out.")
+                       .arg(QFileInfo(fileName).fileName(),
+                            CountOf(result.added, "summit", "summits"),
+                            FormatThousands(result.updated), FormatThousands(result.removedRetired),
+                            CountOf(result.leftOut, "line", "lines"));
+    if (result.associationsAdded > 0 || result.regionsAdded > 0)
+        text += QStringLiteral("\nNew: %1, %2.")
+                    .arg(CountOf(result.associationsAdded, "association", "associations"),
+                         CountOf(result.regionsAdded, "region", "regions"));
+    if (result.encoding == TextEncoding::Windows1252)
+        text += QStringLiteral("\n%1 is not UTF-8 text; it was read as Windows-1252.")
+                    .arg(QFileInfo(fileName).fileName());
+    return text;
+}
+
+QStringList LeftOutDescriptions(const ListImportResult &result, const QString &fileName,
+                                int limit)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    QStringList lines;
+    for (const LeftOutLine &bad : result.leftOutLines) {
+        if (lines.size() >= limit)
+            break;
+        lines << QStringLiteral("%1, line %2: %3").arg(name, FormatThousands(bad.line), bad.reason);
+    }
+    if (result.leftOut > lines.size())
+        lines << QStringLiteral("... and %1 more left out")
+                     .arg(CountOf(result.leftOut - lines.size(), "line", "lines"));
+    return lines;
+}
+
+} // namespace velk

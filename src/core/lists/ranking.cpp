@@ -1,0 +1,175 @@
+#include "core/lists/ranking.h"
+
+#include "core/lists/podbuffer.h"
+#include "core/store/summitpositions.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace velk {
+
+namespace {
+
+std::string_view ViewOf(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
+// The rows of a computation as the grid's cells would hold them, then put
+// in the window's order.
+class RowCollector {
+public:
+    explicit RowCollector(int columns) : m_columns(columns) {}
+
+    void add(const Utf8Row &row)
+    {
+        for (int c = 0; c < m_columns; ++c)
+            m_cells.emplace_back(row[size_t(c)]);
+    }
+
+    size_t rowCount() const { return m_cells.size() / size_t(m_columns); }
+
+    // The rows' cell texts, in the order `order` gives for `column`.
+    std::vector<QStringList> sorted(const ListOrder &order) const
+    {
+        const size_t n = rowCount();
+        std::vector<std::string_view> keys(n);
+        for (size_t i = 0; i < n; ++i)
+            keys[i] = m_cells[i * size_t(m_columns) + size_t(order.column)];
+        const std::vector<uint32_t> places = SortedKeyOrder(keys, order.kind, order.order);
+        std::vector<QStringList> rows;
+        rows.reserve(n);
+        for (const uint32_t from : places) {
+            QStringList cells;
+            cells.reserve(m_columns);
+            for (int c = 0; c < m_columns; ++c) {
+                const std::string &text = m_cells[size_t(from) * size_t(m_columns) + size_t(c)];
+                cells.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+            }
+            rows.push_back(std::move(cells));
+        }
+        return rows;
+    }
+
+private:
+    int m_columns;
+    std::vector<std::string> m_cells;  // row after row
+};
+
+std::vector<ListedSummit> ToListed(const ListHeader &header, std::vector<QStringList> rows)
+{
+    std::vector<ListedSummit> listed;
+    listed.reserve(rows.size());
+    for (const QStringList &cells : rows)
+        listed.push_back(ListedSummitFromCells(header, cells));
+    return listed;
+}
+
+} // namespace
+
+QString RunQueryName() { return QStringLiteral("Most points per mile travel"); }
+
+QString NotListedText(int count)
+{
+    return QStringLiteral("Not listed: %1 without a grid reference or points").arg(count);
+}
+
+std::vector<uint32_t> SortedKeyOrder(const std::vector<std::string_view> &keys, SortKind kind,
+                                     Qt::SortOrder order)
+{
+    const QByteArray point = LocaleDecimalPointUtf8();
+    const uint32_t n = uint32_t(keys.size());
+    std::vector<uint32_t> out(n);
+    if (kind == SortKind::Generic) {
+        GenericSortOrder(keys.data(), n, ViewOf(point), order, out.data());
+        return out;
+    }
+    PodBuffer<SortItem> items, spare;
+    SortItem *item = items.appendUninitialised(n);
+    for (uint32_t i = 0; i < n; ++i)
+        item[i] = {NumericSortKey(keys[i], ViewOf(point), order), i};
+    RadixSort(items, spare);
+    for (uint32_t i = 0; i < n; ++i)
+        out[i] = items[i].row;
+    return out;
+}
+
+RankedList RankSummits(Database &db, const QueryOptions &options, const QString &title,
+                       const ProgressHooks &progress)
+{
+    RankedList list;
+    list.header = RunQueryListHeader(options.miles);
+    list.header.title = title;
+    RowCollector rows(6);
+    const QueryResult result = RunQuery(db, options, progress, [&](const Utf8Row &row) {
+        rows.add(row);
+    });
+    list.notMeasured = result.notMeasured;
+    list.rows = ToListed(list.header, rows.sorted(kRunQueryOrder));
+    for (size_t i = 0; i < list.rows.size(); ++i)
+        list.rows[i].position = QString::number(i + 1);
+    return list;
+}
+
+RankedList RankNeighbours(Database &db, const NeighbourCodes &codes, const QueryOptions &options,
+                          const BearingMode &bearing, const ProgressHooks &progress)
+{
+    RankedList list;
+    list.header = NeighboursListHeader(options.miles);
+    RowCollector rows(6);
+    list.neighbours = ComputeNeighbours(db, codes, options, bearing, progress,
+                                        [&](const Utf8Row &row) { rows.add(row); });
+    list.header.title = list.neighbours.caption;
+    list.notMeasured = list.neighbours.notMeasured;
+    list.rows = ToListed(list.header, rows.sorted(kNeighboursOrder));
+    return list;
+}
+
+bool SplitReference(const QString &reference, NeighbourCodes &codes)
+{
+    const int slash = int(reference.indexOf(QLatin1Char('/')));
+    const int dash = int(reference.indexOf(QLatin1Char('-'), slash + 1));
+    if (slash <= 0 || dash < 0)
+        return false;
+    // The same parts the main window puts in the neighbours window's labels.
+    codes.association = AssociationPart(reference);
+    codes.region = RegionPart(reference);
+    codes.number = SummitNumberPart(reference);
+    return true;
+}
+
+double CellNumber(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray point = LocaleDecimalPointUtf8();
+    double value = 0;
+    if (ParseCellNumber(ViewOf(utf8), ViewOf(point), &value))
+        return value;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+void AddPositions(Database &db, std::vector<ListedSummit> &rows)
+{
+    std::vector<QString> references;
+    references.reserve(rows.size());
+    for (const ListedSummit &row : rows)
+        references.push_back(row.reference);
+    std::vector<std::optional<double>> altitudes;
+    const std::vector<std::optional<LatLon>> positions =
+        SummitPositions(db, references, &altitudes);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].wgs84 = positions[i];
+        // The list's own altitude text when it shows one (the neighbours),
+        // else the summit's stored altitude (Run Query's list has none).
+        const double shown = rows[i].altitude.isEmpty() ? NAN : CellNumber(rows[i].altitude);
+        if (std::isfinite(shown))
+            rows[i].altitudeMetres = shown;
+        else if (rows[i].altitude.isEmpty())
+            rows[i].altitudeMetres = altitudes[i];
+    }
+}
+
+} // namespace velk

@@ -1,0 +1,79 @@
+// A ranking or neighbours list as the list windows show it, without a
+// window: the computation's rows (RunQuery, ComputeNeighbours) put in the
+// windows' order, Run Query's numbered, each with its position when known.
+// The main window and `velkdb rank` share the computation, the order and
+// the texts through this.
+#pragma once
+
+#include "core/export/listexport.h"
+#include "core/lists/cellsort.h"
+#include "core/lists/neighbours.h"
+#include "core/lists/runquery.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace velk {
+
+// The order a list window puts the computation's rows in: one column's
+// cells, stable (rows with equal keys keep the order they were found in).
+struct ListOrder {
+    int column;
+    SortKind kind;
+    Qt::SortOrder order;
+};
+
+// Run Query: best points per distance first.
+inline constexpr ListOrder kRunQueryOrder{5, SortKind::Numeric, Qt::DescendingOrder};
+// The neighbours: nearest first.
+inline constexpr ListOrder kNeighboursOrder{4, SortKind::Numeric, Qt::AscendingOrder};
+
+// The order of `keys` (UTF-8 cells, the user's decimal separator) that a
+// list grid's sort gives: out[i] is the index of the key that goes to place i.
+std::vector<uint32_t> SortedKeyOrder(const std::vector<std::string_view> &keys, SortKind kind,
+                                     Qt::SortOrder order);
+
+// The name of Run Query's one query, the title of its list.
+QString RunQueryName();
+
+// The count of summits a list leaves out for want of a grid reference or
+// points, as the main window's status bar says it.
+QString NotListedText(int count);
+
+struct RankedList {
+    ListHeader header;
+    std::vector<ListedSummit> rows;  // in the window's order
+    // Summits that pass the filters but could not be measured.
+    int notMeasured = 0;
+    // Neighbours only: what the window's labels show.
+    NeighboursResult neighbours;
+};
+
+// Run Query's list: rows best first, numbered "1".. in `position`. The
+// header's title is `title` (the query's name).
+RankedList RankSummits(Database &db, const QueryOptions &options, const QString &title,
+                       const ProgressHooks &progress = {});
+
+// The neighbours list of the summit `codes` names, nearest first, titled
+// with the window's caption ("Local to ..."). neighbours.found is false when
+// the summit is not in the database.
+RankedList RankNeighbours(Database &db, const NeighbourCodes &codes, const QueryOptions &options,
+                          const BearingMode &bearing, const ProgressHooks &progress = {});
+
+// Splits "ASSOC/REGION-NUMBER" into its codes; false when the text lacks the
+// "/" or the "-" after it.
+bool SplitReference(const QString &reference, NeighbourCodes &codes);
+
+// Gives each row its WGS84 position (SummitPositions) and its altitude in
+// metres: the number its altitude text shows, or for a list without that
+// column the summit's stored altitude. Throws DbError.
+void AddPositions(Database &db, std::vector<ListedSummit> &rows);
+
+// The number a cell text shows (the user's decimal separator or "."; "∞"
+// is infinity); NaN when it shows none.
+double CellNumber(const QString &text);
+
+} // namespace velk

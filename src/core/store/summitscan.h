@@ -1,0 +1,224 @@
+// The summit list shared by Run Query and the neighbours: the planner's
+// options, the seasonal bonus test, and one pass over every summit with its
+// association's bonus rule that drops what the options exclude.
+#pragma once
+
+#include "core/geo/datetext.h"
+#include "core/geo/home.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace velk {
+
+class Database;
+class GeodesicPrefetch;
+class GeodesicWarmup;
+
+// ---------------------------------------------------------------------------
+// Seasonal bonus
+
+// Three-valued truth: a comparison with an empty (null) value is Unknown.
+// Unknown and False is False, Unknown or True is True, otherwise Unknown.
+enum class Truth { False, Unknown, True };
+Truth operator&&(Truth a, Truth b);
+Truth operator||(Truth a, Truth b);
+
+// An association's bonus rule as stored; an empty value is std::nullopt.
+struct BonusRule {
+    std::optional<double> height;
+    std::optional<DayMonth> start;  // only the day and month count
+    std::optional<DayMonth> end;
+};
+
+// The date part and the height part of the bonus test, as written:
+//   alt >= height  and  ( (D >= start day and M >= start month)
+//                         or M < end month
+//                         or (M = end month and D <= end day) )
+// with D, M the day and month of the activation date. This is not a plain
+// "between start and end" test: for 15 Nov to 15 Mar, 5 Dec fails (5 < 15 and
+// December is not before March) while 20 Dec passes.
+Truth SeasonalBonusTest(std::optional<double> alt, const BonusRule &rule, int day, int month);
+
+// The bonus applies when the option is on and the test is True (Unknown
+// means no bonus).
+bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRule &rule,
+                          const QDate &activation);
+
+// ---------------------------------------------------------------------------
+// Options and the summit scan
+
+struct QueryOptions {
+    QString homeNgr;            // Run Query only: the QTH as stored (see ParseHome)
+    bool miles = false;         // distances in miles, else km
+    QDate activationDate;       // its year for the activated test, day/month for the bonus
+    bool includeOutOfBounds = true;
+    bool includeActivated = false;
+    bool limitOn = false;
+    double limit = 0;           // in the current unit
+    bool bonusOn = true;
+    // Run Query only: geodesics from the home worked out before the run,
+    // taken when started from the same home on the same file (may be null).
+    GeodesicWarmup *warmup = nullptr;
+};
+
+// Progress of a long scan: `begin` with the number of summit records once
+// the statement has returned its first row, then `step` every 16 records.
+struct ProgressHooks {
+    std::function<void(int maximum)> begin;
+    std::function<void(int value)> step;
+};
+
+// The cell texts of one list row as UTF-8, valid only while the row is
+// being handed on (they point into the statement's row and small buffers).
+using Utf8Row = std::array<std::string_view, 6>;
+
+// One summit row that passed the out-of-bounds and activated filters and can
+// be measured. The texts are UTF-8 and valid during the visit only.
+struct SummitRecord {
+    int row = 0;  // its place among the statement's rows, from 0
+    std::string_view reference;
+    std::string_view name;      // empty for a missing name
+    std::string_view location;  // as stored; empty when missing
+    // Where the summit is: on the grid when its LOCATION is 8 characters,
+    // with a WGS84 position when its row holds LATITUDE and LONGITUDE (in
+    // range). At least one of the two.
+    Place place;
+    double points = 0;
+    std::optional<double> alt;
+    // The seasonal bonus applies: the option is on and the test is True for
+    // the activation date (SeasonalBonusApplies).
+    bool bonus = false;
+};
+
+struct ScanSummary {
+    bool statementHadRows = false;
+    int records = 0;       // rows of the summit statement
+    // Left out: no reference, no points, or neither an 8-character grid
+    // reference nor a position.
+    int notMeasured = 0;
+};
+
+// Runs the summit statement once (SUMMITS joined with ASSOCIATIONS) and
+// visits, in the order the database returns them, the rows that pass the
+// filters. Rows the options exclude are skipped silently; rows that would be
+// listed but cannot be measured (reference or points missing; neither a
+// location of exactly 8 characters nor a latitude and longitude) are skipped
+// and counted. The positions are read when SUMMITS has the LATITUDE and
+// LONGITUDE columns (an older database has neither; checked once per scan),
+// unless the last scan of the same connection found every one of them
+// empty and nothing has changed in the database since.
+// Throws DbError when the database fails.
+ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+                        const std::function<void(const SummitRecord &)> &visit);
+
+// ---------------------------------------------------------------------------
+// Measuring from one origin
+
+// What a computation knows of one listed summit beyond its cells: where it
+// is and how far, for a map or an exporter.
+struct MeasuredSummit {
+    // The summit as read: on the grid and/or with its WGS84 position. A
+    // summit measured by the grid rule may have no position (its row has
+    // none); GridReferenceToWgs84 of its location gives one.
+    Place place;
+    double distance = 0;  // in the list's unit (km, or miles), as listed
+    // Degrees from the origin, [0, 360): from grid north for the grid rule,
+    // from true north for the geodesic.
+    double bearing = 0;
+};
+
+// Measures summits from one origin (the home, or the chosen summit of the
+// neighbours) by the distance rule of Measure: both on the grid, the grid
+// distance and bearing, identical to the grid functions' doubles; otherwise
+// the geodesic on WGS84. A grid origin is converted to WGS84 once, when the
+// first summit needs the geodesic.
+class SummitMeasurer {
+public:
+    // Kept: the geodesics to summit positions are kept after the list is
+    // made (on this thread, for this origin, until another origin uses the
+    // memo), by the summit's row, so that the next list from the same origin
+    // looks them up. For Run Query, whose home rarely changes between runs.
+    enum class Memo { None, Kept };
+    // Bearings measured, or left at 0 for a list that shows none: the grid
+    // rule then spares an arc tangent a summit (a geodesic gives its
+    // bearing anyway).
+    enum class Bearings { Measured, NotNeeded };
+
+    SummitMeasurer(const Place &origin, bool miles, Memo memo = Memo::None,
+                   Bearings bearings = Bearings::Measured);
+    ~SummitMeasurer();
+    SummitMeasurer(const SummitMeasurer &) = delete;
+    SummitMeasurer &operator=(const SummitMeasurer &) = delete;
+
+    // With the memo kept: when the first summit that needs a geodesic is
+    // not in the memo and the memo does not hold this origin's list (a first
+    // run), starts threads that solve geodesics ahead of the scan, each on
+    // a connection of its own to `db`, so that the processor cores share
+    // the work (one thread where there are two cores, up to three where
+    // there are more). A list measured wholly by the grid rule starts none.
+    // The rows and their order are the same either way. Call before the
+    // scan, with a database that outlives this object; the threads end with
+    // this object. A database that fails here only leaves the scan to
+    // measure everything itself. A `warmup` started from this very origin
+    // on the same file (GeodesicWarmup::serves) is taken instead of new
+    // threads: its finished geodesics are looked up, its threads go on
+    // beside the scan. It must outlive this object; any other is passed by.
+    void prefetchFrom(Database &db, GeodesicWarmup *warmup = nullptr);
+
+    // Distance in the list's unit and bearing into `out` (place included).
+    // `row`: the summit's SummitRecord::row, under which the memo keeps it
+    // (-1: not kept). False when the two cannot be measured (a conversion
+    // fails).
+    bool measure(const Place &summit, MeasuredSummit &out, int row = -1);
+
+    // True when the summit lies surely farther than `limit` (in the list's
+    // unit) and need not be measured for a list limited to it; a quick bound
+    // that never drops a summit within the limit. False when it cannot tell.
+    bool surelyBeyond(const Place &summit, double limit);
+
+private:
+    bool originPosition();
+    void startPrefetch(int row);
+
+    Place m_origin;
+    bool m_miles;
+    bool m_memo;
+    bool m_bearings;
+    bool m_originTried = false;
+    Database *m_prefetchDb = nullptr;  // until the threads are started or refused
+    std::unique_ptr<GeodesicPrefetch> m_prefetch;  // threads of this list's own
+    GeodesicPrefetch *m_ahead = nullptr;            // those, or a warm-up's
+};
+
+// The home of Run Query from the stored QTH in any of its forms
+// (ParseHome). A text that is no home is read as the planner always read
+// it: NgrToKm of the text, the grid origin (0, 0) when it is not 8
+// characters.
+Place QueryHomePlace(const QString &qth);
+
+// True when SUMMITS has both LATITUDE and LONGITUDE (letter case ignored).
+// Throws DbError when the database fails.
+bool SummitsHavePositions(Database &db);
+
+// The main statement of Run Query and the neighbours list, and the same with
+// the summit's position (LATITUDE, LONGITUDE) as two more columns, for a
+// database that has them.
+extern const char *const kSummitStatement;
+extern const char *const kSummitStatementWithPositions;
+
+// Column order of both statements.
+struct SummitColumn {
+    enum : int {
+        kReference, kName, kLocation, kPoints, kAlt, kBonusStart, kBonusEnd, kBonusHeight,
+        kOutOfBounds, kLatitude, kLongitude
+    };
+};
+
+} // namespace velk

@@ -1,0 +1,93 @@
+#include "core/text/textcheck.h"
+
+#include "core/geo/geo.h"
+#include "core/import/importer.h"
+#include "core/store/schema.h"
+
+#include <cmath>
+
+namespace velk {
+
+ControlCharacter FindControlCharacter(const char *s, qsizetype n)
+{
+    int characters = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) != 0x80)
+            ++characters;
+        if (c < 0x20 || c == 0x7F)
+            return {characters, c};
+        if (c == 0xC2 && i + 1 < n) {
+            const auto next = static_cast<unsigned char>(s[i + 1]);
+            if (next >= 0x80 && next <= 0x9F)
+                return {characters, next};
+        }
+    }
+    return {};
+}
+
+QString DescribeControlCharacter(const ControlCharacter &found)
+{
+    return QStringLiteral("holds the control character U+%1 at character %2")
+        .arg(QString::number(uint(found.code), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+        .arg(found.position);
+}
+
+int CharacterCount(const QString &text)
+{
+    int count = 0;
+    for (const QChar c : text)
+        if (!c.isLowSurrogate())
+            ++count;
+    return count;
+}
+
+std::optional<qint64> WholeNumberOfText(const QByteArray &raw)
+{
+    const QByteArray t = raw.trimmed();
+    bool ok = false;
+    const qint64 whole = t.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double d = t.toDouble(&ok);
+    if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18)
+        return qint64(d);
+    return std::nullopt;
+}
+
+namespace {
+
+int fieldLimit(const char *table, const char *field)
+{
+    const schema::TableDef *t = schema::FindTable(QLatin1String(table));
+    const schema::FieldDef *f = t ? schema::FindField(*t, QLatin1String(field)) : nullptr;
+    return f ? f->maxLength : 0;
+}
+
+} // namespace
+
+int MaxAssociationCodeLength()
+{
+    static const int limit = fieldLimit("ASSOCIATIONS", "ASSOCIATION");
+    return limit;
+}
+
+int MaxAssociationNameLength()
+{
+    static const int limit = fieldLimit("ASSOCIATIONS", "NAME");
+    return limit;
+}
+
+QString NameProblem(const QString &name, int maxLength)
+{
+    const int length = CharacterCount(name);
+    if (maxLength > 0 && length > maxLength)
+        return QStringLiteral("has %1; at most %2 fit")
+            .arg(CountOf(length, "character", "characters"))
+            .arg(maxLength);
+    const QByteArray utf8 = name.toUtf8();
+    const ControlCharacter found = FindControlCharacter(utf8.constData(), utf8.size());
+    return found.position ? DescribeControlCharacter(found) : QString();
+}
+
+} // namespace velk

@@ -1,0 +1,158 @@
+#include "ui/map/listmaplink.h"
+
+#include "core/lists/ranking.h"
+#include "core/store/dberror.h"
+#include "ui/map/mapwindow.h"
+#include "ui/output/listfileexport.h"
+#include "ui/widgets/listgrid.h"
+#include "ui/widgets/listgridmodel.h"
+#include "ui/widgets/messagebox.h"
+
+#include <QItemSelectionModel>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velk {
+
+namespace {
+
+// Points per distance: the list's own text when it has the column, else
+// points over distance (a summit at distance 0 the best there is).
+double PointsPerDistance(const ListedSummit &row)
+{
+    if (!row.pointsPerDistance.isEmpty())
+        return CellNumber(row.pointsPerDistance);
+    const double points = CellNumber(row.points);
+    const double distance = CellNumber(row.distance);
+    if (!std::isfinite(points) || !std::isfinite(distance))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (distance > 0)
+        return points / distance;
+    return points > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+} // namespace
+
+bool GridSummitsWithPositions(QWidget *parent, const ListGrid &grid, const ListHeader &header,
+                              Database *db, std::vector<ListedSummit> &rows)
+{
+    rows = GridListRows(grid, header, GridRowRange{1, grid.rowCount() - 1});
+    if (!db)
+        return true;
+    try {
+        AddPositions(*db, rows);
+    } catch (const DbError &e) {
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, parent);
+        return false;
+    }
+    return true;
+}
+
+MapContent ListMapContent(const std::vector<ListedSummit> &rows, const ListMapFrame &frame)
+{
+    MapContent content;
+    content.title = frame.title;
+    content.home = frame.home;
+    content.limitKm = frame.limitKm;
+    content.miles = frame.miles;
+    content.points.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ListedSummit &row = rows[i];
+        if (!row.wgs84)
+            continue;
+        MapPoint point;
+        point.position = *row.wgs84;
+        point.value = PointsPerDistance(row);
+        point.row = int(i);
+        point.reference = row.reference;
+        point.name = row.name;
+        point.points = row.points;
+        point.distance = row.distance;
+        point.bearing = row.bearing;
+        content.points.push_back(std::move(point));
+    }
+    if (frame.chosenPosition) {
+        content.hasChosen = true;
+        content.chosenPosition = *frame.chosenPosition;
+        content.chosenReference = frame.chosenReference;
+    }
+    return content;
+}
+
+ListMapLink::ListMapLink(MapWindow *map, ListGrid *grid, int referenceColumn,
+                         const std::vector<ListedSummit> &rows)
+    : QObject(map), m_map(map), m_grid(grid), m_referenceColumn(referenceColumn)
+{
+    setRows(rows);
+    connect(map, &MapWindow::dotClicked, this, &ListMapLink::dotClicked);
+    connect(map, &MapWindow::dotActivated, this, &ListMapLink::dotActivated);
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ListMapLink::showGridSelection);
+    showGridSelection();
+}
+
+void ListMapLink::setRows(const std::vector<ListedSummit> &rows)
+{
+    m_references.clear();
+    m_references.reserve(rows.size());
+    m_rowOfReference.clear();
+    m_rowOfReference.reserve(qsizetype(rows.size()));
+    for (const ListedSummit &row : rows) {
+        m_rowOfReference.insert(row.reference, int(m_references.size()));
+        m_references.push_back(row.reference);
+    }
+}
+
+void ListMapLink::showGridSelection()
+{
+    if (!m_map || !m_grid)
+        return;
+    const int top = std::max(1, std::min(m_grid->currentRow(), m_grid->selectionEndRow()));
+    const int bottom =
+        std::min(m_grid->rowCount() - 1, std::max(m_grid->currentRow(), m_grid->selectionEndRow()));
+    std::vector<int> rows;
+    const ListGridModel &model = *m_grid->gridModel();
+    for (int r = top; r <= bottom; ++r) {
+        const auto found = m_rowOfReference.constFind(model.cell(r, m_referenceColumn));
+        if (found != m_rowOfReference.constEnd())
+            rows.push_back(found.value());
+    }
+    // A click on a dot has just selected its row: the map need not move.
+    if (m_selecting && rows.size() == 1) {
+        m_map->scene().setSelectedRows(rows);
+        m_map->canvas()->refresh();
+        return;
+    }
+    m_map->setSelectedRows(rows);
+}
+
+void ListMapLink::dotClicked(int row)
+{
+    if (!m_grid || row < 0 || row >= int(m_references.size()))
+        return;
+    const QString &reference = m_references[size_t(row)];
+    const ListGridModel &model = *m_grid->gridModel();
+    for (int r = 1; r < m_grid->rowCount(); ++r) {
+        if (model.cell(r, m_referenceColumn) == reference) {
+            m_selecting = true;
+            m_grid->setCurrentRow(r);
+            m_grid->scrollTo(model.index(r, m_referenceColumn));
+            m_selecting = false;
+            return;
+        }
+    }
+}
+
+void ListMapLink::dotActivated(int row)
+{
+    if (row < 0 || row >= int(m_references.size()) || !activated)
+        return;
+    // The handler may open a window with its own event loop, or replace
+    // this list: it gets its own copy of the reference.
+    const QString reference = m_references[size_t(row)];
+    activated(reference);
+}
+
+} // namespace velk

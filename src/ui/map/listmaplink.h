@@ -1,0 +1,82 @@
+// A list window's map: the map content of its list, and the link that keeps
+// map and grid in step. Selecting rows in the grid rings their dots;
+// clicking a dot selects its row; double-clicking a dot hands its reference
+// to the window (which lists its neighbours).
+//
+// The link knows the summits by reference, not by grid row, so that the
+// user may sort the grid while the map is open.
+#pragma once
+
+#include "core/export/listexport.h"
+#include "core/geo/home.h"
+#include "ui/map/mapcontent.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velk {
+
+class Database;
+class ListGrid;
+class MapWindow;
+
+// Every summit of a list grid (below its titles), with its position from
+// `db` (when given). False, the message shown over `parent`, when the
+// database fails.
+bool GridSummitsWithPositions(QWidget *parent, const ListGrid &grid, const ListHeader &header,
+                              Database *db, std::vector<ListedSummit> &rows);
+
+// What a list's map shows beside its rows.
+struct ListMapFrame {
+    QString title;  // after "Map - " in the caption
+    HomeLocation home;
+    double limitKm = 0;  // the limit circle around home; 0 for none
+    bool miles = false;
+    // A neighbours list: the summit it is measured from.
+    QString chosenReference;
+    std::optional<LatLon> chosenPosition;
+};
+
+// The map content of listed summits (with their positions, see
+// AddPositions): one dot per summit with a position, coloured by its points
+// per distance (the list's own column, or points / distance in a list
+// without one), its row the summit's index in `rows`. Summits without a
+// position are left off.
+MapContent ListMapContent(const std::vector<ListedSummit> &rows, const ListMapFrame &frame);
+
+class ListMapLink : public QObject {
+    Q_OBJECT
+public:
+    // Links `map` (which owns the link) to `grid`, whose column
+    // `referenceColumn` holds the references; `rows` are the summits the
+    // map's dots were made from.
+    ListMapLink(MapWindow *map, ListGrid *grid, int referenceColumn,
+                const std::vector<ListedSummit> &rows);
+
+    // A new list on the same map and grid.
+    void setRows(const std::vector<ListedSummit> &rows);
+
+    // Called with a summit's reference when its dot is double-clicked.
+    std::function<void(const QString &reference)> activated;
+
+    // The grid's selection onto the map now (also done on every change).
+    void showGridSelection();
+
+private:
+    void dotClicked(int row);
+    void dotActivated(int row);
+
+    QPointer<MapWindow> m_map;
+    QPointer<ListGrid> m_grid;
+    int m_referenceColumn;
+    std::vector<QString> m_references;    // by map row
+    QHash<QString, int> m_rowOfReference;  // and back
+    bool m_selecting = false;             // a dot click is selecting its row
+};
+
+} // namespace velk

@@ -1,0 +1,77 @@
+// The map on the screen: shows a MapScene and lets the user move about it.
+//   - wheel: zoom about the pointer; drag: pan;
+//   - + and -: zoom about the middle; arrows: pan by an eighth of the view;
+//     Home: the whole list again;
+//   - resting on a dot: its texts in a tool tip (and hover());
+//   - a click on a dot: dotClicked; a double-click: dotActivated.
+#pragma once
+
+#include "ui/map/mapscene.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <vector>
+
+namespace velk {
+
+class MapCanvas : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MapCanvas(MapScene &scene, QWidget *parent = nullptr);
+
+    MapScene &scene() { return scene_; }
+
+    // The scene changed (content, view or selection): draw it again.
+    void refresh();
+
+    // Highlights the dots of these rows. When exactly one row is given and
+    // its dot lies outside the view, the view moves to it.
+    void setSelectedRows(const std::vector<int> &rows);
+
+    // Zooms about the middle of the view (factor > 1: closer); pans by a
+    // share of the view's size; shows the whole list.
+    void zoomBy(double factor);
+    void panByShare(double right, double down);
+    void resetView();
+
+    QSize sizeHint() const override;
+
+signals:
+    void dotClicked(int row);
+    void dotActivated(int row);
+    // The dot under the pointer changed: its one-line description, or ""
+    // when the pointer left it.
+    void hovered(const QString &description);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void setHover(int dot);
+
+    MapScene &scene_;
+    QImage frame_;
+    bool frameValid_ = false;
+    int hoverDot_ = -1;
+    // A press on the map: a click unless the pointer moves away far enough
+    // to make it a drag.
+    bool pressed_ = false;
+    bool dragging_ = false;
+    QPoint pressPos_;
+    QPoint lastDragPos_;
+};
+
+} // namespace velk

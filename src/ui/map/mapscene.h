@@ -1,0 +1,178 @@
+// The map itself, apart from any window: the summits of a list projected
+// once onto the map's plane, the view (where the picture looks and how
+// close), and the drawing of one picture.
+//
+// A picture is drawn in layers: the paper, the National Grid's 100 km
+// squares (grid home), the shorelines, the distance limit's circle, the
+// dots, the selected dots, the chosen summit and the home, then the scale
+// bar and the colour legend.
+//
+// The dots are what makes a picture fast or slow: a list can hold 200,000.
+// On the screen (render) they are written straight into the picture's
+// pixels as small pre-drawn sprites, one per pixel that holds any: of the
+// dots falling on one pixel only the one with the most points per
+// distance is drawn, and dots are drawn in order of that value so that the
+// best lie on top. Their size follows how crowded the view is (3, 5 or 7
+// pixels). For a saved drawing or the printer (paint) the same dots are
+// drawn as circles with a painter.
+#pragma once
+
+#include "ui/map/coastline.h"
+#include "ui/map/mapcontent.h"
+#include "ui/map/mapview.h"
+#include "ui/map/pointindex.h"
+#include "ui/map/projection.h"
+#include "ui/map/valuescale.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace velk {
+
+class MapScene
+{
+public:
+    // coastFolder: where the shoreline files are (Coastline::DefaultFolder()).
+    explicit MapScene(const QString &coastFolder = Coastline::DefaultFolder());
+    ~MapScene();
+    MapScene(const MapScene &) = delete;
+    MapScene &operator=(const MapScene &) = delete;
+
+    // Takes a list: projects every position in one batch, orders the dots
+    // by value, indexes them and fits the view to them (at once when the
+    // picture has a size, otherwise when it gets one).
+    void setContent(MapContent content);
+
+    const QString &title() const { return title_; }
+    bool miles() const { return miles_; }
+    // Dots on the map; summits of the list without a position (none, or
+    // not a valid latitude and longitude); summits whose position the
+    // projection cannot place (beyond its reach: far from home on the
+    // grid).
+    std::size_t dotCount() const { return plane_.size(); }
+    std::size_t withoutPositionCount() const { return withoutPosition_; }
+    std::size_t beyondReachCount() const { return beyondReach_; }
+    // Why the map cannot place anything ("" when it can).
+    QString projectionError() const;
+    bool coastlineAvailable() const;
+    const MapProjection &projection() const { return *projection_; }
+    const ValueScale &scale() const { return scale_; }
+    PlanePoint homePlane() const { return home_; }
+
+    // --- The view ---------------------------------------------------------
+    // The picture's size in pixels; the centre and zoom stay.
+    void setSize(const QSize &size);
+    const MapView &view() const { return view_; }
+    void setView(const PlanePoint &centre, double metresPerPixel);
+    // The whole list in view (the view a map opens with): home, the chosen
+    // summit, the limit's circle and the dots (the 1st to 99th percentile
+    // each way, so that a few far-flung summits do not shrink the rest).
+    void fitAll();
+    // Zooms by `factor` (> 1 closer) keeping the plane point under `pixel`
+    // where it is.
+    void zoomAbout(const QPointF &pixel, double factor);
+    // Moves the picture's content by `pixels` (as a drag does).
+    void panBy(const QPointF &pixels);
+    // Limits of the zoom, metres per pixel.
+    static constexpr double kClosest = 0.5;
+    static constexpr double kFurthest = 100000;
+
+    // --- Pictures ---------------------------------------------------------
+    // Draws the view into `image`, made the view's size (RGB32) if it is
+    // not. The screen's way: fast.
+    void render(QImage &image);
+    // Draws `view` with a painter whose device has `deviceScale` device
+    // pixels to one view pixel (the painter already scaled so). The way to
+    // a drawing (SVG) or a printer: every mark is a shape.
+    void paint(QPainter &painter, const MapView &view, double deviceScale);
+
+    // --- Dots -------------------------------------------------------------
+    // The dot under a pixel of the last rendered view: the nearest within
+    // its drawn size (of equals, the one drawn on top); -1 for none.
+    int dotAt(const QPointF &pixel) const;
+    int rowOf(int dot) const;
+    // The dot of a row; -1 when the row has none on the map.
+    int dotOfRow(int row) const;
+    PlanePoint dotPlane(int dot) const;
+    QRgb dotColour(int dot) const;
+    // The dot's texts on one line ("G/LD-001 Scafell Pike, 10 points,
+    // 12.345 km, 45.0") and as rich text for a tool tip, one per line.
+    QString describe(int dot) const;
+    QString describeRich(int dot) const;
+
+    // Marks the dots of these rows as selected (drawn larger and ringed).
+    void setSelectedRows(const std::vector<int> &rows);
+    std::vector<int> selectedRows() const;
+
+    // The radius of the dots in the last rendered view, pixels.
+    double dotRadius() const;
+
+    // The picture's colours, for the window's own marks and for tests.
+    static QRgb paperColour();
+
+private:
+    struct Survivor
+    {
+        int x;
+        int y;
+        std::uint32_t dot;
+    };
+    enum Size { kSmall, kMedium, kLarge, kSelected, kSizeCount };
+
+    void collect(const MapView &view, const std::vector<std::uint32_t> *only,
+                 std::vector<Survivor> &out, Size *size);
+    void drawUnderlay(QPainter &painter, const MapView &view, double deviceScale);
+    void drawOverlay(QPainter &painter, const MapView &view);
+    void drawGridSquares(QPainter &painter, const MapView &view);
+    void drawLimit(QPainter &painter, const MapView &view);
+    void drawScaleBar(QPainter &painter, const MapView &view);
+    void drawLegend(QPainter &painter, const MapView &view);
+    QString text(int dot, int field) const;
+
+    QString coastFolder_;
+    std::unique_ptr<MapProjection> projection_;
+    std::unique_ptr<Coastline> coastline_;
+    QString title_;
+    bool miles_ = false;
+    std::size_t withoutPosition_ = 0;
+    std::size_t beyondReach_ = 0;
+
+    // The dots in drawing order (ascending value).
+    std::vector<PlanePoint> plane_;
+    std::vector<std::uint8_t> step_;
+    std::vector<int> row_;
+    QByteArray texts_;                    // UTF-8, five texts a dot
+    std::vector<std::uint32_t> textStart_; // 5 * dotCount() + 1 offsets
+    std::vector<std::pair<int, std::uint32_t>> rowDots_; // sorted by row
+    PointIndex index_;
+    ValueScale scale_;
+    std::vector<std::uint32_t> selected_; // ascending dots
+
+    PlanePoint home_;
+    bool homePlaced_ = false;
+    bool hasChosen_ = false;
+    PlanePoint chosen_;
+    QString chosenReference_;
+    double limitMetres_ = 0;
+
+    MapView view_;
+    bool fitPending_ = true;
+    Size lastSize_ = kLarge;
+
+    // Scratch of one picture.
+    std::vector<std::uint8_t> taken_;
+    std::vector<std::uint8_t> taken5_;
+    std::vector<std::uint8_t> taken7_;
+    std::vector<Survivor> survivors_;
+};
+
+} // namespace velk

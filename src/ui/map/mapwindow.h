@@ -1,0 +1,76 @@
+// The map window: a list's summits on a map, with File > Save Map Image...
+// (PNG or SVG) and File > Print... (the map on one page), and a View menu
+// for the zoom. A list window opens it with ShowMap and keeps it in step
+// through its signals and setSelectedRows.
+#pragma once
+
+#include "ui/map/mapcanvas.h"
+#include "ui/map/mapcontent.h"
+#include "ui/map/mapscene.h"
+
+#include <QMainWindow>
+
+#include <vector>
+
+class QLabel;
+class QPrinter;
+
+namespace velk {
+
+class MapWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // coastFolder: where the shoreline files are; the default is Debian's.
+    explicit MapWindow(MapContent content, QWidget *parent = nullptr,
+                       const QString &coastFolder = Coastline::DefaultFolder());
+    ~MapWindow() override;
+
+    MapScene &scene() { return scene_; }
+    MapCanvas *canvas() { return canvas_; }
+
+    // Shows a new list (the window stays where it is).
+    void setContent(MapContent content);
+    // Highlights the dots of these rows (the list's selection).
+    void setSelectedRows(const std::vector<int> &rows);
+
+    // Writes the map as it is in the window: PNG, or SVG when `path` ends in
+    // ".svg" (any case). The file appears whole or not at all. False, with
+    // the reason in *error, when it cannot be written.
+    bool saveImage(const QString &path, QString *error = nullptr);
+    // Prints the map on one page of `printer`: the window's view, as large
+    // as the page allows. False, with the reason in *error, when the
+    // printer cannot start.
+    bool printTo(QPrinter &printer, QString *error = nullptr);
+
+    // The texts of the status bar: what the pointer rests on (or the
+    // summits left off the map), and the note when the shorelines are not
+    // installed ("" otherwise).
+    QString statusText() const;
+    QString coastlineNote() const;
+
+signals:
+    void dotClicked(int row);
+    void dotActivated(int row);
+
+private:
+    void saveImageAsked();
+    void printAsked();
+    void showStatus(const QString &hovered);
+    void updateTitle();
+
+    MapScene scene_;
+    MapCanvas *canvas_ = nullptr;
+    QLabel *status_ = nullptr;
+    QLabel *coastNote_ = nullptr;
+    QString idleStatus_;
+};
+
+// Opens a map window on a list, owned by `parent` (deleted with it, or when
+// closed), and shows it without blocking, so that the list stays usable.
+// The caller connects its signals (dotClicked, dotActivated) and feeds it
+// the list's selection.
+MapWindow *ShowMap(MapContent content, QWidget *parent);
+
+} // namespace velk

@@ -1,0 +1,145 @@
+// The neighbours window: one chosen summit (association, region, reference
+// and name, grid reference, points) and, in its grid, the summits around it
+// with altitude, points, distance and bearing, nearest first.
+//
+// The main window fills it (MainWindow::listNeighbours, through showSummit,
+// neighboursGrid and setResult) and shows it modally with exec(). File > eXit
+// hides it and it keeps its labels and list; closing it from the title bar
+// discards its contents, and the next use loads it again (load() runs anew).
+// The window reads the main window's state (units) through its owner.
+#pragma once
+
+#include <QByteArray>
+#include "core/export/listexport.h"
+#include "core/lists/neighbours.h"
+#include "ui/map/listmaplink.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace velk {
+
+class ListGrid;
+class MainWindow;
+class ProgressDisplay;
+class MapWindow;
+
+class NeighboursWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit NeighboursWindow(MainWindow *owner);
+    ~NeighboursWindow() override;
+
+    MainWindow *owner() const { return m_owner; }
+
+    // Opens where and as large as it was last closed from the title bar,
+    // with one title row of six column titles in its grid (the distance
+    // title follows the owner's units). Runs again after each such close.
+    void load();
+    // True from load() until the window is closed from its title bar.
+    bool isLoaded() const { return m_loaded; }
+
+    // --- the list, as the main window fills it ---
+    // Before the computation: shows the chosen summit's association code,
+    // region code and summit number, taken from its reference (AssociationPart,
+    // RegionPart, SummitNumberPart).
+    void showSummit(const QString &reference);
+    // The codes showSummit last showed; the computation measures from them.
+    const NeighbourCodes &chosenSummit() const { return m_chosenCodes; }
+    // After the computation: the association and region names, the summit's
+    // reference and name, its grid reference (or position) and points, and
+    // the caption ("Local to ..."), which also titles the list. `miles`
+    // gives the distance column of an exported list; the list is named
+    // after the chosen summit.
+    void setResult(const NeighboursResult &result, bool miles);
+    // The grid the computation writes its rows into.
+    ListGrid *neighboursGrid() const { return m_neighboursGrid; }
+    // The list's columns and title, and the summit it is measured from, as
+    // setResult last gave them.
+    const ListHeader &listHeader() const { return m_listHeader; }
+    const QString &chosenReference() const { return m_chosenReference; }
+
+    // --- commands ---
+    void hideKeepingList();   // File > eXit: hides the window; it stays loaded
+    // Printing and copying the list (neighbourswindow_output.cpp); the
+    // printed listing is headed by the window's caption.
+    void printList();
+    void printSetup();
+    void copySelection();
+    // Writes the list (or its selected rows) to a file.
+    void exportList();
+    // Opens the map of the list (neighbourswindow_map.cpp); refreshMap
+    // shows a new list on a map that is open.
+    void showMap();
+    void refreshMap();
+    MapWindow *mapWindow() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct LabelPlace;
+    static const std::vector<LabelPlace> &labelPlaces();
+
+    void createMenus();
+    void loadList();
+    void unload();
+    // Grid size and column widths from the window's outer size.
+    void layoutGrid();
+    void rememberMouseButton(Qt::MouseButton button);
+    void onGridDoubleClicked();  // sorts by a column title
+
+    MainWindow *m_owner;
+    QWidget *m_client = nullptr;  // the area below the menu bar
+
+    // --- controls (places and sizes in twips, see the constructor) ---
+    QLabel *m_associationCaption = nullptr;  // "Association"
+    QLabel *m_associationCode = nullptr;
+    QLabel *m_associationName = nullptr;
+    QLabel *m_regionCaption = nullptr;       // "Region"
+    QLabel *m_regionCode = nullptr;
+    QLabel *m_regionName = nullptr;
+    QLabel *m_summitCaption = nullptr;       // "Summit"
+    QLabel *m_summit = nullptr;  // summit number on entry; reference and name after the computation
+    QLabel *m_gridReferenceCaption = nullptr;  // "NGR"
+    QLabel *m_gridReference = nullptr;
+    QLabel *m_pointsCaption = nullptr;       // "Points"
+    QLabel *m_points = nullptr;              // points of the chosen summit
+    ListGrid *m_neighboursGrid = nullptr;
+    ProgressDisplay *m_progress = nullptr;   // hidden; used while copying
+
+    // --- menus ---
+    QMenuBar *m_menuBar = nullptr;
+    QMenu *m_fileMenu = nullptr, *m_editMenu = nullptr, *m_toolsMenu = nullptr;
+    QAction *m_exportAction = nullptr, *m_printAction = nullptr, *m_printSetupAction = nullptr;
+    QAction *m_exitAction = nullptr, *m_copyAction = nullptr, *m_mapAction = nullptr;
+
+    NeighbourCodes m_chosenCodes;
+    ListHeader m_listHeader;
+    QString m_chosenReference;
+    // Button of the last mouse release over the grid; none until the first.
+    Qt::MouseButton m_lastGridButton = Qt::NoButton;
+
+    bool m_loaded = false;
+    QSize m_frameSize;        // what the outer size adds to the inner one
+    QByteArray m_lastGeometry;  // place and size when last closed from the title bar
+    QPointer<MapWindow> m_map;
+    QPointer<ListMapLink> m_mapLink;
+};
+
+} // namespace velk

@@ -1,0 +1,106 @@
+#include "ui/planner/databasefile.h"
+
+#include "core/store/database.h"
+#include "ui/widgets/messagebox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace velk {
+
+QString UserDatabaseFile()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(folder).filePath(kDatabaseFileName);
+}
+
+DatabaseChoice ChooseDatabaseFile(const QString &commandLineFile)
+{
+    if (!commandLineFile.isEmpty())
+        return {commandLineFile, false};
+    const QFileInfo here(kDatabaseFileName);
+    if (here.exists() || here.isSymLink())
+        return {kDatabaseFileName, false};
+    return {UserDatabaseFile(), true};
+}
+
+QString WindowTitleFor(const QString &databaseFile)
+{
+    QString path = QFileInfo(databaseFile).absoluteFilePath();
+    const QString home = QDir::homePath();
+    if (home != QLatin1String("/") && path.startsWith(home + QLatin1Char('/')))
+        path = QLatin1Char('~') + path.mid(home.size());
+    return QStringLiteral("VELK Planner - ") + QDir::toNativeSeparators(path);
+}
+
+namespace {
+
+// Makes `folder` and the folders above it that are missing. Gives the
+// topmost folder it made (empty when all were there), so that a failure
+// after it can take them away again; throws a DbError when one cannot be
+// made.
+QString MakeFolders(const QString &folder)
+{
+    QString topmostMissing;
+    for (QString f = QDir::cleanPath(folder); !QFileInfo::exists(f);
+         f = QFileInfo(f).absolutePath()) {
+        topmostMissing = f;
+        if (QFileInfo(f).absolutePath() == f)
+            break;
+    }
+    if (!topmostMissing.isEmpty() && !QDir().mkpath(folder))
+        throw DbError(QStringLiteral("Cannot make the folder '%1'")
+                          .arg(QDir::toNativeSeparators(folder)),
+                      DbError::Kind::CannotWrite);
+    return topmostMissing;
+}
+
+// Removes the empty folders from `folder` up to and including `topmost`.
+void RemoveMadeFolders(const QString &folder, const QString &topmost)
+{
+    if (topmost.isEmpty())
+        return;
+    for (QString f = QDir::cleanPath(folder);; f = QFileInfo(f).absolutePath()) {
+        if (!QDir().rmdir(f) || f == topmost)
+            break;
+    }
+}
+
+} // namespace
+
+bool OfferNewDatabase(const QString &file, QWidget *parent)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    const QString question =
+        QStringLiteral("There is no summit database yet.\n\nCreate an empty one at\n%1?").arg(shown);
+    if (ShowMessage(question, MessageButtons::YesNo, kAppTitle, parent) != MessageAnswer::Ok)
+        return false;
+
+    const QString folder = QFileInfo(file).absolutePath();
+    QString madeFrom;
+    try {
+        madeFrom = MakeFolders(folder);
+        Database::CreateDatabase(file);
+    } catch (const DbError &e) {
+        RemoveMadeFolders(folder, madeFrom);
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, parent);
+        return false;
+    }
+    return true;
+}
+
+void OfferSummitListImport(QWidget *window)
+{
+    auto *import = window->findChild<QAction *>(kImportSummitListAction);
+    if (!import || !import->isEnabled())
+        return;
+    const QString question =
+        QStringLiteral("The new database holds no summits yet.\n\nImport a summit list now?");
+    if (ShowMessage(question, MessageButtons::YesNo, kAppTitle, window) == MessageAnswer::Ok)
+        import->trigger();
+}
+
+} // namespace velk

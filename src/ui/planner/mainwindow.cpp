@@ -1,0 +1,533 @@
+#include "ui/planner/mainwindow.h"
+
+#include "core/geo/home.h"
+#include "core/lists/ranking.h"
+#include "core/lists/settings.h"
+#include "core/measure/geodesicwarmup.h"
+#include "core/store/counts.h"
+#include "core/store/summitscan.h"
+#include "ui/planner/columns.h"
+#include "ui/planner/databasefile.h"
+#include "ui/planner/homedialog.h"
+#include "ui/widgets/formattedlineedit.h"
+#include "ui/widgets/listgrid.h"
+#include "ui/widgets/messagebox.h"
+#include "ui/widgets/progressdisplay.h"
+#include "ui/widgets/twips.h"
+#include "ui/widgets/waitcursor.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace velk {
+
+namespace {
+
+const QString kQueryName = RunQueryName();
+const QString kGridTip = QStringLiteral(
+    "Double-click on data to display local summits, or on header to sort, or on position "
+    "number to flag summit as activated");
+
+// Column widths of the results grid follow its width: base widths at a grid
+// width of 7740 twips, the last column taking the rest less 350.
+const ColumnRule kResultColumns{{700, 1200, 2500, 1200, 550, 1200}, 7740, 350};
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("VELK Planner"));
+    buildControls();
+    buildMenus();
+    // Client area of 7770 x 5925 twips at the design size, menu bar aside.
+    resize(TwipsToPixelsX(7770), TwipsToPixelsY(5925) + menuBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow()
+{
+    // The child widgets outlive this part of the window: a box losing the
+    // focus while they are torn down must not call back into a dead MainWindow.
+    m_activationDateEdit->disconnect(this);
+    m_distanceLimit->disconnect(this);
+    m_warmup.reset();
+}
+
+void MainWindow::buildControls()
+{
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+
+    m_queryLabel = new QLabel(QStringLiteral("Query"), central);
+    m_queryLabel->setObjectName(QStringLiteral("queryLabel"));
+    PlaceInTwips(m_queryLabel, 120, 240, 975, 255);
+
+    m_queryChoice = new QComboBox(central);
+    m_queryChoice->setObjectName(QStringLiteral("queryChoice"));
+    m_queryChoice->setEditable(true);
+    PlaceInTwips(m_queryChoice, 840, 240, 3015, 315);
+
+    m_runQueryButton = new QPushButton(QStringLiteral("Run Query"), central);
+    m_runQueryButton->setObjectName(QStringLiteral("runQueryButton"));
+    PlaceInTwips(m_runQueryButton, 240, 1200, 1095, 375);
+    connect(m_runQueryButton, &QPushButton::clicked, this, &MainWindow::runQuery);
+
+    buildOptionsBox(central);
+
+    // The date box lies over the frame, right of "Activation Date".
+    m_activationDateEdit = new FormattedLineEdit(central);
+    m_activationDateEdit->setObjectName(QStringLiteral("activationDateEdit"));
+    m_activationDateEdit->setDisplayFormat(FormattedLineEdit::Format::DayMonthYear);
+    PlaceInTwips(m_activationDateEdit, 6120, 360, 1335, 255);
+    m_activationDateEdit->raise();
+    connect(m_activationDateEdit, &FormattedLineEdit::focusLost, this,
+            &MainWindow::commitActivationDate);
+
+    m_resultsGrid = new ListGrid(central);
+    m_resultsGrid->setObjectName(QStringLiteral("resultsGrid"));
+    PlaceInTwips(m_resultsGrid, 0, 1920, 5655, 2895);
+    m_resultsGrid->setToolTip(kGridTip);
+    connect(m_resultsGrid, &ListGrid::cellDoubleClicked, this, &MainWindow::onGridDoubleClicked);
+    connect(m_resultsGrid, &ListGrid::mouseReleased, this, &MainWindow::rememberMouseButton);
+
+    buildStatusBar();
+}
+
+// The table counts, and the progress bar that stands in for them.
+void MainWindow::buildStatusBar()
+{
+    m_statusBar = new QStatusBar(this);
+    setStatusBar(m_statusBar);
+    m_statusBar->setSizeGripEnabled(true);
+    const char *panelTexts[3] = {"Associations:", "Regions:", "Summits:"};
+    const char *panelNames[3] = {"associationCount", "regionCount", "summitCount"};
+    for (int i = 0; i < 3; ++i) {
+        m_countLabels[i] = new QLabel(QString::fromLatin1(panelTexts[i]), m_statusBar);
+        m_countLabels[i]->setObjectName(QString::fromLatin1(panelNames[i]));
+        m_countLabels[i]->setMinimumWidth(TwipsToPixelsX(2000));
+        m_statusBar->addWidget(m_countLabels[i]);
+    }
+    m_statusBar->setFixedHeight(TwipsToPixelsY(375));
+
+    m_progress = new ProgressDisplay(this, m_statusBar);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    PlaceInTwips(m_progress, 0, 5160, 6735, 255);
+}
+
+// The "Global Options" frame and the controls in it.
+void MainWindow::buildOptionsBox(QWidget *central)
+{
+    m_optionsBox = new QGroupBox(QStringLiteral("Global Options"), central);
+    m_optionsBox->setObjectName(QStringLiteral("optionsBox"));
+    PlaceInTwips(m_optionsBox, 4080, 0, 3615, 1815);
+
+    m_activationDateLabel = new QLabel(QStringLiteral("Activation Date"), m_optionsBox);
+    m_activationDateLabel->setObjectName(QStringLiteral("activationDateLabel"));
+    PlaceInTwips(m_activationDateLabel, 240, 360, 1215, 255);
+
+    m_includeOutOfBounds =
+        new QCheckBox(QStringLiteral("Include 'out of bounds' summits"), m_optionsBox);
+    m_includeOutOfBounds->setObjectName(QStringLiteral("includeOutOfBounds"));
+    PlaceInTwips(m_includeOutOfBounds, 240, 240, 2775, 195);
+    m_includeOutOfBounds->setToolTip(
+        QStringLiteral("Some summits are private property with no rights of way "
+                       "and are flagged as 'out of bounds'"));
+    m_includeOutOfBounds->setVisible(false);
+
+    m_includeActivated = new QCheckBox(QStringLiteral("Include activated summits"), m_optionsBox);
+    m_includeActivated->setObjectName(QStringLiteral("includeActivated"));
+    PlaceInTwips(m_includeActivated, 240, 720, 2175, 255);
+    m_includeActivated->setToolTip(
+        QStringLiteral("Include summits arlready activated this calendar year"));
+    connect(m_includeActivated, &QCheckBox::clicked, this, [this] {
+        Settings::SaveInt(QStringLiteral("Worked"), m_includeActivated->isChecked() ? 1 : 0);
+    });
+
+    m_seasonalBonus = new QCheckBox(QStringLiteral("Include seasonal bonus"), m_optionsBox);
+    m_seasonalBonus->setObjectName(QStringLiteral("seasonalBonus"));
+    PlaceInTwips(m_seasonalBonus, 240, 1080, 2175, 195);
+    m_seasonalBonus->setChecked(true);
+    connect(m_seasonalBonus, &QCheckBox::clicked, this, [this] {
+        Settings::SaveInt(QStringLiteral("Bonus"), m_seasonalBonus->isChecked() ? 1 : 0);
+    });
+
+    m_limitCheck = new QCheckBox(QStringLiteral("Limit to"), m_optionsBox);
+    m_limitCheck->setObjectName(QStringLiteral("limitCheck"));
+    PlaceInTwips(m_limitCheck, 240, 1440, 855, 195);
+    connect(m_limitCheck, &QCheckBox::clicked, this, [this] {
+        Settings::SaveInt(QStringLiteral("Distf"), m_limitCheck->isChecked() ? 1 : 0);
+    });
+
+    m_distanceLimit = new FormattedLineEdit(m_optionsBox);
+    m_distanceLimit->setObjectName(QStringLiteral("distanceLimit"));
+    m_distanceLimit->setDisplayFormat(FormattedLineEdit::Format::Thousands);
+    PlaceInTwips(m_distanceLimit, 1080, 1440, 735, 255);
+    connect(m_distanceLimit, &FormattedLineEdit::focusLost, this,
+            [this] { Settings::SaveText(QStringLiteral("Distl"), m_distanceLimit->typedText()); });
+
+    m_unitLabel = new QLabel(m_optionsBox);
+    m_unitLabel->setObjectName(QStringLiteral("unitLabel"));
+    PlaceInTwips(m_unitLabel, 1920, 1440, 855, 255);
+
+    // The check boxes are only 195 to 255 twips high: their boxes are drawn
+    // to fit that height, so neither box nor caption is cut.
+    m_optionsBox->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }"
+                                               "QCheckBox { spacing: %2px; }")
+                                    .arg(TwipsToPixelsY(165))
+                                    .arg(TwipsToPixelsX(75)));
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    buildFileMenu(bar);
+
+    m_editMenu = bar->addMenu(QStringLiteral("&Edit"));
+    m_copyAction = m_editMenu->addAction(QStringLiteral("&Copy"), this, &MainWindow::copyList);
+    m_copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+
+    buildToolsMenu(bar);
+
+    m_helpMenu = bar->addMenu(QStringLiteral("&Help"));
+    m_helpMenu->setSeparatorsCollapsible(false);
+    m_userGuideAction =
+        m_helpMenu->addAction(QStringLiteral("&Contents"), this, &MainWindow::showUserGuide);
+    m_userGuideAction->setShortcut(QKeySequence::HelpContents);
+    m_helpMenu->addSeparator();
+    m_aboutAction = m_helpMenu->addAction(QStringLiteral("&About"), this, &MainWindow::showAbout);
+
+    nameMenuEntries();
+}
+
+void MainWindow::buildFileMenu(QMenuBar *bar)
+{
+    m_fileMenu = bar->addMenu(QStringLiteral("&File"));
+    m_importAction =
+        m_fileMenu->addAction(QStringLiteral("Import"), this, &MainWindow::importSummits);
+    m_importAction->setEnabled(false);
+    m_fileMenu
+        ->addAction(QStringLiteral("Import Summit &List..."), this, [this] { importSummitList(); })
+        ->setObjectName(QStringLiteral("importSummitListAction"));
+    m_exportAction =
+        m_fileMenu->addAction(QStringLiteral("&Export..."), this, &MainWindow::exportList);
+    m_fileMenu->addSeparator();
+    m_printAction =
+        m_fileMenu->addAction(QStringLiteral("&Print..."), this, &MainWindow::printList);
+    m_printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_printSetupAction =
+        m_fileMenu->addAction(QStringLiteral("Printer &Setup..."), this, &MainWindow::printSetup);
+    m_fileMenu->addSeparator();
+    m_exitAction = m_fileMenu->addAction(QStringLiteral("E&xit"), this, &MainWindow::exitProgram);
+}
+
+void MainWindow::buildToolsMenu(QMenuBar *bar)
+{
+    m_toolsMenu = bar->addMenu(QStringLiteral("&Tools"));
+    m_setHomeAction =
+        m_toolsMenu->addAction(QStringLiteral("&Set QTH"), this, &MainWindow::askForHome);
+
+    m_bearingMenu = m_toolsMenu->addMenu(QStringLiteral("&Bearing"));
+    m_degreesAction = m_bearingMenu->addAction(QStringLiteral("&Degrees"));
+    m_compass8Action = m_bearingMenu->addAction(QStringLiteral("&8 point compass"));
+    m_compass16Action = m_bearingMenu->addAction(QStringLiteral("&16 point compass"));
+    for (QAction *entry : {m_degreesAction, m_compass8Action, m_compass16Action}) {
+        entry->setCheckable(true);
+        connect(entry, &QAction::triggered, this, [this, entry] { chooseBearing(entry); });
+    }
+    m_degreesAction->setChecked(true);
+
+    m_unitsMenu = m_toolsMenu->addMenu(QStringLiteral("&Units"));
+    m_kilometresAction = m_unitsMenu->addAction(QStringLiteral("&Kilometers"));
+    m_milesAction = m_unitsMenu->addAction(QStringLiteral("&Miles"));
+    m_kilometresAction->setCheckable(true);
+    m_milesAction->setCheckable(true);
+    connect(m_kilometresAction, &QAction::triggered, this, [this] { setUnits(false); });
+    connect(m_milesAction, &QAction::triggered, this, [this] { setUnits(true); });
+
+    m_neighboursAction =
+        m_toolsMenu->addAction(QStringLiteral("&Neighbours"), this, &MainWindow::showNeighbours);
+    m_neighboursAction->setEnabled(false);
+    m_mapAction = m_toolsMenu->addAction(QStringLiteral("M&ap"), this, &MainWindow::showMap);
+    m_mapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    m_toolsMenu->addSeparator();
+
+    m_maintenanceMenu = m_toolsMenu->addMenu(QStringLiteral("&Maintenance"));
+    m_activationsAction = m_maintenanceMenu->addAction(QStringLiteral("A&ctivations"), this,
+                                                       &MainWindow::editActivations);
+    m_associationsAction = m_maintenanceMenu->addAction(QStringLiteral("&Associations"), this,
+                                                        &MainWindow::editAssociations);
+    m_regionsAction =
+        m_maintenanceMenu->addAction(QStringLiteral("&Regions"), this, &MainWindow::editRegions);
+    m_summitsAction =
+        m_maintenanceMenu->addAction(QStringLiteral("&Summits"), this, &MainWindow::editSummits);
+}
+
+// Each menu and entry named as its member without m_, for whatever looks for
+// it.
+void MainWindow::nameMenuEntries()
+{
+    const std::pair<QObject *, const char *> names[] = {
+        {m_fileMenu, "fileMenu"},
+        {m_editMenu, "editMenu"},
+        {m_toolsMenu, "toolsMenu"},
+        {m_helpMenu, "helpMenu"},
+        {m_bearingMenu, "bearingMenu"},
+        {m_unitsMenu, "unitsMenu"},
+        {m_maintenanceMenu, "maintenanceMenu"},
+        {m_importAction, "importAction"},
+        {m_exportAction, "exportAction"},
+        {m_printAction, "printAction"},
+        {m_printSetupAction, "printSetupAction"},
+        {m_exitAction, "exitAction"},
+        {m_copyAction, "copyAction"},
+        {m_setHomeAction, "setHomeAction"},
+        {m_degreesAction, "degreesAction"},
+        {m_compass8Action, "compass8Action"},
+        {m_compass16Action, "compass16Action"},
+        {m_kilometresAction, "kilometresAction"},
+        {m_milesAction, "milesAction"},
+        {m_neighboursAction, "neighboursAction"},
+        {m_mapAction, "mapAction"},
+        {m_activationsAction, "activationsAction"},
+        {m_associationsAction, "associationsAction"},
+        {m_regionsAction, "regionsAction"},
+        {m_summitsAction, "summitsAction"},
+        {m_userGuideAction, "userGuideAction"},
+        {m_aboutAction, "aboutAction"},
+    };
+    for (const auto &[object, name] : names)
+        object->setObjectName(QString::fromLatin1(name));
+}
+
+bool MainWindow::start()
+{
+    // 1. Open the database; without it there is nothing to plan with.
+    // The hourglass shows while the open waits for another program's lock.
+    try {
+        const WaitCursor hourglass;  // gone before the catch shows its message
+        openDatabase();
+    } catch (const DbError &e) {
+        ShowMessage(e.message());
+        return false;
+    }
+    setWindowTitle(WindowTitleFor(m_databaseFile));
+
+    // 2.-4. Menus, query list and grid.
+    m_printAction->setEnabled(false);
+    m_exportAction->setEnabled(false);
+    m_mapAction->setEnabled(false);
+    m_queryChoice->clear();
+    m_queryChoice->addItem(kQueryName);
+    m_queryChoice->setCurrentIndex(0);
+    m_resultsGrid->clearCells();
+
+    // 5. The home location, asked for before the window shows when
+    //    none is stored.
+    //    A stored text that is no home in any form (edited by hand, or
+    //    damaged) is shown in the dialog to be put right; Cancel keeps it,
+    //    and Run Query then measures as it always did (see QueryHomePlace).
+    //    The geodesics from a home off the grid are worked out from here on,
+    //    while the user looks at the window.
+    m_home = Settings::GetText(QStringLiteral("QTH"), QString());
+    if (m_home.isEmpty() || !ParseHome(m_home).ok)
+        askForHome();
+    else
+        warmUpHome();
+
+    // 6.-10. Options, limit, bearing mode and units as stored.
+    readSettings();
+
+    // 11. Table counts, and room in the grid for a list of every summit.
+    prepareResultsGrid(showTableCounts());
+
+    // 12. Today is the activation date until the user types another.
+    m_activationDate = QDateTime::currentDateTime();
+    m_activationDateEdit->setTypedText(FormatDmy(m_activationDate.date()));
+
+    // 13. The grid's title row.
+    setGridTitles();
+    return true;
+}
+
+void MainWindow::readSettings()
+{
+    m_seasonalBonus->setChecked(Settings::GetInt(QStringLiteral("Bonus"), 1) != 0);
+    m_includeActivated->setChecked(Settings::GetInt(QStringLiteral("Worked"), 0) != 0);
+    m_includeOutOfBounds->setChecked(true);  // out-of-bounds summits are always included
+    m_limitCheck->setChecked(Settings::GetInt(QStringLiteral("Distf"), 0) != 0);
+    m_distanceLimit->setTypedText(
+        Settings::GetText(QStringLiteral("Distl"), QStringLiteral("100")));
+    m_degreesAction->setChecked(Settings::GetBool(QStringLiteral("BD"), true));
+    m_compass8Action->setChecked(Settings::GetBool(QStringLiteral("B8"), false));
+    m_compass16Action->setChecked(Settings::GetBool(QStringLiteral("B16"), false));
+    m_miles = Settings::GetBool(QStringLiteral("Distance"), false);
+    m_milesAction->setChecked(m_miles);
+    m_kilometresAction->setChecked(!m_miles);
+    m_unitLabel->setText(m_miles ? QStringLiteral("miles.") : QStringLiteral("km."));
+}
+
+void MainWindow::setGridTitles()
+{
+    m_resultsGrid->setColumnCount(6);
+    m_resultsGrid->setRowCount(1);
+    const QString titles[6] = {QStringLiteral("Position"),
+                               QStringLiteral("Reference"),
+                               QStringLiteral("Name"),
+                               DistanceCaption(m_miles),
+                               QStringLiteral("Points"),
+                               QStringLiteral("Points/Distance")};
+    for (int c = 0; c < 6; ++c)
+        m_resultsGrid->setCell(0, c, titles[c]);
+}
+
+void MainWindow::setActivationDate(const QDate &date)
+{
+    m_activationDate = QDateTime(date, QTime(0, 0));
+    m_activationDateEdit->setTypedText(FormatDmy(date));
+}
+
+void MainWindow::openDatabase()
+{
+    m_warmup.reset();
+    auto db = Database::OpenDatabase(m_databaseFile);
+    m_database = std::move(db);  // releases the previous connection, if any
+}
+
+int MainWindow::showTableCounts()
+{
+    if (!m_database)
+        return 0;
+    try {
+        const TableCounts counts = ReadTableCounts(*m_database);
+        m_countLabels[0]->setText(QStringLiteral("Associations: %1").arg(counts.associations));
+        m_countLabels[1]->setText(QStringLiteral("Regions: %1").arg(counts.regions));
+        m_countLabels[2]->setText(QStringLiteral("Summits: %1").arg(counts.summits));
+        return counts.summits;
+    } catch (const DbError &e) {
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
+    }
+    return 0;
+}
+
+void MainWindow::askForHome()
+{
+    if (!m_homeDialog)
+        m_homeDialog = new HomeDialog(this);
+    m_homeDialog->setHome(m_home);
+    m_homeDialog->exec();
+    QApplication::processEvents();
+    const QString answer = m_homeDialog->home();
+    if (!answer.isEmpty()) {
+        const bool changed = answer != m_home;
+        m_home = answer;
+        Settings::SaveText(QStringLiteral("QTH"), m_home);
+        if (changed)
+            warmUpHome();
+    }
+}
+
+void MainWindow::warmUpHome()
+{
+    m_warmup.reset();
+    if (m_database)
+        m_warmup = GeodesicWarmup::Start(*m_database, QueryHomePlace(m_home));
+}
+
+void MainWindow::chooseBearing(QAction *chosen)
+{
+    for (QAction *entry : {m_degreesAction, m_compass8Action, m_compass16Action})
+        entry->setChecked(entry == chosen);
+    saveBearingMode();
+}
+
+void MainWindow::saveBearingMode()
+{
+    Settings::SaveBool(QStringLiteral("BD"), m_degreesAction->isChecked());
+    Settings::SaveBool(QStringLiteral("B8"), m_compass8Action->isChecked());
+    Settings::SaveBool(QStringLiteral("B16"), m_compass16Action->isChecked());
+}
+
+BearingMode MainWindow::bearingMode() const
+{
+    BearingMode mode;
+    mode.degrees = m_degreesAction->isChecked();
+    mode.point8 = m_compass8Action->isChecked();
+    mode.point16 = m_compass16Action->isChecked();
+    return mode;
+}
+
+void MainWindow::setUnits(bool miles)
+{
+    m_miles = miles;
+    m_kilometresAction->setChecked(!miles);
+    m_milesAction->setChecked(miles);
+    Settings::SaveBool(QStringLiteral("Distance"), miles);
+    m_unitLabel->setText(miles ? QStringLiteral("miles.") : QStringLiteral("Km"));
+}
+
+void MainWindow::layoutGrid()
+{
+    const double outerWidth = OuterWidthTwips(this);
+    const double outerHeight = OuterHeightTwips(this);
+    // A window too small for the grid keeps the grid at a minimal size.
+    const double gridWidth = std::max(outerWidth - 150, 15.0);
+    m_resultsGrid->setSizeTwips(gridWidth, std::max(outerHeight - 3000, 15.0));
+    const std::vector<int> widths =
+        ComputeColumnWidths(gridWidth, kResultColumns, m_resultsGrid->columnCount());
+    for (int i = 0; i < int(widths.size()); ++i)
+        m_resultsGrid->setColumnWidthTwips(i, widths[i]);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutGrid();
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool result = QMainWindow::event(event);
+    if (WindowFrameChanged(*this, *event, m_frameSize))
+        layoutGrid();
+    return result;
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    m_frameSize = frameGeometry().size() - size();
+    layoutGrid();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_warmup.reset();
+    if (m_database)
+        m_database->Close();
+    m_database.reset();
+    event->accept();
+}
+
+void MainWindow::exitProgram()
+{
+    // Ends the program at once, without closing windows one by one.
+    m_warmup.reset();
+    m_database.reset();
+    QApplication::exit(0);
+}
+
+void MainWindow::rememberMouseButton(Qt::MouseButton button)
+{
+    unsetCursor();
+    m_lastGridButton = button;
+}
+
+} // namespace velk

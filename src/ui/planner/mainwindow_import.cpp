@@ -1,0 +1,101 @@
+// File > Import and File > Import Summit List...: the imports run in
+// src/core/import; the window gives them its database and progress bar, and
+// afterwards opens the database afresh and shows the new counts.
+#include "ui/planner/mainwindow.h"
+
+#include "core/measure/geodesicwarmup.h"
+#include "ui/import/plannerimport.h"
+#include "ui/import/summitlistdialog.h"
+#include "ui/widgets/messagebox.h"
+#include "ui/widgets/progressdisplay.h"
+
+#include <QApplication>
+
+namespace velk {
+
+namespace {
+
+ImportProgramEnd &programEnd()
+{
+    static ImportProgramEnd handler;
+    return handler;
+}
+
+} // namespace
+
+ImportProgramEnd SetImportProgramEnd(ImportProgramEnd handler)
+{
+    ImportProgramEnd previous = std::move(programEnd());
+    programEnd() = std::move(handler);
+    return previous;
+}
+
+void MainWindow::importSummits()
+{
+    if (!databaseOpenOrSaid())
+        return;
+    m_warmup.reset();  // its threads read the file the import writes
+    const ImportResult result = ImportSummitsFile(*this, *m_database, *m_progress);
+    if (result.outcome == ImportOutcome::EndProgram) {
+        // The rows read before are saved; the program ends here.
+        endAfterImport(kImportReferenceExitCode);
+        return;
+    }
+    // Also after a failure that stopped the import, the counts show the rows
+    // that were saved.
+    refreshAfterImport(true);
+    ShowImportNotes(*this, result, m_databaseFile);
+}
+
+void MainWindow::importSummitList(const QString &fileName)
+{
+    LongOperation running(*this);
+    if (!running.held() || !databaseOpenOrSaid())
+        return;
+    m_warmup.reset();  // its threads read the file the import writes
+    const SummitListImport import =
+        ChooseAndImportSummitList(*this, *m_database, *m_progress, fileName);
+    if (import.fileName.isEmpty())
+        return;
+    // Opened afresh, as after the older import: whatever learnt the
+    // database's layout when it was opened sees the fields just added. A
+    // failed import changed nothing.
+    refreshAfterImport(import.result.completed);
+    ShowSummitListSummary(*this, import);
+}
+
+bool MainWindow::databaseOpenOrSaid()
+{
+    if (m_database)
+        return true;
+    ShowMessage(QStringLiteral("Cannot find '") + m_databaseFile + QLatin1Char('\''),
+                MessageButtons::Ok, kAppTitle, this);
+    return false;
+}
+
+void MainWindow::refreshAfterImport(bool reopen)
+{
+    if (reopen) {
+        try {
+            openDatabase();
+        } catch (const DbError &e) {
+            ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
+        }
+    }
+    prepareResultsGrid(showTableCounts());
+    warmUpHome();  // the summits just imported
+}
+
+void MainWindow::endAfterImport(int exitCode)
+{
+    if (programEnd()) {
+        programEnd()(*this, exitCode);
+        return;
+    }
+    m_warmup.reset();
+    m_database.reset();
+    hide();
+    QApplication::exit(exitCode);
+}
+
+} // namespace velk

@@ -1,0 +1,406 @@
+// Run Query, the results grid's double-click actions, the activation date
+// box and the neighbours window.
+#include "ui/planner/mainwindow.h"
+
+#include "core/geo/home.h"
+#include "core/lists/neighbours.h"
+#include "core/lists/ranking.h"
+#include "core/lists/runquery.h"
+#include "core/measure/geodesicwarmup.h"
+#include "ui/neighbours/neighbourswindow.h"
+#include "ui/planner/columns.h"
+#include "ui/widgets/formattedlineedit.h"
+#include "ui/widgets/listgrid.h"
+#include "ui/widgets/listgridmodel.h"
+#include "ui/widgets/messagebox.h"
+#include "ui/widgets/progressdisplay.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+namespace velk {
+
+namespace {
+
+// A little more than a list row's cells take (reference, name, distance,
+// points, ratio, position; a neighbours row is a little longer): the arena
+// is sized once instead of doubling into fresh memory as it fills.
+constexpr size_t kListTextBytesPerRow = 64;
+
+// Rows of a computation go straight into a list grid's cells as they are
+// made; the window's progress bar stands in for the status bar from the
+// moment the row count is known.
+class GridFill {
+public:
+    GridFill(ProgressDisplay &progress, ListGridModel *model) : m_progress(progress), m_model(model)
+    {
+    }
+
+    ProgressHooks hooks()
+    {
+        ProgressHooks hooks;
+        hooks.begin = [this](int count) {
+            m_model->reserveRows(count + 1, kListTextBytesPerRow);
+            m_progress.begin(count);
+            m_progressShown = true;
+        };
+        hooks.step = [this](int value) { m_progress.setValue(value); };
+        return hooks;
+    }
+
+    std::function<void(const Utf8Row &)> sink() const
+    {
+        ListGridModel *model = m_model;
+        return [model](const Utf8Row &row) { model->appendRowUtf8(row.data(), int(row.size())); };
+    }
+
+    void endProgress()
+    {
+        if (m_progressShown)
+            m_progress.end();
+        m_progressShown = false;
+    }
+
+private:
+    ProgressDisplay &m_progress;
+    ListGridModel *m_model;
+    bool m_progressShown = false;
+};
+
+// Records `reference` as activated on `date` (ISO 8601): one row per
+// reference and date, earlier rows for the same day replaced. Both steps
+// stand or fall together: a failure is thrown with nothing changed.
+void RecordActivation(Database &db, const QString &reference, const QString &date)
+{
+    try {
+        db.BeginTransaction();
+        auto rs = db.OpenRecordset(
+            QStringLiteral("select * from activations where reference = ? and date_activated = ?"),
+            {reference, date});
+        if (rs->RecordCount() != 0) {
+            rs->MoveFirst();
+            while (!rs->Eof()) {
+                rs->Delete();
+                rs->MoveNext();
+            }
+        }
+        rs->AddNew();
+        rs->SetField(QStringLiteral("reference"), reference);
+        rs->SetField(QStringLiteral("date_activated"), date);
+        rs->Update();
+        rs->Close();
+        db.Commit();
+    } catch (const DbError &) {
+        try {
+            if (db.inTransaction())
+                db.Rollback();
+        } catch (const DbError &) {
+        }
+        throw;
+    }
+}
+
+// Sorts the rows below the title row by `column`, which becomes the
+// current column.
+void SortBelowTitle(ListGrid *grid, int column, SortKind kind, Qt::SortOrder order)
+{
+    grid->setCurrentColumn(column);
+    grid->sort(column, kind, order);
+}
+
+// A fresh list in the order its computation's lists are always shown in
+// (the database tool's too).
+void SortBelowTitle(ListGrid *grid, const ListOrder &listOrder)
+{
+    SortBelowTitle(grid, listOrder.column, listOrder.kind, listOrder.order);
+}
+
+} // namespace
+
+// A checked "Limit to" whose text is no number stops here with a message:
+// nothing can be compared with it.
+bool MainWindow::readQueryOptions(QueryOptions &options)
+{
+    options.homeNgr = m_home;
+    options.miles = m_miles;
+    options.activationDate = m_activationDate.date();
+    options.includeOutOfBounds = m_includeOutOfBounds->isChecked();
+    options.includeActivated = m_includeActivated->isChecked();
+    options.bonusOn = m_seasonalBonus->isChecked();
+    options.limitOn = m_limitCheck->isChecked();
+    if (options.limitOn) {
+        const QString text = m_distanceLimit->typedText();
+        bool ok = false;
+        options.limit = ParseLocaleNumber(text, &ok);
+        if (!ok) {
+            ShowMessage(QStringLiteral("The distance limit '") + text
+                            + QStringLiteral("' is not a number"),
+                        MessageButtons::Ok, kAppTitle, this);
+            return false;
+        }
+    }
+    return true;
+}
+
+void MainWindow::prepareResultsGrid(int summits)
+{
+    // Up to the size of a real summit list (about 180,000): a longer list
+    // grows as it fills, rather than holding memory it may never use.
+    constexpr int kMostPrepared = 250000;
+    const int rows = std::clamp(summits, 0, kMostPrepared) + 1;
+    // Once the window is up, while the user reads it.
+    QTimer::singleShot(0, this, [this, rows] {
+        m_resultsGrid->gridModel()->prepareRows(rows, kListTextBytesPerRow);
+    });
+}
+
+void MainWindow::showNotListed(int count)
+{
+    if (!m_notListedLabel) {
+        // The panel takes the room the others leave and shrinks with it:
+        // its text never widens the window.
+        m_notListedLabel = new QLabel(m_statusBar);
+        m_notListedLabel->setObjectName(QStringLiteral("notListedLabel"));
+        m_notListedLabel->setTextFormat(Qt::PlainText);
+        m_notListedLabel->setMinimumWidth(0);
+        m_notListedLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_statusBar->addWidget(m_notListedLabel, 1);
+    }
+    const QString text = NotListedText(count);
+    m_notListedLabel->setText(text);
+    m_notListedLabel->setToolTip(text);
+    m_notListedLabel->setVisible(count > 0);
+}
+
+void MainWindow::runQuery()
+{
+    LongOperation running(*this);
+    if (!running.held() || !m_database)
+        return;
+    QueryOptions options;
+    if (!readQueryOptions(options))
+        return;
+
+    ListGrid *grid = m_resultsGrid;
+    grid->setRedrawEnabled(false);
+    grid->setRowCount(1);
+    grid->setCell(0, 3, DistanceCaption(m_miles));
+
+    ListGridModel *model = grid->gridModel();
+    GridFill fill(*m_progress, model);
+
+    const std::unique_ptr<GeodesicWarmup> warmup = std::move(m_warmup);  // this run's alone
+    options.warmup = warmup.get();
+    QueryResult result;
+    try {
+        result = RunQuery(*m_database, options, fill.hooks(), fill.sink());
+    } catch (const DbError &e) {
+        grid->setRowCount(1);
+        grid->setRedrawEnabled(true);
+        fill.endProgress();
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
+        return;
+    }
+    showNotListed(result.notMeasured);
+    if (!result.statementHadRows) {
+        grid->setRedrawEnabled(true);
+        return;
+    }
+
+    // Best first; rows of equal ratio text keep the order they were found in.
+    SortBelowTitle(grid, kRunQueryOrder);
+    for (int i = 1; i < model->rowCount(); ++i) {
+        char position[16];
+        const auto end = std::to_chars(position, position + sizeof position, i).ptr;
+        model->setCellUtf8(i, 0, std::string_view(position, size_t(end - position)));
+    }
+
+    grid->setRedrawEnabled(true);
+    fill.endProgress();
+    grid->setFocus();
+    m_printAction->setEnabled(true);
+
+    // What the list's export and map need to know of it.
+    m_queryHeader = RunQueryListHeader(options.miles);
+    m_queryHeader.title = m_queryChoice->currentText();
+    m_queryFrame = ListMapFrame{};
+    m_queryFrame.title = m_queryChoice->currentText();
+    m_queryFrame.home = ParseHome(options.homeNgr).home;
+    m_queryFrame.miles = options.miles;
+    if (options.limitOn)
+        m_queryFrame.limitKm = options.miles ? options.limit * kKmPerMile : options.limit;
+    m_exportAction->setEnabled(true);
+    m_mapAction->setEnabled(true);
+    refreshMap();
+}
+
+// A summit whose row has gone since the list was made has no neighbours to
+// show: the window stays closed.
+void MainWindow::showNeighboursOf(const QString &reference)
+{
+    QueryOptions options;
+    if (!readQueryOptions(options))
+        return;
+    NeighboursWindow *window = neighboursWindow();
+    // Open already (its map asked): the same window shows the new summit.
+    const bool open = window->isVisible();
+    window->showSummit(reference);
+    if (!listNeighbours())
+        return;
+    if (open)
+        window->neighboursGrid()->scrollToTop();  // the new list from its start
+    else
+        window->exec();
+}
+
+void MainWindow::onGridDoubleClicked()
+{
+    ListGrid *grid = m_resultsGrid;
+    const int mouseRow = grid->mouseRow();
+    const int mouseCol = grid->mouseColumn();
+    if (mouseRow < 0 || mouseCol < 0)
+        return;
+
+    if (mouseRow == 0) {
+        // A title: sort the rows below it by that column, ascending after a
+        // left-button release, descending otherwise. Positions move with
+        // their rows.
+        SortBelowTitle(grid, mouseCol, SortKind::Generic,
+                       m_lastGridButton == Qt::LeftButton ? Qt::AscendingOrder
+                                                          : Qt::DescendingOrder);
+        return;
+    }
+
+    grid->setCurrentColumn(1);
+    if (mouseCol != 0) {
+        // Any cell of a summit but its position: its neighbours.
+        showNeighboursOf(grid->currentText());
+        return;
+    }
+
+    // The position: record the summit as activated on the activation date.
+    const QString reference = grid->currentText();
+    grid->setCurrentColumn(2);
+    const QString name = grid->currentText();
+    const MessageAnswer answer =
+        ShowMessage(QStringLiteral("Do you want to flag ") + reference + QStringLiteral("  ") + name
+                        + QStringLiteral(" as activated on ") + m_activationDateEdit->typedText(),
+                    MessageButtons::OkCancel, QStringLiteral("Update Activations"), this);
+    if (answer != MessageAnswer::Ok || !m_database)
+        return;
+    grid->setCurrentColumn(1);
+    try {
+        RecordActivation(*m_database, reference, m_activationDate.date().toString(Qt::ISODate));
+    } catch (const DbError &e) {
+        ShowMessage(QStringLiteral("The activation of ") + reference
+                        + QStringLiteral(" could not be saved.\n") + e.message(),
+                    MessageButtons::Ok, kAppTitle, this);
+    }
+}
+
+void MainWindow::commitActivationDate(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::ActiveWindowFocusReason:  // another window, or this one closing
+    case Qt::MenuBarFocusReason:       // Alt, or a menu's access key
+    case Qt::PopupFocusReason:
+        return;
+    default:
+        break;
+    }
+    // The focus must have gone to another control of this window.
+    const QWidget *next = QApplication::focusWidget();
+    if (!next || next->window() != this)
+        return;
+    // The message box below may itself take the focus from the box.
+    static bool checking = false;
+    if (checking)
+        return;
+    checking = true;
+    const QString text = m_activationDateEdit->typedText();
+    const QDate date = ParseDmyDate(text);
+    if (date.isValid()) {
+        setActivationDate(date);
+    } else {
+        ShowMessage(QStringLiteral("Cannot convert date '") + text + QStringLiteral("'"),
+                    MessageButtons::Ok, kAppTitle, this);
+        m_activationDateEdit->setFocus();
+    }
+    checking = false;
+}
+
+bool MainWindow::listNeighbours()
+{
+    LongOperation running(*this);
+    if (!running.held())
+        return false;
+    NeighboursWindow *window = neighboursWindow();
+    if (!m_database)
+        return false;
+    QueryOptions options;
+    if (!readQueryOptions(options))
+        return false;
+    const NeighbourCodes codes = window->chosenSummit();
+
+    // Only the new list below the titles; the rows go straight into the
+    // grid's cells as they are made.
+    ListGrid *grid = window->neighboursGrid();
+    grid->setRedrawEnabled(false);
+    grid->setColumnCount(6);
+    grid->setRowCount(1);
+    grid->setCell(0, 4, DistanceCaption(m_miles));
+    GridFill fill(*m_progress, grid->gridModel());
+
+    NeighboursResult result;
+    bool failed = false;
+    try {
+        result = ComputeNeighbours(*m_database, codes, options, bearingMode(), fill.hooks(),
+                                   fill.sink());
+    } catch (const DbError &e) {
+        failed = true;
+        fill.endProgress();
+        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
+        result = NeighboursResult{};
+        result.caption = QStringLiteral("Local to ");
+        grid->setRowCount(1);
+    }
+
+    window->setResult(result, options.miles);
+
+    // Nearest first.
+    SortBelowTitle(grid, kNeighboursOrder);
+    grid->setRedrawEnabled(true);
+    fill.endProgress();
+
+    window->refreshMap();
+
+    if (!result.found && !failed) {
+        ShowMessage(QStringLiteral("Summit ") + codes.association + QLatin1Char('/') + codes.region
+                        + QLatin1Char('-') + codes.number
+                        + QStringLiteral(" cannot be found: its row is gone from the database."),
+                    MessageButtons::Ok, kAppTitle, this);
+    }
+    return result.found;
+}
+
+void MainWindow::showNeighbours() { neighboursWindow()->exec(); }
+
+NeighboursWindow *MainWindow::neighboursWindow()
+{
+    if (!m_neighbours)
+        m_neighbours = new NeighboursWindow(this);
+    if (!m_neighbours->isLoaded())
+        m_neighbours->load();
+    return m_neighbours;
+}
+
+} // namespace velk

@@ -1,0 +1,118 @@
+// The cells of a list grid, as a Qt table model with no item object per
+// cell, so that a list of 200,000 summits fills, sorts and scrolls quickly.
+//
+// The cells are kept as UTF-8 text in one growing block (the arena), with a
+// flat table of (offset, length) references, row by row. A cell costs 8
+// bytes plus its text, and no object of its own: a list of 200,000 rows is
+// filled, sorted and emptied without a million small allocations. Writing a
+// cell appends its new text and leaves the old bytes unused; the arena is
+// compacted when more than half of it is unused. Row moves (sort) move only
+// references. Cutting the rows keeps the memory, so the next list of a
+// similar size fills pages that are already there.
+//
+// Row 0 holds the column titles: it shows in the title font on the button
+// colour.
+#pragma once
+
+#include "core/lists/cellsort.h"
+#include "core/lists/podbuffer.h"
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+namespace velk {
+
+class ListGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ListGridModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    // Growing adds empty rows or columns; shrinking cuts them at the end.
+    void setRowCount(int rows);
+    void setColumnCount(int columns);
+    // Room for `rows` rows and about `textBytesPerRow` bytes of their
+    // text each, so that appending them moves neither the table nor the
+    // arena (each move copies the whole block into fresh memory).
+    void reserveRows(int rows, size_t textBytesPerRow = 0);
+    // As reserveRows, with room to sort them too, and every byte of that
+    // room written once now: the system maps a block's pages at their first
+    // write, which on some machines costs more than filling the list. For
+    // idle time before a list is expected.
+    void prepareRows(int rows, size_t textBytesPerRow);
+
+    // A cell's text (row and column must lie inside the grid). cellUtf8
+    // reads it in place and stays valid until the grid next changes.
+    QString cell(int row, int column) const;
+    std::string_view cellUtf8(int row, int column) const
+    {
+        const CellRef ref = m_refs[size_t(row) * size_t(m_columns) + size_t(column)];
+        return std::string_view(m_text.data() + ref.offset, ref.length);
+    }
+    // Writes outside the grid are ignored.
+    void setCell(int row, int column, const QString &text);
+    void setCellUtf8(int row, int column, std::string_view text);
+    void clearCells();
+    // Appends a whole row in one step, its bytes copied as they are (cells
+    // beyond columnCount() are ignored, missing ones are empty).
+    void appendRowUtf8(const std::string_view *cells, int count);
+
+    // Stable sort of rows [first, rowCount()) by the cells of `column`.
+    void sortRows(int first, int column, SortKind kind, Qt::SortOrder order);
+
+    // While updates are suspended the model tells its views nothing; resuming
+    // resets the views once.
+    void setUpdatesSuspended(bool suspended);
+    bool updatesSuspended() const { return m_suspended; }
+
+    // The font of the title row: bold in a narrow face, so that each title
+    // fits the width its column has at the window's design size.
+    static QFont titleFont();
+
+private:
+    struct CellRef {
+        uint32_t offset;
+        uint32_t length;
+    };
+
+    void changed(int row, int column);
+    void beginRowChange(bool insert, int first, int last);
+    void endRowChange(bool insert);
+    CellRef store(std::string_view text);
+    void replace(CellRef &ref, std::string_view text);
+    bool inArena(const char *p) const
+    {
+        return m_text.data() && p >= m_text.data() && p < m_text.data() + m_text.size();
+    }
+    void dropCells(size_t from, size_t count);  // counts their text as unused
+    void cutRows(int rows);
+    void compactIfWasteful();
+    void compact();
+    void appendRowBytes(const std::string_view *cells, int count);
+
+    // Sorting: the order in which the rows from `first` on are to stand
+    // (m_sortOrder[i] is the row, counted from `first`, that goes to place i).
+    void numericOrder(int first, int column, Qt::SortOrder order);
+    void genericOrder(int first, int column, Qt::SortOrder order);
+    void permuteRows(int first);
+    void reportSortedRows(int first);
+
+    PodBuffer<char> m_text;      // the arena: cell texts, UTF-8
+    PodBuffer<CellRef> m_refs;   // row-major, m_rows * m_columns
+    size_t m_unused = 0;         // bytes of the arena no cell refers to
+    PodBuffer<SortItem> m_sortItems, m_sortSpare;  // kept for the next sort
+    PodBuffer<uint32_t> m_sortOrder;
+    int m_rows = 0;
+    int m_columns = 0;
+    bool m_suspended = false;
+    bool m_dirty = false;
+};
+
+} // namespace velk

@@ -1,0 +1,26 @@
+#include "ui/widgets/look.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+
+// The resources live in a static library: they are registered by hand.
+static void RegisterIconResources() { Q_INIT_RESOURCE(icons); }
+
+namespace velk {
+
+void ApplyPlannerLook()
+{
+    QFont font = QApplication::font();
+    if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
+        font.setFamily(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    QApplication::setFont(font);
+
+    // Every window without an icon of its own shows the application's.
+    RegisterIconResources();
+    QApplication::setWindowIcon(QIcon(kProgramIconPath));
+}
+
+} // namespace velk

@@ -1,0 +1,234 @@
+// The geodesics from a home worked out before Run Query is clicked: the
+// list a run makes with them is the list of a cold run, whatever state the
+// warm-up is in and whatever changed in the table meanwhile, and the main
+// window drops the warm-up when the home changes or the window closes.
+#include "core/geo/earth.h"
+#include "core/lists/runquery.h"
+#include "core/measure/geodesicprefetch.h"
+#include "core/measure/geodesicwarmup.h"
+#include "support/modal.h"
+#include "support/planner_fixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <vector>
+
+using namespace velk;
+using namespace velk::test;
+
+namespace {
+
+const QString kHome = QStringLiteral("-12.5, 130.25");
+
+// `count` summits over the world; every 89th has no position and every
+// 97th is on the grid as well, so that a row out of step would show.
+QStringList WorldSummits(int count)
+{
+    return {AssociationRow("W", "World"),
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, ASSOCIATION, "
+                "LATITUDE, LONGITUDE) SELECT 'W/AA-' || i, 'Summit ' || i, 100, "
+                "CASE WHEN i % 97 = 0 THEN 'SK100400' END, 1 + i % 10, 'W', "
+                "CASE WHEN i % 89 <> 0 THEN -60 + (i * 7919 % 12000) / 100.0 END, "
+                "CASE WHEN i % 89 <> 0 THEN -180 + (i * 104729 % 36000) / 100.0 END FROM n")
+                .arg(count - 1)};
+}
+
+struct Listed {
+    QStringList cells;
+    double distance;
+    double bearing;
+};
+
+// The memo of this thread forgets the geodesics of the last list: the
+// next run from any home is a first run.
+void ForgetTheMemo() { MemoOfThisThread().setOrigin(LatLon{-90, 0}); }
+
+void WaitUntilFinished(const GeodesicWarmup &warmup)
+{
+    for (int i = 0; i < 60000 && !warmup.finished(); ++i)
+        QThread::msleep(1);
+    ASSERT_TRUE(warmup.finished());
+}
+
+// Rows that differ in a text or in a bit of the distance or bearing, the
+// first few reported.
+int Differences(const std::vector<Listed> &cold, const std::vector<Listed> &warm)
+{
+    EXPECT_EQ(warm.size(), cold.size());
+    int differences = 0;
+    for (size_t i = 0; i < std::min(cold.size(), warm.size()); ++i) {
+        const Listed &c = cold[i], &w = warm[i];
+        if ((c.cells != w.cells || c.distance != w.distance || c.bearing != w.bearing)
+            && ++differences <= 5)
+            ADD_FAILURE() << "row " << i << ": " << w.cells.join(' ') << " " << w.distance << " "
+                          << w.bearing << " where a cold run lists " << c.cells.join(' ') << " "
+                          << c.distance << " " << c.bearing;
+    }
+    return differences;
+}
+
+// True when another connection can take the file for writing at once: no
+// reader holds it.
+bool NobodyReads(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    bool free = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+                    == SQLITE_OK
+                && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return free;
+}
+
+class WarmupTest : public PlannerTest {
+protected:
+    std::vector<Listed> Run(GeodesicWarmup *warmup)
+    {
+        QueryOptions options;
+        options.homeNgr = kHome;
+        options.activationDate = QDate(2023, 6, 10);
+        options.includeActivated = true;
+        options.warmup = warmup;
+        std::vector<Listed> rows;
+        RunQuery(*form->database(), options, {}, [&](const Utf8Row &row, const MeasuredSummit &m) {
+            Listed listed{{}, m.distance, m.bearing};
+            for (const std::string_view cell : row)
+                listed.cells << QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+            rows.push_back(listed);
+        });
+        return rows;
+    }
+
+    std::vector<Listed> ColdRun()
+    {
+        ForgetTheMemo();
+        return Run(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(WarmupTest, ARunGivenAWarmUpListsWhatAColdRunLists)
+{
+    // From the home on the same file the warm-up's geodesics are taken,
+    // finished or with its threads still at work; one from another home or
+    // on another file (whose positions differ) must be passed by.
+    struct Case {
+        const char *what;
+        QString home;
+        bool otherFile;
+        bool waitForIt;
+    };
+    const Case cases[] = {
+        {"finished, from the home", kHome, false, true},
+        {"still at work when the run starts", kHome, false, false},
+        {"from another home", QStringLiteral("48.5, 2.25"), false, true},
+        {"on another file", kHome, true, true},
+    };
+    Load(WorldSummits(6000));
+    QFile::copy(QStringLiteral("velk.mdb"), QStringLiteral("other.mdb"));
+    const auto other = Database::OpenDatabase(QStringLiteral("other.mdb"));
+    other->Execute(QStringLiteral("UPDATE SUMMITS SET LATITUDE = LATITUDE / 2"));
+    const std::vector<Listed> cold = ColdRun();
+    ASSERT_EQ(cold.size(), 6000u - 67u);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetTheMemo();
+        const auto warmup =
+            GeodesicWarmup::Start(c.otherFile ? *other : *form->database(), QueryHomePlace(c.home));
+        ASSERT_NE(warmup, nullptr);
+        if (c.waitForIt)
+            WaitUntilFinished(*warmup);
+        EXPECT_EQ(Differences(cold, Run(warmup.get())), 0);
+    }
+}
+
+TEST_F(WarmupTest, RowsChangedAfterTheWarmUpAreMeasuredAfresh)
+{
+    // Written by another connection once the warm-up has finished: a moved
+    // summit, and rows gone or added that put the others at other places
+    // in the statement's order.
+    struct Case {
+        const char *what;
+        QString sql;
+    };
+    const Case cases[] = {
+        {"a summit moved",
+         QStringLiteral("UPDATE SUMMITS SET LATITUDE = 10.125 WHERE REFERENCE = 'W/AA-1000'")},
+        {"summits removed", QStringLiteral("DELETE FROM SUMMITS WHERE REFERENCE < 'W/AA-2'")},
+        {"summits added",
+         QStringLiteral("INSERT INTO SUMMITS (REFERENCE, NAME, POINTS, ASSOCIATION, LATITUDE, "
+                        "LONGITUDE) SELECT REFERENCE || 'x', NAME, POINTS, ASSOCIATION, "
+                        "LONGITUDE / 2, LATITUDE * 2 FROM SUMMITS")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QStringLiteral("velk.mdb"));
+        Load(WorldSummits(3000));
+        ForgetTheMemo();
+        const auto warmup = GeodesicWarmup::Start(*form->database(), QueryHomePlace(kHome));
+        ASSERT_NE(warmup, nullptr);
+        WaitUntilFinished(*warmup);
+        Database::OpenDatabase(QStringLiteral("velk.mdb"))->Execute(c.sql);
+
+        const std::vector<Listed> warm = Run(warmup.get());
+        EXPECT_EQ(Differences(ColdRun(), warm), 0);
+        if (&c == &cases[0]) {
+            // Measured to where it is now (longitude -130 as made).
+            const double km = GeodesicInverse(LatLon{-12.5, 130.25}, LatLon{10.125, -130}).km;
+            int found = 0;
+            for (const Listed &row : warm) {
+                if (row.cells.at(1) == QLatin1String("W/AA-1000")) {
+                    ++found;
+                    EXPECT_EQ(row.distance, km);
+                }
+            }
+            EXPECT_EQ(found, 1);
+        }
+        form.reset();
+    }
+}
+
+TEST_F(WarmupTest, TheWindowDropsItsWarmUpWhenTheHomeChangesOrItCloses)
+{
+    // Long enough for the warm-up the window starts with its home to be
+    // still reading when the window is done starting (a few tenths of a
+    // second of geodesics). Once the window has dropped it, no thread of it
+    // holds the file.
+    struct Case {
+        const char *what;
+        std::function<void(MainWindow &)> act;
+    };
+    const Case cases[] = {
+        {"the home changed to a grid reference",
+         [](MainWindow &window) {
+             WhenModalShows([](QWidget *modal) {
+                 modal->findChild<QLineEdit *>(QStringLiteral("homeEdit"))
+                     ->setText(QStringLiteral("SK100400"));
+                 QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("okButton")),
+                                   Qt::LeftButton);
+             });
+             window.askForHome();
+             EXPECT_EQ(window.home(), QStringLiteral("SK100400"));
+         }},
+        {"the window closed", [](MainWindow &window) { window.close(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QStringLiteral("velk.mdb"));
+        Settings::SaveText(QStringLiteral("QTH"), kHome);
+        ForgetTheMemo();
+        Load(WorldSummits(100000));
+        c.act(*form);
+        EXPECT_TRUE(NobodyReads(QStringLiteral("velk.mdb")));
+        form.reset();
+    }
+}
