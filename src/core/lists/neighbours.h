@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/geo/geo.h"
+#include "core/measure/summitmeasurer.h"
 #include "core/store/summitscan.h"
 
 #include <QString>

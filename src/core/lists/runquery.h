@@ -6,6 +6,7 @@
 // sorts them).
 #pragma once
 
+#include "core/measure/summitmeasurer.h"
 #include "core/store/summitscan.h"
 
 #include <functional>

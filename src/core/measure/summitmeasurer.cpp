@@ -1,7 +1,6 @@
-// SummitMeasurer (declared in summitscan.h): the distance rule from one
-// origin, the memo and the threads of a first run, the limit's quick
-// bound; and the home of Run Query.
-#include "core/store/summitscan.h"
+// SummitMeasurer: the distance rule from one origin, the memo and the
+// threads of a first run, the limit's quick bound; and the home of Run Query.
+#include "core/measure/summitmeasurer.h"
 
 #include "core/geo/geo.h"
 #include "core/measure/geodesicprefetch.h"

@@ -4,6 +4,7 @@
 #include "core/lists/ranking.h"
 #include "core/lists/settings.h"
 #include "core/measure/geodesicwarmup.h"
+#include "core/measure/summitmeasurer.h"
 #include "core/store/counts.h"
 #include "core/store/summitscan.h"
 #include "ui/planner/columns.h"

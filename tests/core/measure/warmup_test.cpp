@@ -6,6 +6,7 @@
 #include "core/lists/runquery.h"
 #include "core/measure/geodesicprefetch.h"
 #include "core/measure/geodesicwarmup.h"
+#include "core/measure/summitmeasurer.h"
 #include "support/modal.h"
 #include "support/planner_fixture.h"
 
