@@ -3,6 +3,7 @@
 #include "core/geo/geo.h"
 #include "core/import/importer.h"
 #include "core/store/database.h"
+#include "core/text/textcheck.h"
 #include "core/text/textsource.h"
 
 #include <QDir>

@@ -128,12 +128,4 @@ bool SummaryHasNotes(const ImportResult &result);
 // "Nothing was imported."
 QString SavedSoFar(const ImportResult &result, const QString &fileName);
 
-// The most characters of an association code and of an association's name.
-int MaxAssociationCodeLength();
-int MaxAssociationNameLength();
-
-// Why a name cannot be stored as given: it is longer than `maxLength`
-// characters (0: no limit), or holds a control character. Empty when it can.
-QString NameProblem(const QString &name, int maxLength);
-
 } // namespace velk

@@ -1,7 +1,6 @@
 #include "core/text/textcheck.h"
 
 #include "core/geo/geo.h"
-#include "core/import/importer.h"
 #include "core/store/schema.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 // and the window's progress bar.
 #include "ui/import/plannerimport.h"
 
+#include "core/text/textcheck.h"
 #include "ui/import/newnamedialog.h"
 #include "ui/widgets/messagebox.h"
 #include "ui/widgets/progressdisplay.h"
