@@ -1,6 +1,6 @@
 // Geography and text helpers: summit references, typed-text clean-up,
 // national grid references and distances, bearings and compass points,
-// number texts, and (geo/datetext.h) date texts.
+// number texts, and (datetext.h) date texts.
 //
 // Every function here is pure: it depends only on its arguments (and, for the
 // number formatting functions, on the default QLocale at the moment of the
