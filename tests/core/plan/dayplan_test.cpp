@@ -57,6 +57,7 @@ struct HandCase {
     const char *what;
     int summits;
     double longest;
+    int best;
     std::vector<DayPlanSummit> list;
     // Each round: its references in visiting order, points, length.
     struct Listed {
@@ -78,6 +79,7 @@ std::vector<HandCase> HandCases()
     HandCase line{"nearest summits are not the best",
                   2,
                   100,
+                  50,
                   {Near("G/HM-2", 1, 0, 1), Near("G/HM-10", 1, 0, 2), Near("G/HM-9", 10, 0, -10),
                    Near("G/HM-1", 10, 0, -11)},
                   {{{"G/HM-1", "G/HM-9"}, 20, 22},
@@ -92,13 +94,24 @@ std::vector<HandCase> HandCases()
     HandCase single{"ties, the home's own summit and the limit",
                     1,
                     20,
+                    50,
                     {Near("G/TT-3", 10, 0, 5), Near("G/TT-1", 20, 6, 8), Near("G/TT-4", 100, 6, 8.1),
                      Near("G/TT-20", 10, 3, 4), Near("G/TT-5", 1, 0, 0)},
                     {{{"G/TT-5"}, 1, 0},
                      {{"G/TT-20"}, 10, 10},
                      {{"G/TT-3"}, 10, 10},
                      {{"G/TT-1"}, 20, 20}}};
-    return {line, single};
+    // Only the best round: two at ratio 0.5, 6 points in 12 km (a
+    // triangle, its farthest summit 4 km out) and 5 in 10 km (out and back
+    // along a line, 5 km out); the shorter ranks first.
+    HandCase onlyBest{"a tie for the last place",
+                      2,
+                      100,
+                      1,
+                      {Near("G/OB-1", 3, 3, 0), Near("G/OB-2", 3, 0, 4), Near("G/OB-3", 4, -5, 0),
+                       Near("G/OB-4", 1, -3, 0)},
+                      {{{"G/OB-3", "G/OB-4"}, 5, 10}}};
+    return {line, single, onlyBest};
 }
 
 TEST(DayPlan, RoundsKnownByHand)
@@ -109,6 +122,7 @@ TEST(DayPlan, RoundsKnownByHand)
         request.home = GridPlace(kHomeEast, kHomeNorth);
         request.summits = c.summits;
         request.longest = c.longest;
+        request.best = c.best;
         double lastProgress = -1;
         request.progress = [&](double done) { lastProgress = done; };
         const DayPlan plan = PlanDay(c.list, request);
