@@ -46,11 +46,13 @@
 // and decides exactly.
 #include "core/plan/dayplan_reach.h"
 
+#include "core/plan/dayplan_search.h"
 #include "geo/geo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <functional>
+#include <numeric>
 
 namespace velk::dayplan {
 
@@ -92,21 +94,27 @@ GridMetres Moved(const Place &p)
     return {p.gridEasting * 1000 + 50, p.gridNorthing * 1000 + 50};
 }
 
-// Gives each place its WGS84 position (converting grid squares in one
-// batch) and its off; a place that cannot be put on the earth gets off NaN.
-void PlaceOnEarth(std::vector<Place> &places, std::vector<double> &off)
+// A place put on the earth for the bound.
+struct Spot {
+    int index = -1;     // into PlanDay's summits; -1 for the home
+    Place place;        // with its WGS84 position
+    double off = 0;     // NaN when it cannot be put on the earth
+    double chord = -1;  // to the home, once needed
+};
+
+// Gives places on the grid their WGS84 position where they have none and
+// their off, converting every grid position in one batch.
+void PutOnEarth(std::vector<Spot> &spots)
 {
     // What each conversion is for: a place's own position (P) or its Q.
     struct Wanted {
-        size_t place;
+        size_t spot;
         bool position;
     };
     std::vector<GridMetres> in;
     std::vector<Wanted> wanted;
-    for (size_t i = 0; i < places.size(); ++i) {
-        const Place &p = places[i];
-        if (!p.onGrid)
-            continue;
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const Place &p = spots[i].place;
         const GridMetres q = Moved(p);
         if (!p.hasPosition) {
             in.push_back(GridSquareCentre(p.gridEasting, p.gridNorthing));
@@ -120,35 +128,31 @@ void PlaceOnEarth(std::vector<Place> &places, std::vector<double> &off)
     std::vector<LatLon> out(in.size());
     GridToWgs84(in.data(), out.data(), in.size());
 
-    off.assign(places.size(), 0.0);
     for (size_t k = 0; k < wanted.size(); ++k) {
-        Place &p = places[wanted[k].place];
+        Spot &spot = spots[wanted[k].spot];
         if (wanted[k].position) {
-            p.position = out[k];
-            p.hasPosition = !std::isnan(out[k].latitude);
+            spot.place.position = out[k];
+            spot.place.hasPosition = !std::isnan(out[k].latitude);
         } else {
-            // NaN when either position is missing.
-            off[wanted[k].place] = GeodesicInverse(p.position, out[k]).km;
+            spot.off = GeodesicInverse(spot.place.position, out[k]).km;  // NaN if either failed
         }
     }
-    for (size_t i = 0; i < places.size(); ++i)
-        if (!places[i].hasPosition)
-            off[i] = std::nan("");
+    for (Spot &spot : spots)
+        if (!spot.place.hasPosition)
+            spot.off = std::nan("");
 }
 
-double SumOfLargest(const std::vector<int> &alive, const std::vector<double> &off, int count)
+// The sum of the `count` largest off of spots[from...] (NaN left out).
+double SumOfLargestOff(const std::vector<Spot> &spots, size_t from, int count)
 {
-    std::vector<double> top;
-    for (const int i : alive) {
-        top.push_back(off[size_t(i)]);
-        std::sort(top.begin(), top.end(), std::greater<double>());
-        if (int(top.size()) > count)
-            top.pop_back();
+    std::array<double, kMostSummits> top{};  // highest first, 0 where none
+    for (size_t i = from; i < spots.size(); ++i) {
+        double v = spots[i].off;
+        for (int k = 0; k < count && v > 0; ++k)  // false for NaN
+            if (v > top[size_t(k)])
+                std::swap(v, top[size_t(k)]);
     }
-    double sum = 0;
-    for (const double v : top)
-        sum += v;
-    return sum;
+    return std::accumulate(top.begin(), top.begin() + count, 0.0);
 }
 
 // Every place on the grid: the plane's own test.
@@ -172,75 +176,78 @@ Reach OnTheGrid(const std::vector<DayPlanSummit> &summits, const Place &home, do
     return reach;
 }
 
-// The bound of the .cpp's opening comment for places[s] (places[0] is the
-// home), with `others` the largest off the rest of a round can add.
+// The bound of the .cpp's opening comment for one summit, with `others`
+// the largest off the rest of a round can add.
 class EarthBound {
 public:
-    EarthBound(const std::vector<Place> &places, const std::vector<double> &off)
-        : m_places(places), m_off(off), m_home(OnEllipsoid(places[0].position)),
-          m_chord(places.size(), -1.0)
+    EarthBound(const Spot &home, double longestKm)
+        : m_home(home), m_centred(OnEllipsoid(home.place.position)),
+          m_halfLimit(longestKm * (1 + kSlack) / (2 * kGridScaleLow))
     {
     }
 
-    bool within(int s, double others, double longestKm)
+    bool within(Spot &s, double others) const
     {
-        const double spare = m_off[0] + m_off[size_t(s)] + others;
-        const double allowed = longestKm * (1 + kSlack) / (2 * kGridScaleLow) + spare;
-        const LatLon &a = m_places[0].position;
-        const LatLon &b = m_places[size_t(s)].position;
+        const double allowed = m_halfLimit + m_home.off + s.off + others;
+        const LatLon &a = m_home.place.position;
+        const LatLon &b = s.place.position;
         const double arc = std::fabs(a.latitude - b.latitude) * kRadiansPerDegree
                            * kLeastMeridianRadiusKm;
         if (arc * (1 - kSlack) > allowed)
             return false;
-        double &chord = m_chord[size_t(s)];
-        if (chord < 0)
-            chord = Chord(m_home, OnEllipsoid(b));
-        return chord * (1 - kSlack) <= allowed;
+        if (s.chord < 0)
+            s.chord = Chord(m_centred, OnEllipsoid(b));
+        return s.chord * (1 - kSlack) <= allowed;
     }
 
 private:
-    const std::vector<Place> &m_places;
-    const std::vector<double> &m_off;
-    EarthCentred m_home;
-    std::vector<double> m_chord;  // from home; -1 until needed
+    const Spot &m_home;
+    EarthCentred m_centred;
+    double m_halfLimit;
 };
 
 // Some place off the grid, or a home off it: the earth's bound.
 Reach OnTheEarth(const std::vector<DayPlanSummit> &summits, const Place &home, int roundSize,
                  double longestKm)
 {
-    std::vector<Place> places(summits.size() + 1);
-    places[0] = home;
+    // The places on the grid, the home first when it is one of them.
+    std::vector<Spot> grid;
+    if (home.onGrid)
+        grid.push_back({-1, home});
     for (size_t i = 0; i < summits.size(); ++i)
-        places[i + 1] = summits[i].place;
-    std::vector<double> off;
-    PlaceOnEarth(places, off);
+        if (summits[i].place.onGrid)
+            grid.push_back({int(i), summits[i].place});
+    PutOnEarth(grid);
+    const Spot homeSpot = home.onGrid ? grid[0] : Spot{-1, home, home.hasPosition ? 0 : std::nan("")};
 
     Reach reach;
-    reach.home = places[0];
-    std::vector<int> alive;
-    for (int i = 1; i < int(places.size()); ++i) {
-        if (std::isnan(off[size_t(i)]))
-            ++reach.notMeasured;
-        else
-            alive.push_back(i);
-    }
-    if (std::isnan(off[0])) {  // the home cannot be placed: nothing can be measured
+    reach.home = homeSpot.place;
+    if (std::isnan(homeSpot.off)) {  // the home cannot be placed: nothing can be measured
         reach.notMeasured = int(summits.size());
-        alive.clear();
+        return reach;
     }
-
-    EarthBound bound(places, off);
+    const EarthBound bound(homeSpot, longestKm);
+    double others = SumOfLargestOff(grid, home.onGrid ? 1 : 0, roundSize - 1);
+    std::vector<Spot> alive;
+    size_t next = home.onGrid ? 1 : 0;
+    for (size_t i = 0; i < summits.size(); ++i) {
+        const Place &p = summits[i].place;
+        Spot spot = p.onGrid ? grid[next++] : Spot{int(i), p, p.hasPosition ? 0 : std::nan("")};
+        if (std::isnan(spot.off))
+            ++reach.notMeasured;
+        else if (bound.within(spot, others))
+            alive.push_back(spot);
+    }
     for (size_t before = 0; before != alive.size();) {
         before = alive.size();
-        const double others = SumOfLargest(alive, off, roundSize - 1);
+        others = SumOfLargestOff(alive, 0, roundSize - 1);
         alive.erase(std::remove_if(alive.begin(), alive.end(),
-                                   [&](int s) { return !bound.within(s, others, longestKm); }),
+                                   [&](Spot &s) { return !bound.within(s, others); }),
                     alive.end());
     }
-    for (const int i : alive) {
-        reach.summits.push_back(i - 1);
-        reach.places.push_back(places[size_t(i)]);
+    for (const Spot &spot : alive) {
+        reach.summits.push_back(spot.index);
+        reach.places.push_back(spot.place);
     }
     return reach;
 }
