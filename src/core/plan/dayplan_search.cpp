@@ -41,10 +41,12 @@ constexpr int kStepsBetweenClockReads = 256;
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 // The best ratio a set of `points` can reach on a round at least `length`
-// long.
-double RatioBound(double points, double length)
+// long and at most `longest`: points below 0 do best on the longest.
+double RatioBound(double points, double length, double longest)
 {
-    return length > 0 ? points / length : kInfinity;
+    if (!(length > 0))
+        return kInfinity;
+    return points / (points < 0 ? longest : length);
 }
 
 // True when a bound surely stays below the threshold, rounding allowed for.
@@ -235,9 +237,10 @@ void Search::scoreChildren(int depth)
             topSum = std::accumulate(top.begin(), top.begin() + held, 0.0);
         }
         if (toAdd == 1)  // the round is full: its own ratio, no better
-            p = RatioBound(setPoints + child.points, child.tour);
+            p = RatioBound(setPoints + child.points, child.tour, m_limits.longest);
         else
-            p = held == toAdd ? RatioBound(setPoints + topSum, child.tour) : -kInfinity;
+            p = held == toAdd ? RatioBound(setPoints + topSum, child.tour, m_limits.longest)
+                              : -kInfinity;
         child.bound = p;
     }
     if (toAdd > 1) {

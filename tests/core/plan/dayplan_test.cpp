@@ -274,7 +274,7 @@ DayPlanSummit RandomSummit(std::mt19937 &random, int number, double km)
     const double north = std::round((kHomeNorth + offset(random)) * 10) / 10;
     DayPlanSummit s;
     s.reference = "G/RS-" + std::to_string(number);
-    s.points = std::uniform_int_distribution<int>(1, 10)(random);
+    s.points = std::uniform_int_distribution<int>(0, 10)(random);
     const int kind = std::uniform_int_distribution<int>(0, 9)(random);
     if (kind < 3) {
         s.place = GridPlace(east, north);
