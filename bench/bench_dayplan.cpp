@@ -18,8 +18,8 @@
 // Counters: median_ms (of the iterations), candidates (summits within
 // reach), rounds, proven (1 when the search finished).
 #include "core/plan/dayplan.h"
-#include "geo/earth.h"
-#include "geo/geo.h"
+#include "core/geo/earth.h"
+#include "core/geo/geo.h"
 
 #include "bench_timing.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/plan/dayplan_reach.h"
 #include "core/plan/dayplan_search.h"
-#include "geo/geo.h"
+#include "core/geo/geo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,7 +163,13 @@ DayPlan PlanDay(const std::vector<DayPlanSummit> &summits, const DayPlanRequest 
                                : 0.0;
     limits.deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(seconds));
-    limits.progress = request.progress;
+    if (request.progress.step) {
+        limits.progress = [&request](double done) {
+            request.progress.step(int(std::lround(done * kDayPlanProgressSteps)));
+        };
+    }
+    if (request.progress.begin)
+        request.progress.begin(kDayPlanProgressSteps);
     limits.cancel = request.cancel;
     const dayplan::Outcome outcome = dayplan::SearchRounds(network, limits);
     plan.proven = outcome.finished;

@@ -5,14 +5,16 @@
 // it returns; it reads no database and knows no window.
 #pragma once
 
-#include "geo/home.h"
+#include "core/geo/home.h"
+#include "core/store/summitscan.h"
 
 #include <atomic>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace velk {
+
+constexpr int kDayPlanProgressSteps = 1000;
 
 // One summit that may be part of a round.
 struct DayPlanSummit {
@@ -33,9 +35,11 @@ struct DayPlanRequest {
     // The search stops after this long with the best rounds found so far
     // (DayPlan::proven false).
     double timeLimitSeconds = 10;
-    // Called now and then from the searching thread with the share of the
-    // search done, 0 to 1 (1 once, at the end of a search that finished).
-    std::function<void(double done)> progress;
+    // From the searching thread: begin(kDayPlanProgressSteps) as the search
+    // starts, then step(n) now and then with the share of it done in
+    // thousandths (kDayPlanProgressSteps once, at the end of a search that
+    // finished).
+    ProgressHooks progress;
     // Set from another thread to stop the search; it returns what it found.
     const std::atomic<bool> *cancel = nullptr;
 };

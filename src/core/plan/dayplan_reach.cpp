@@ -47,7 +47,7 @@
 #include "core/plan/dayplan_reach.h"
 
 #include "core/plan/dayplan_search.h"
-#include "geo/geo.h"
+#include "core/geo/geo.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // against an exhaustive one over every set and every visiting order, and a
 // search stopped early.
 #include "core/plan/dayplan.h"
-#include "geo/earth.h"
-#include "geo/geo.h"
+#include "core/geo/earth.h"
+#include "core/geo/geo.h"
 
 #include <gtest/gtest.h>
 
@@ -123,12 +123,14 @@ TEST(DayPlan, RoundsKnownByHand)
         request.summits = c.summits;
         request.longest = c.longest;
         request.best = c.best;
-        double lastProgress = -1;
-        request.progress = [&](double done) { lastProgress = done; };
+        int steps = -1;
+        int lastStep = -1;
+        request.progress.begin = [&](int maximum) { steps = maximum; };
+        request.progress.step = [&](int value) { lastStep = value; };
         const DayPlan plan = PlanDay(c.list, request);
 
         EXPECT_TRUE(plan.proven);
-        EXPECT_EQ(lastProgress, 1.0);
+        EXPECT_EQ(lastStep, steps);
         ASSERT_EQ(plan.rounds.size(), c.expected.size());
         for (size_t k = 0; k < c.expected.size(); ++k) {
             const PlannedRound &round = plan.rounds[k];
