@@ -51,11 +51,13 @@ int Answer(const velk::PlannerCommandLine &commandLine)
 
 int main(int argc, char **argv)
 {
-    // --help and --version are answered from a terminal without a display.
-    if (velk::AsksForHelpOrVersion(argc, argv)) {
+    // --help, --version and a wrong command line are answered before the
+    // window system is opened: from a terminal without a display too.
+    {
         QCoreApplication terminal(argc, argv);
         SetIdentity();
-        const int code = Answer(velk::ParsePlannerCommandLine(QCoreApplication::arguments()));
+        const int code = Answer(velk::ParsePlannerCommandLine(
+            velk::WithoutToolkitOptions(QCoreApplication::arguments())));
         if (code >= 0)
             return code;
     }

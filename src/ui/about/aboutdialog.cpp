@@ -1,15 +1,19 @@
 #include "ui/about/aboutdialog.h"
 
+#include "ui/about/credits.h"
+#include "ui/about/userguide.h"
 #include "ui/widgets/messagebox.h"
-#include "ui/widgets/twips.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace velk {
 
@@ -34,88 +38,204 @@ bool launch(const QString &program)
     return QProcess::startDetached(program, {});
 }
 
-// The program's icon (the desktop's computer icon when it has none) in a
-// label that sizes itself to the picture.
-QLabel *MakeIconLabel(QWidget *dialog)
+const char kLicence[] =
+    "VELK_Planner is free software: you can redistribute it and/or modify it under the terms "
+    "of the <a href=\"https://www.gnu.org/licenses/gpl-3.0.html\">GNU General Public "
+    "License</a> as published by the Free Software Foundation, either version 3 of the "
+    "License, or (at your option) any later version.";
+
+const char kNoWarranty[] =
+    "This program is distributed in the hope that it will be useful, but WITHOUT ANY "
+    "WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS FOR A "
+    "PARTICULAR PURPOSE. See the GNU General Public License for more details.";
+
+// A label whose text can be selected and copied and whose links open in the
+// browser; a label with links is reached by Tab too. Long texts wrap, at a
+// width of about 60 characters of the dialog's font at the least, so that a
+// line stays readable and the label's height follows from its width.
+QLabel *TextLabel(const QString &text, const char *name, QWidget *parent, bool wraps = false)
 {
-    auto *label = new QLabel(dialog);
-    label->setObjectName(QStringLiteral("icon"));
-    PlaceInTwips(label, 240, 240, 540, 540);
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = dialog->style()->standardIcon(QStyle::SP_ComputerIcon);
-    const QPixmap pixmap = icon.pixmap(label->size());
-    label->setPixmap(pixmap);
-    label->resize(pixmap.size() / pixmap.devicePixelRatio());
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextInteractionFlags(text.contains(QLatin1String("<a "))
+                                       ? Qt::TextBrowserInteraction
+                                       : Qt::TextSelectableByMouse);
+    label->setOpenExternalLinks(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (wraps) {
+        label->setWordWrap(true);
+        label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 60);
+    }
     return label;
+}
+
+QString Link(const QString &address, const QString &text)
+{
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), text.toHtmlEscaped());
 }
 
 } // namespace
 
-AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
+AboutDialog::AboutDialog(const QString &databaseFile, QWidget *parent) : QDialog(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A close button, no minimise or maximise; resizable.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("About ") + kAppTitle);
     setModal(true);
-    setFixedSize(TwipsToPixelsX(5730), TwipsToPixelsY(3555));
 
-    m_icon = MakeIconLabel(this);
+    auto *pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    pages->addTab(makeLicencePage(), QStringLiteral("&Licence"));
+    pages->addTab(makeCreditsPage(), QStringLiteral("&Credits"));
+    pages->addTab(makeFoldersPage(databaseFile), QStringLiteral("&Folders"));
 
-    QPalette black = palette();
-    black.setColor(QPalette::WindowText, Qt::black);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(makeHeader());
+    layout->addWidget(pages, 1);
+    layout->addLayout(makeButtons());
 
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("title"));
-    PlaceInTwips(m_title, 1050, 240, 3885, 480);
-    QFont titleFont = m_title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
-    m_title->setFont(titleFont);
-
-    m_version = new QLabel(this);
-    m_version->setObjectName(QStringLiteral("version"));
-    PlaceInTwips(m_version, 1050, 780, 3885, 225);
-
-    m_description = new QLabel(
-        QStringLiteral("Supposed to aid in planning your next VELK expedition, but I don't "
-                       "guarantee it."),
-        this);
-    m_description->setObjectName(QStringLiteral("description"));
-    PlaceInTwips(m_description, 1050, 1125, 3885, 810);
-    m_description->setWordWrap(true);
-    m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_description->setPalette(black);
-
-    m_disclaimer =
-        new QLabel(QStringLiteral("Warning: I accept no responsibility etc etc..."), this);
-    m_disclaimer->setObjectName(QStringLiteral("disclaimer"));
-    PlaceInTwips(m_disclaimer, 360, 2400, 3615, 825);
-    m_disclaimer->setWordWrap(true);
-    m_disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_disclaimer->setPalette(black);
-
-    m_okButton = new QPushButton(QStringLiteral("OK"), this);
-    m_okButton->setObjectName(QStringLiteral("okButton"));
-    PlaceInTwips(m_okButton, 4320, 2400, 1260, 345);
-    m_okButton->setDefault(true);
-    m_systemInfoButton = new QPushButton(QStringLiteral("&System Info..."), this);
-    m_systemInfoButton->setObjectName(QStringLiteral("systemInfoButton"));
-    PlaceInTwips(m_systemInfoButton, 4320, 2880, 1245, 345);
-
-    connect(m_okButton, &QPushButton::clicked, this, &AboutDialog::accept);
-    connect(m_systemInfoButton, &QPushButton::clicked, this, &AboutDialog::startSystemInfo);
+    // Larger, but never smaller than all its text needs (measured in the
+    // fonts and margins of the style, which polishing sets).
+    ensurePolished();
+    layout->activate();
+    setMinimumSize(sizeHint());
     m_okButton->setFocus();
-
-    showTitleAndVersion();
 }
 
-void AboutDialog::showTitleAndVersion()
+// The icon beside the title, the version and the description.
+QWidget *AboutDialog::makeHeader()
 {
-    setWindowTitle(QStringLiteral("About ") + kAppTitle);
-    m_version->setText(QStringLiteral("Version %1.%2.%3")
-                            .arg(VELK_VERSION_MAJOR)
-                            .arg(VELK_VERSION_MINOR)
-                            .arg(VELK_VERSION_PATCH));
-    m_title->setText(kAppTitle);
+    auto *header = new QWidget(this);
+    auto *icon = new QLabel(header);
+    icon->setObjectName(QStringLiteral("icon"));
+    QIcon picture = QApplication::windowIcon();
+    if (picture.isNull())
+        picture = style()->standardIcon(QStyle::SP_ComputerIcon);
+    const int side = fontMetrics().height() * 3;
+    icon->setPixmap(picture.pixmap(QSize(side, side), devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignTop);
+
+    auto *title = TextLabel(kAppTitle, "title", header);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    const QString version = QStringLiteral("Version %1.%2.%3")
+                                .arg(VELK_VERSION_MAJOR)
+                                .arg(VELK_VERSION_MINOR)
+                                .arg(VELK_VERSION_PATCH);
+    auto *description = TextLabel(
+        QStringLiteral("Supposed to aid in planning your next VELK expedition, but I don't "
+                       "guarantee it."),
+        "description", header, true);
+
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(title);
+    texts->addWidget(TextLabel(version, "version", header));
+    texts->addWidget(description);
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(icon);
+    layout->addLayout(texts, 1);
+    return header;
+}
+
+// The copyright, the licence and the absence of any warranty.
+QWidget *AboutDialog::makeLicencePage()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(TextLabel(QStringLiteral("Copyright © 2026 The VELK Planner developers"),
+                                "copyright", page));
+    layout->addWidget(TextLabel(QString::fromUtf8(kLicence), "licence", page, true));
+    layout->addWidget(TextLabel(QString::fromUtf8(kNoWarranty), "warranty", page, true));
+    layout->addStretch(1);
+    return page;
+}
+
+// The libraries and data the program is built on, one row each, and the
+// map tiles' attribution.
+QWidget *AboutDialog::makeCreditsPage()
+{
+    auto *page = new QWidget(this);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(fontMetrics().averageCharWidth() * 3);
+    const QString headings[] = {QStringLiteral("Library or data"), QStringLiteral("Version"),
+                                QStringLiteral("Licence")};
+    for (int column = 0; column < 3; ++column)
+        grid->addWidget(TextLabel(QStringLiteral("<b>%1</b>").arg(headings[column]), "", page),
+                        0, column);
+    int row = 1;
+    for (const Credit &credit : Credits()) {
+        auto *name = TextLabel(Link(credit.address, credit.name), "", page);
+        name->setObjectName(QStringLiteral("credit:") + credit.name);
+        grid->addWidget(name, row, 0);
+        grid->addWidget(TextLabel(credit.version, "", page), row, 1);
+        grid->addWidget(TextLabel(credit.licence, "", page), row, 2);
+        ++row;
+    }
+    grid->setColumnStretch(2, 1);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(TextLabel(QStringLiteral("%1 is built on these libraries and data:").arg(kAppTitle),
+                                "creditsIntro", page, true));
+    layout->addLayout(grid);
+    layout->addWidget(TextLabel(MapTilesAttribution(), "mapTiles", page, true));
+    layout->addStretch(1);
+    return page;
+}
+
+// Where the program keeps its data: a caption and a path on each row.
+QWidget *AboutDialog::makeFoldersPage(const QString &databaseFile)
+{
+    auto *page = new QWidget(this);
+    auto *grid = new QGridLayout;
+    int row = 0;
+    for (const DataLocation &location : DataLocations(databaseFile)) {
+        grid->addWidget(TextLabel(location.caption + QLatin1Char(':'), "", page), row, 0);
+        auto *path = TextLabel(location.path, "", page);
+        path->setTextFormat(Qt::PlainText);
+        path->setObjectName(QStringLiteral("folder:") + location.caption);
+        grid->addWidget(path, row, 1);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    auto *layout = new QVBoxLayout(page);
+    // Wrapped, as a text on every page is: the tabs then measure the height
+    // of every page for a width, not only of the page shown.
+    layout->addWidget(TextLabel(QStringLiteral("%1 keeps its data in these files and folders:")
+                                    .arg(kAppTitle),
+                                "foldersIntro", page, true));
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    return page;
+}
+
+// User Guide, System Info... where a viewer is installed, and OK, which
+// Enter presses.
+QLayout *AboutDialog::makeButtons()
+{
+    auto *guide = new QPushButton(QStringLiteral("&User Guide"), this);
+    guide->setObjectName(QStringLiteral("userGuideButton"));
+    connect(guide, &QPushButton::clicked, this,
+            [this] { OpenUserGuide(ThisProgramsUserGuide(), this); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(guide);
+    if (!FindSystemInfoViewer().isEmpty()) {
+        m_systemInfoButton = new QPushButton(QStringLiteral("&System Info..."), this);
+        m_systemInfoButton->setObjectName(QStringLiteral("systemInfoButton"));
+        connect(m_systemInfoButton, &QPushButton::clicked, this, &AboutDialog::startSystemInfo);
+        buttons->addWidget(m_systemInfoButton);
+    }
+    buttons->addStretch(1);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, &AboutDialog::accept);
+    buttons->addWidget(m_okButton);
+    return buttons;
 }
 
 void AboutDialog::reject()
@@ -125,7 +245,7 @@ void AboutDialog::reject()
 
 void AboutDialog::startSystemInfo()
 {
-    // The platform's own viewer, if one is installed.
+    // The viewer may have gone since the box opened, or may fail to start.
     const QString program = FindSystemInfoViewer();
     if (!program.isEmpty() && launch(program))
         return;
@@ -159,18 +279,6 @@ QString AboutDialog::FindSystemInfoViewer()
             return path;
     }
     return QString();
-}
-
-void AboutDialog::paintEvent(QPaintEvent *event)
-{
-    QDialog::paintEvent(event);
-    // The etched separator: a white line two pixels wide with a grey line
-    // one pixel wide over its top edge.
-    QPainter p(this);
-    const int y = TwipsToPixelsY(2160);
-    const int left = TwipsToPixelsX(120);
-    p.fillRect(QRect(QPoint(left, y), QPoint(TwipsToPixelsX(5669), y + 1)), Qt::white);
-    p.fillRect(QRect(QPoint(left, y), QPoint(TwipsToPixelsX(5684), y)), QColor(0x80, 0x80, 0x80));
 }
 
 } // namespace velk

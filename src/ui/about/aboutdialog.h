@@ -1,5 +1,7 @@
-// The about box: the program's title, version, description and disclaimer,
-// and a button that starts the system information viewer.
+// The about box: the program's title, version and description, its licence
+// and the absence of any warranty, the libraries and data it is built on,
+// the files and folders it keeps its data in, and buttons for the user
+// guide and, where one is installed, the system information viewer.
 #pragma once
 
 #include <QDialog>
@@ -15,10 +17,11 @@ namespace velk {
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutDialog(QWidget *parent = nullptr);
+    // `databaseFile` is the database in use, shown among the data folders.
+    explicit AboutDialog(const QString &databaseFile, QWidget *parent = nullptr);
 
     // System Info...: starts the system information viewer, or says that
-    // there is none.
+    // it cannot.
     void startSystemInfo();
 
     // Finding and starting the viewer. Tests put their own in place; an
@@ -33,20 +36,15 @@ public:
 public slots:
     void reject() override;  // Esc presses OK: the dialog is accepted
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    // The caption, title and version, from the program's name and version.
-    void showTitleAndVersion();
+    QWidget *makeHeader();
+    QWidget *makeLicencePage();
+    QWidget *makeCreditsPage();
+    QWidget *makeFoldersPage(const QString &databaseFile);
+    QLayout *makeButtons();
 
-    QLabel *m_icon = nullptr;
-    QLabel *m_title = nullptr;
-    QLabel *m_version = nullptr;
-    QLabel *m_description = nullptr;
-    QLabel *m_disclaimer = nullptr;
     QPushButton *m_okButton = nullptr;
-    QPushButton *m_systemInfoButton = nullptr;
+    QPushButton *m_systemInfoButton = nullptr;  // only with a viewer on the PATH
 };
 
 } // namespace velk

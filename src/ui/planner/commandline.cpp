@@ -4,7 +4,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include <cstring>
+#include <algorithm>
 
 namespace velk {
 
@@ -73,14 +73,36 @@ PlannerCommandLine ParsePlannerCommandLine(const QStringList &arguments)
     return result;
 }
 
-bool AsksForHelpOrVersion(int argc, const char *const *argv)
+QStringList WithoutToolkitOptions(const QStringList &arguments)
 {
-    for (int i = 1; i < argc; ++i) {
-        for (const char *option : {"-h", "--help", "-v", "--version"})
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
+    // Qt 6's own options, with and without a value that follows. (Some it
+    // takes only on X11, such as -geometry or -title; left out anywhere,
+    // they are still refused when the window system is open.)
+    static const QStringList withValue = {
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "session", "style",
+        "stylesheet", "display", "name", "visual"};
+    static const QStringList alone = {"reverse", "testability", "qdevel", "qdebug",
+                                      "widgetcount", "nograb", "dograb", "sync"};
+    static const QStringList joined = {"style=", "stylesheet=", "qmljsdebugger="};
+
+    QStringList left;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        QString name;
+        if (i > 0 && argument.startsWith(QLatin1Char('-')))
+            name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (!name.isEmpty() && withValue.contains(name)) {
+            ++i;  // and its value
+            continue;
+        }
+        const auto startsName = [&name](const QString &prefix) { return name.startsWith(prefix); };
+        if (!name.isEmpty()
+            && (alone.contains(name) || std::any_of(joined.begin(), joined.end(), startsName)))
+            continue;
+        left << argument;
     }
-    return false;
+    return left;
 }
 
 } // namespace velk

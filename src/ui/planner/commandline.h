@@ -27,8 +27,13 @@ struct PlannerCommandLine {
 // A QCoreApplication must exist: the help names the program from it.
 PlannerCommandLine ParsePlannerCommandLine(const QStringList &arguments);
 
-// Whether the raw command line holds --help or --version (or their short
-// forms), which are answered without a window system.
-bool AsksForHelpOrVersion(int argc, const char *const *argv);
+// The arguments less the options that QGuiApplication, QApplication and
+// the X11 platform take for themselves (-platform NAME, -style=NAME,
+// -reverse, -display HOST:N, ...; with one dash or two), as those would
+// remove them. The command line is read with this before the window system
+// is opened, so that help, the version and mistakes are answered from a
+// terminal without a display. It may leave in place fewer options than the
+// toolkit later takes, never more.
+QStringList WithoutToolkitOptions(const QStringList &arguments);
 
 } // namespace velk

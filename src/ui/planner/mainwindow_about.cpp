@@ -10,7 +10,7 @@ void MainWindow::showUserGuide() { OpenUserGuide(ThisProgramsUserGuide(), this);
 
 void MainWindow::showAbout()
 {
-    AboutDialog about(this);
+    AboutDialog about(m_databaseFile, this);
     about.exec();
 }
 

@@ -1,15 +1,17 @@
-// The Help menu: the about box (its texts, closing by Enter and Esc, and
-// the search for a system information viewer) and the user guide.
+// The Help menu: the about box (its texts, credits and data folders, its
+// size at any font, closing by Enter and Esc, and the system information
+// viewer offered only when one is installed) and the user guide.
 #include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/temp_workdir.h"
 #include "ui/about/aboutdialog.h"
+#include "ui/about/credits.h"
 #include "ui/about/userguide.h"
 #include "ui/planner/mainwindow.h"
 #include "ui/widgets/look.h"
-#include "ui/widgets/twips.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
@@ -18,6 +20,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 #include <QUrl>
 
@@ -72,23 +77,110 @@ QPushButton *Button(const AboutDialog &about, const char *name)
 
 } // namespace
 
-TEST_F(AboutTest, ShowsTitleVersionAndTexts)
+TEST_F(AboutTest, ShowsTitleVersionLicenceAndNoWarranty)
 {
-    AboutDialog about;
+    AboutDialog about(QString{});
     EXPECT_EQ(about.windowTitle(), "About VELK_Planner");
     EXPECT_EQ(LabelText(about, "title"), "VELK_Planner");
     EXPECT_EQ(LabelText(about, "version"), "Version 1.2.0");
     EXPECT_EQ(LabelText(about, "description"),
               "Supposed to aid in planning your next VELK expedition, but I don't guarantee it.");
-    EXPECT_EQ(LabelText(about, "disclaimer"), "Warning: I accept no responsibility etc etc...");
+    const QString licence = LabelText(about, "licence");
+    EXPECT_TRUE(licence.contains("GNU General Public License</a> as published by the Free "
+                                 "Software Foundation, either version 3 of the License, or (at "
+                                 "your option) any later version."))
+        << licence.toStdString();
+    EXPECT_TRUE(LabelText(about, "warranty").startsWith("This program is distributed in the hope "
+                                                        "that it will be useful, but WITHOUT ANY "
+                                                        "WARRANTY"));
+    for (const QLabel *label : about.findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains("responsibility")) << label->text().toStdString();
     EXPECT_EQ(Button(about, "okButton")->text(), "OK");
     EXPECT_TRUE(Button(about, "okButton")->isDefault());
-    EXPECT_EQ(Button(about, "systemInfoButton")->text(), "&System Info...");
-    EXPECT_EQ(about.size(), QSize(TwipsToPixelsX(5730), TwipsToPixelsY(3555)));
-    EXPECT_EQ(about.minimumSize(), about.maximumSize());
-    EXPECT_EQ(Button(about, "okButton")->geometry(),
-              QRect(TwipsToPixelsX(4320), TwipsToPixelsY(2400), TwipsToPixelsX(1260),
-                    TwipsToPixelsY(345)));
+    EXPECT_EQ(Button(about, "userGuideButton")->text(), "&User Guide");
+}
+
+TEST_F(AboutTest, CreditsEachLibraryAndTheDataWithVersionAndLicence)
+{
+    QStringList names;
+    const QRegularExpression version(QStringLiteral("^\\d+(\\.\\d+)+$"));
+    for (const Credit &credit : Credits()) {
+        names << credit.name;
+        // The shoreline data's version is read from Debian's gmt-gshhg-low.
+        EXPECT_TRUE(version.match(credit.version).hasMatch())
+            << credit.name.toStdString() << ": '" << credit.version.toStdString() << "'";
+        EXPECT_FALSE(credit.licence.isEmpty()) << credit.name.toStdString();
+        EXPECT_TRUE(credit.address.startsWith("https://")) << credit.name.toStdString();
+    }
+    EXPECT_EQ(names, QStringList({"Qt", "SQLite", "PROJ", "libcsv", "netCDF", "GSHHG shorelines"}));
+    EXPECT_EQ(Credits().first().version, QString::fromLatin1(qVersion()));
+
+    AboutDialog about(QString{});
+    EXPECT_EQ(LabelText(about, "credit:PROJ"), "<a href=\"https://proj.org/\">PROJ</a>");
+    const QString tiles = LabelText(about, "mapTiles");
+    for (const char *part : {"© <a ", "OpenStreetMap contributors</a>", "(ODbL)"})
+        EXPECT_TRUE(tiles.contains(QString::fromUtf8(part))) << part;
+}
+
+TEST_F(AboutTest, ShowsWhereTheDataIs)
+{
+    velk::test::TempWorkDir dir;
+    struct Case {
+        QString database;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"velk.mdb", QDir(dir.path()).absoluteFilePath("velk.mdb")},
+        {"../other/./wales.mdb", QDir::cleanPath(dir.path() + "/../other/wales.mdb")},
+        {"", "(none)"},
+    };
+    for (const Case &c : cases) {
+        const AboutDialog about(c.database);
+        EXPECT_EQ(LabelText(about, "folder:Database in use"), c.shown) << c.database.toStdString();
+    }
+    const AboutDialog about(QStringLiteral("velk.mdb"));
+    // The settings live in the folder the test set up, not in the user's.
+    EXPECT_EQ(LabelText(about, "folder:Settings file"),
+              qEnvironmentVariable("XDG_CONFIG_HOME") + "/VELK_Planner/VELK_Planner.ini");
+    EXPECT_EQ(LabelText(about, "folder:Data folder"),
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    EXPECT_EQ(LabelText(about, "folder:Cache folder"),
+              QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+}
+
+// Every label and button of every page at least as large as its text needs,
+// at the sizes and in the families a desktop may give.
+TEST_F(AboutTest, NothingIsCutAtAnyFontSize)
+{
+    const QFont before = QApplication::font();
+    for (const char *family : {"Liberation Sans", "DejaVu Sans"}) {
+        for (int points : {8, 10, 14}) {
+            QApplication::setFont(QFont(QString::fromLatin1(family), points));
+            AboutDialog about(QStringLiteral("/home/someone/.local/share/VELK_Planner/velk.mdb"));
+            about.show();
+            // Not smaller than the text needs, but larger if the user wants.
+            EXPECT_EQ(about.minimumSize(), about.sizeHint());
+            EXPECT_GT(about.maximumWidth(), about.minimumWidth());
+            about.resize(about.minimumSize());
+            auto *pages = about.findChild<QTabWidget *>("pages");
+            for (int page = 0; page < pages->count(); ++page) {
+                pages->setCurrentIndex(page);
+                QApplication::processEvents();
+                for (const QWidget *w : about.findChildren<QWidget *>()) {
+                    if (!w->isVisible() || !(qobject_cast<const QLabel *>(w)
+                                             || qobject_cast<const QAbstractButton *>(w)))
+                        continue;
+                    const int needed = w->hasHeightForWidth() ? w->heightForWidth(w->width())
+                                                              : w->sizeHint().height();
+                    EXPECT_GE(w->height(), needed)
+                        << family << " " << points << " " << w->objectName().toStdString();
+                    EXPECT_GE(w->width(), w->minimumSizeHint().width())
+                        << family << " " << points << " " << w->objectName().toStdString();
+                }
+            }
+        }
+    }
+    QApplication::setFont(before);
 }
 
 TEST_F(AboutTest, EveryWindowAndTheBoxShowTheProgramsIcon)
@@ -99,7 +191,7 @@ TEST_F(AboutTest, EveryWindowAndTheBoxShowTheProgramsIcon)
 
     // Windows take the application's icon unless they set their own.
     MainWindow form;
-    AboutDialog about(&form);
+    AboutDialog about(QString{}, &form);
     const QWidget *windows[] = {&form, &about};
     for (const QWidget *w : windows)
         EXPECT_EQ(w->windowIcon().pixmap(32, 32).toImage(), program) << w->metaObject()->className();
@@ -107,7 +199,7 @@ TEST_F(AboutTest, EveryWindowAndTheBoxShowTheProgramsIcon)
     const QLabel *picture = about.findChild<QLabel *>("icon");
     ASSERT_NE(picture, nullptr);
     const QImage shown = picture->pixmap().toImage();
-    EXPECT_EQ(shown, QIcon(kProgramIconPath).pixmap(picture->size()).toImage());
+    EXPECT_EQ(shown, QIcon(kProgramIconPath).pixmap(shown.size()).toImage());
 }
 
 class AboutKeyTest : public AboutTest, public ::testing::WithParamInterface<Qt::Key> {};
@@ -116,35 +208,35 @@ TEST_P(AboutKeyTest, KeyClosesTheBoxOpenedFromTheHelpMenu)
 {
     MainWindow main;
     bool isAbout = false, owned = false, closedByKey = false;
+    QString database;
     velk::test::WhenModalShows([&](QWidget *modal) {
         isAbout = qobject_cast<AboutDialog *>(modal) != nullptr;
         owned = modal->parentWidget() == &main;
+        if (const auto *label = modal->findChild<QLabel *>("folder:Database in use"))
+            database = label->text();
         QTest::keyClick(modal, GetParam());
         closedByKey = !modal->isVisible();
         if (!closedByKey)
             modal->close();
     });
+    main.setDatabaseFile(QStringLiteral("/srv/summits/wales.mdb"));
     main.showAbout();
     EXPECT_TRUE(isAbout);
     EXPECT_TRUE(owned);
     EXPECT_TRUE(closedByKey);
+    EXPECT_EQ(database, "/srv/summits/wales.mdb");
 }
 
 INSTANTIATE_TEST_SUITE_P(EnterAndEsc, AboutKeyTest,
                          ::testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape));
 
-TEST_F(AboutTest, NothingFoundShowsTheMessageAndTheBoxStays)
+TEST_F(AboutTest, NoSystemInfoButtonWithoutAViewer)
 {
-    AboutDialog about;
-    about.show();
-    QTest::mouseClick(Button(about, "systemInfoButton"), Qt::LeftButton);
-    EXPECT_TRUE(started.isEmpty());
-    EXPECT_EQ(spy.messages, QStringList({"System Information Is Unavailable At This Time"}));
-    EXPECT_EQ(spy.titles, QStringList({"VELK_Planner"}));
-    EXPECT_TRUE(about.isVisible());
+    AboutDialog about(QString{});
+    EXPECT_EQ(Button(about, "systemInfoButton"), nullptr);
 }
 
-TEST_F(AboutTest, PlatformViewerOnThePathIsStarted)
+TEST_F(AboutTest, AViewerOnThePathIsOfferedAndStarted)
 {
     velk::test::TempWorkDir dir;
     const QString viewer = QDir(dir.path()).filePath("velk-test-viewer");
@@ -157,19 +249,25 @@ TEST_F(AboutTest, PlatformViewerOnThePathIsStarted)
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.path()) + ':' + oldPath);
     AboutDialog::SetViewerCandidates({"velk-no-such-viewer", "velk-test-viewer"});
-    AboutDialog about;
-    about.startSystemInfo();
-    qputenv("PATH", oldPath);
-
+    AboutDialog about(QString{});
+    about.show();
+    QPushButton *button = Button(about, "systemInfoButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "&System Info...");
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(started, QStringList({viewer}));
     EXPECT_TRUE(spy.messages.isEmpty());
 
-    // A start that fails: the message.
+    // A start that fails, or a viewer gone since the box opened: the
+    // message, titled with the program's name, and the box stays.
     launcherWorks = false;
-    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + oldPath);
-    about.startSystemInfo();
+    QTest::mouseClick(button, Qt::LeftButton);
     qputenv("PATH", oldPath);
-    EXPECT_EQ(spy.messages, QStringList({"System Information Is Unavailable At This Time"}));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(started, QStringList({viewer, viewer}));
+    EXPECT_EQ(spy.messages, QStringList(2, "System Information Is Unavailable At This Time"));
+    EXPECT_EQ(spy.titles, QStringList(2, "VELK_Planner"));
+    EXPECT_TRUE(about.isVisible());
 }
 
 namespace {
