@@ -3,7 +3,6 @@
 #include "core/geo/datetext.h"
 #include "core/geo/geo.h"
 #include "core/import/associations.h"
-#include "core/store/statement.h"
 #include "core/text/textcheck.h"
 
 #include <cmath>
@@ -244,7 +243,7 @@ void SummitLineReader::readNumbers(const CsvReader &reader, SummitLine &line) co
     const auto degrees = [&](Column c, double limit) {
         const QByteArray rawText = raw(reader, c);
         const std::string_view text = trimmed(viewOf(rawText));
-        const std::optional<double> value = Statement::NumberOfText(text);
+        const std::optional<double> value = NumberOfText(text);
         if (!value || std::fabs(*value) > limit)
             throw BadLine{QStringLiteral("the %1 '%2' is not a number of degrees from -%3 to %3")
                               .arg(name(c), Utf8Text(text))
