@@ -20,6 +20,15 @@ QString utf8Text(std::optional<std::string_view> text)
     return text ? QString::fromUtf8(text->data(), qsizetype(text->size())) : QString();
 }
 
+// Binds the texts to the statement's placeholders in order, and runs it.
+template <typename... Texts>
+void runWith(Statement &st, const Texts &...texts)
+{
+    int index = 0;
+    (st.bind(++index, texts), ...);
+    st.step();
+}
+
 } // namespace
 
 int MaxAssociationCodeLength()
@@ -99,42 +108,29 @@ void Associations::forEachRegion(const std::function<void(std::string_view assoc
 
 void Associations::addAssociation(const QString &code, const QString &name)
 {
-    Statement &add =
-        ready(m_addAssociation, "INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES (?, ?)");
-    add.bind(1, code);
-    add.bind(2, name);
-    add.step();
+    runWith(ready(m_addAssociation, "INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES (?, ?)"),
+            code, name);
 }
 
 void Associations::addRegion(const QString &association, const QString &region,
                              const QString &name)
 {
-    Statement &add =
-        ready(m_addRegion, "INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (?, ?, ?)");
-    add.bind(1, association);
-    add.bind(2, region);
-    add.bind(3, name);
-    add.step();
+    runWith(ready(m_addRegion, "INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (?, ?, ?)"),
+            association, region, name);
 }
 
 void Associations::renameAssociation(const QString &code, const QString &name)
 {
-    Statement &rename =
-        ready(m_renameAssociation, "UPDATE ASSOCIATIONS SET NAME = ? WHERE ASSOCIATION = ?");
-    rename.bind(1, name);
-    rename.bind(2, code);
-    rename.step();
+    runWith(ready(m_renameAssociation, "UPDATE ASSOCIATIONS SET NAME = ? WHERE ASSOCIATION = ?"),
+            name, code);
 }
 
 void Associations::renameRegion(const QString &association, const QString &region,
                                 const QString &name)
 {
-    Statement &rename = ready(m_renameRegion,
-                              "UPDATE REGIONS SET NAME = ? WHERE ASSOCIATION = ? AND REGION = ?");
-    rename.bind(1, name);
-    rename.bind(2, association);
-    rename.bind(3, region);
-    rename.step();
+    runWith(ready(m_renameRegion,
+                  "UPDATE REGIONS SET NAME = ? WHERE ASSOCIATION = ? AND REGION = ?"),
+            name, association, region);
 }
 
 } // namespace velk
