@@ -443,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(Import, ImportFailure,
                                     + (std::get<1>(info.param) ? "" : "_no_checks");
                          });
 
-TEST_F(Import, InteractionThatCannotNameStopsTheImportKeepingEarlierRows)
+TEST_F(Import, QuestionThatCannotBeAnsweredStopsTheImportKeepingEarlierRows)
 {
     ui.stopAsking = false;
     WriteFile(kVelkdataFileName, kHeader + SummitLines(5) + SummitLines(1, "GX/NW-"));
