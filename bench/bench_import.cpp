@@ -5,7 +5,7 @@
 // Counters: hwm_growth_mb is how far the peak resident memory rose above the
 // memory in use just before the import (the peak is reset first), which
 // stays flat however long the file is; vm_hwm_mb is the process's peak.
-#include "core/import/importer.h"
+#include "core/import/velkdataimport.h"
 #include "core/store/database.h"
 
 #include <QDir>
@@ -27,7 +27,7 @@ constexpr int kLines = 200000;
 constexpr int kAssociations = 10;
 constexpr int kRegionsEach = 20;
 
-class Silent : public velk::ImportInteraction {
+class Silent : public velk::NameQuestions, public velk::Progress {
 public:
     QString AskAssociationName(const QString &code) override
     {
@@ -37,13 +37,10 @@ public:
     {
         throw velk::ImportStopped(QStringLiteral("unexpected question for ") + a + '/' + r);
     }
-    void BeginProgress(int) override {}
-    void SetProgress(int value) override { last = value; }
-    void EndProgress() override {}
-    void ReportReferenceFailure(const QString &message) override { failure = message; }
-    void ReportFailure(const QString &message) override { failure = message; }
+    void begin(int) override {}
+    void step(int value) override { last = value; }
+    void end() override {}
     int last = 0;
-    QString failure;
 };
 
 // The list and the database it goes into, made once.
@@ -115,12 +112,12 @@ void ImportLines(benchmark::State &state)
         const long before = velk::bench::StatusKb("VmRSS");
         state.ResumeTiming();
 
-        const velk::ImportResult result = velk::RunImport(*db, fixture.list, ui);
+        const velk::VelkdataImportResult result = velk::ImportVelkdata(*db, fixture.list, ui, ui);
 
         state.PauseTiming();
         growthKb = std::max(growthKb, velk::bench::StatusKb("VmHWM") - before);
-        if (result.outcome != velk::ImportOutcome::Completed || result.summitsAdded != kLines) {
-            state.SkipWithError(("import failed: " + ui.failure.toStdString()).c_str());
+        if (result.outcome != velk::VelkdataOutcome::Completed || result.summitsAdded != kLines) {
+            state.SkipWithError(("import failed: " + result.message.toStdString()).c_str());
             break;
         }
         db.reset();

@@ -7,7 +7,7 @@
 // Counters: peak_rss_mb is the process's peak resident memory
 // (getrusage); hwm_growth_mb how far the peak rose above the memory in use
 // just before the import (the peak is reset first).
-#include "core/import/listimport.h"
+#include "core/import/summitlistimport.h"
 #include "core/store/database.h"
 
 #include "bench_memory.h"
@@ -26,13 +26,6 @@
 namespace {
 
 constexpr int kListLines = 180000;
-
-class NoProgress : public velk::ListImportProgress {
-public:
-    void BeginProgress(int) override {}
-    void SetProgress(int) override {}
-    void EndProgress() override {}
-};
 
 double PeakRssMb()
 {
@@ -91,8 +84,7 @@ struct ListFixture {
         velk::Database::CreateDatabase(empty);
         QFile::copy(empty, filled);
         auto db = velk::Database::OpenDatabase(filled);
-        NoProgress progress;
-        velk::ImportSummitList(*db, list, progress);
+        velk::ImportSummitList(*db, list, velk::NoProgress());
     }
 };
 
@@ -107,8 +99,7 @@ void ImportList(benchmark::State &state, bool refresh)
     ListFixture &f = fixture();
     const QString target = f.dir.filePath(QStringLiteral("velk.mdb"));
     long growthKb = 0;
-    NoProgress progress;
-    velk::ListImportResult result;
+    velk::SummitListImportResult result;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(target);
@@ -118,7 +109,7 @@ void ImportList(benchmark::State &state, bool refresh)
         const long before = velk::bench::StatusKb("VmRSS");
         state.ResumeTiming();
 
-        result = velk::ImportSummitList(*db, f.list, progress);
+        result = velk::ImportSummitList(*db, f.list, velk::NoProgress());
 
         state.PauseTiming();
         growthKb = std::max(growthKb, velk::bench::StatusKb("VmHWM") - before);

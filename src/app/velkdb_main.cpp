@@ -10,7 +10,7 @@
 //
 // Exit status: 0 done, 1 the command failed, 2 the command line was wrong.
 #include "cli/importcommand.h"
-#include "cli/listcommand.h"
+#include "cli/importlistcommand.h"
 #include "cli/rankcommand.h"
 #include "core/store/database.h"
 

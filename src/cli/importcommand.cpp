@@ -1,9 +1,10 @@
 #include "cli/importcommand.h"
 
+#include "cli/terminalprogress.h"
 #include "core/geo/geo.h"
-#include "core/import/importer.h"
+#include "core/import/associations.h"
+#include "core/import/velkdataimport.h"
 #include "core/store/database.h"
-#include "core/text/textcheck.h"
 #include "core/text/textsource.h"
 
 #include <QDir>
@@ -21,10 +22,13 @@ namespace {
 
 const QString kDatabaseFile = QStringLiteral("velk.mdb");
 
-class TerminalInteraction : public ImportInteraction {
+// Names from the names file, else asked on the terminal; the progress line
+// gives way to each question.
+class TerminalQuestions : public NameQuestions {
 public:
-    TerminalInteraction(ImportCommandIo &io, const ImportNames &names, const QString &namesFile)
-        : m_io(io), m_names(names), m_namesFile(namesFile)
+    TerminalQuestions(ImportCommandIo &io, const ImportNames &names, const QString &namesFile,
+                      TerminalProgress &progress)
+        : m_io(io), m_names(names), m_namesFile(namesFile), m_progress(progress)
     {
     }
 
@@ -59,31 +63,6 @@ public:
         return !m_names.associations.contains(associationCode);
     }
 
-    void BeginProgress(int maximum) override
-    {
-        m_maximum = maximum;
-        m_percent = -1;
-        showProgress(0);
-    }
-    void SetProgress(int value) override { showProgress(value); }
-    void EndProgress() override
-    {
-        if (m_maximum > 0)
-            showProgress(m_maximum);
-        endProgressLine();
-    }
-
-    void ReportReferenceFailure(const QString &message) override
-    {
-        endProgressLine();
-        m_io.err << message << Qt::endl;
-    }
-    void ReportFailure(const QString &message) override
-    {
-        endProgressLine();
-        m_io.err << "velkdb: " << message << Qt::endl;
-    }
-
 private:
     QString ask(const QString &what, const QString &key, const QString &prompt, int maxLength)
     {
@@ -96,8 +75,7 @@ private:
                                                " for it: %2")
                                     .arg(what, fix));
         }
-        endProgressLine();
-        m_percent = -1;  // the progress line starts again
+        m_progress.breakLine();
         for (;;) {
             m_io.err << prompt << Qt::flush;
             const std::optional<QString> answer = m_io.readAnswer();
@@ -110,35 +88,10 @@ private:
         }
     }
 
-    void showProgress(int value)
-    {
-        if (!m_io.showProgress || m_maximum <= 0)
-            return;
-        const int percent = int(qint64(value) * 100 / m_maximum);
-        if (percent == m_percent)
-            return;
-        m_percent = percent;
-        m_io.err << QStringLiteral("\rImporting %1: %2 of %3 (%4%)")
-                        .arg(kImportFileName, FormatThousands(value),
-                             CountOf(m_maximum, "line", "lines"))
-                        .arg(percent)
-                 << Qt::flush;
-        m_lineOpen = true;
-    }
-
-    void endProgressLine()
-    {
-        if (m_lineOpen)
-            m_io.err << Qt::endl;
-        m_lineOpen = false;
-    }
-
     ImportCommandIo &m_io;
     const ImportNames &m_names;
     QString m_namesFile;
-    int m_maximum = 0;
-    int m_percent = -1;
-    bool m_lineOpen = false;
+    TerminalProgress &m_progress;
 };
 
 } // namespace
@@ -203,7 +156,7 @@ namespace {
 
 // Reads the command's arguments: --skip-existing and --names FILE (or
 // --names=FILE). Returns 0, or 2 after saying what is wrong.
-int ReadImportArguments(const QStringList &args, QString &namesFile, ImportOptions &options,
+int ReadImportArguments(const QStringList &args, QString &namesFile, VelkdataImportOptions &options,
                         QTextStream &err)
 {
     for (int i = 0; i < args.size(); ++i) {
@@ -235,21 +188,24 @@ int ReadImportArguments(const QStringList &args, QString &namesFile, ImportOptio
 }
 
 // Says how the import ended; the command's exit status.
-int ReportImport(const ImportResult &result, ImportCommandIo &io)
+int ReportImport(const VelkdataImportResult &result, ImportCommandIo &io)
 {
     const QString resume = QStringLiteral(
         "velkdb: once that is put right, \"velkdb import --skip-existing\" adds the lines not"
         " saved yet.");
     switch (result.outcome) {
-    case ImportOutcome::Completed:
-        io.out << ImportSummary(result, kImportFileName, kDatabaseFile) << Qt::endl;
+    case VelkdataOutcome::Completed:
+        io.out << VelkdataImportSummary(result, kVelkdataFileName, kDatabaseFile) << Qt::endl;
         return 0;
-    case ImportOutcome::EndProgram:
-        io.err << "velkdb: import ended. " << SavedSoFar(result, kImportFileName) << Qt::endl;
+    case VelkdataOutcome::EndProgram:
+        // The message of a reference failure is the planner's, as it stands.
+        io.err << result.message << Qt::endl;
+        io.err << "velkdb: import ended. " << SavedSoFar(result, kVelkdataFileName) << Qt::endl;
         if (result.summitsAdded > 0)
             io.err << resume << Qt::endl;
         return 1;
-    case ImportOutcome::Stopped:
+    case VelkdataOutcome::Stopped:
+        io.err << "velkdb: " << result.message << Qt::endl;
         if (result.summitsAdded > 0)
             io.err << resume << Qt::endl;
         return 1;
@@ -262,7 +218,7 @@ int ReportImport(const ImportResult &result, ImportCommandIo &io)
 int RunImportCommand(const QStringList &args, ImportCommandIo &io)
 {
     QString namesFile;
-    ImportOptions options;
+    VelkdataImportOptions options;
     if (const int status = ReadImportArguments(args, namesFile, options, io.err); status != 0)
         return status;
 
@@ -291,9 +247,12 @@ int RunImportCommand(const QStringList &args, ImportCommandIo &io)
         return 1;
     }
 
-    TerminalInteraction ui(io, names, namesFile);
-    const ImportResult result = RunImport(*db, kImportFileName, ui, options);
+    TerminalProgress progress(io.err, io.showProgress, kVelkdataFileName);
+    TerminalQuestions questions(io, names, namesFile, progress);
+    const VelkdataImportResult result =
+        ImportVelkdata(*db, kVelkdataFileName, questions, progress, options);
     db->Close();
+    progress.breakLine();  // an import ended by a reference leaves its line open
     return ReportImport(result, io);
 }
 

@@ -1,7 +1,7 @@
 // `velkdb import [--names FILE]`: end to end through the built tool, and the
 // terminal questions in process.
 #include "cli/importcommand.h"
-#include "core/import/importer.h"
+#include "core/import/velkdataimport.h"
 
 #include "support/import_fixture.h"
 
@@ -54,7 +54,7 @@ TEST_P(VelkdbImport, RunsInTheWorkingDirectory)
     if (c.database)
         MakeDatabase(QStringLiteral("velk.mdb"));
     if (!c.list.isEmpty())
-        WriteFile(kImportFileName, c.list);
+        WriteFile(kVelkdataFileName, c.list);
     if (!c.names.isEmpty())
         WriteFile(QStringLiteral("names.csv"), c.names);
 
@@ -138,7 +138,7 @@ TEST(VelkdbImportResume, SkipExistingAddsOnlyTheLinesNotSavedYet)
     MakeDatabase(QStringLiteral("velk.mdb"));
     WriteFile(QStringLiteral("names.csv"), kNames);
     QByteArray list = kHeader + SummitLines(2) + "GW/NW-03,Hill 3,500,,4,0,,\n" + SummitLines(2, "GW/NW-1");
-    WriteFile(kImportFileName, list);
+    WriteFile(kVelkdataFileName, list);
 
     auto velkdb = [&dir](const QStringList &args) {
         QProcess tool;
@@ -162,7 +162,7 @@ TEST(VelkdbImportResume, SkipExistingAddsOnlyTheLinesNotSavedYet)
         << err.toStdString();
 
     list.replace("500,,4", "500,SH607544,4");
-    WriteFile(kImportFileName, list);
+    WriteFile(kVelkdataFileName, list);
     std::tie(code, out, err) = velkdb({QStringLiteral("--skip-existing")});
     EXPECT_EQ(code, 0) << err.toStdString();
     EXPECT_EQ(out, QStringLiteral("Imported 3 summits from VELKDATA.TXT into velk.mdb (0 new"
@@ -199,7 +199,7 @@ TEST_P(VelkdbDatabaseState, IsToldAndTheFileLeftAsItWas)
     if (c.unprivileged && root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         GTEST_SKIP() << "setpriv is needed to run the tool without root's rights";
     TempWorkDir dir;
-    WriteFile(kImportFileName, kHeader + SummitLines(2));
+    WriteFile(kVelkdataFileName, kHeader + SummitLines(2));
     WriteFile(QStringLiteral("names.csv"), kNames);
     c.make();
     const QByteArray before = [] {
@@ -286,7 +286,7 @@ TEST(VelkdbImportTerminal, AsksForNamesTheFileLacks)
 {
     TempWorkDir dir;
     MakeDatabase(QStringLiteral("velk.mdb"));
-    WriteFile(kImportFileName, kHeader + SummitLines(2) + SummitLines(1, "G/LD-"));
+    WriteFile(kVelkdataFileName, kHeader + SummitLines(2) + SummitLines(1, "G/LD-"));
     WriteFile(QStringLiteral("names.csv"), "GW,Wales\n");
 
     QString out, err;

@@ -81,7 +81,7 @@ inline ListGrid *ResultsGrid(const MainWindow &window)
 {
     return FindPart<ListGrid>(window, "resultsGrid");
 }
-inline ProgressDisplay *Progress(const MainWindow &window)
+inline ProgressDisplay *ProgressBar(const MainWindow &window)
 {
     return FindPart<ProgressDisplay>(window, "progress");
 }

@@ -115,7 +115,7 @@ public:
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // The calling thread's converter at work (OsGridTransform::ForThisThread()).

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -157,6 +158,11 @@ QString PlainNumberText(double value);
 // of the two.
 constexpr size_t kPlainNumberBytes = 24;
 std::string_view PlainNumberUtf8(double value, char *buffer, std::string &spare);
+
+// A text that is one plain, finite number as a program writes it ("-3.5",
+// "1e3": C's form, whatever the locale) with blanks (spaces) around it;
+// nothing otherwise.
+std::optional<double> NumberOfText(std::string_view text);
 
 // Reads a number typed by the user by the default locale's rules (decimal
 // separator, thousands separators allowed, surrounding white space ignored).

@@ -1,5 +1,5 @@
 // Number texts: fixed decimals and thousands in the locale's form, counts
-// with their nouns, and numbers as typed.
+// with their nouns, and numbers as typed and as programs write them.
 #include "core/geo/geo.h"
 
 #include <QLocale>
@@ -263,6 +263,19 @@ double ParseLocaleNumber(const QString &text, bool *ok)
     if (ok)
         *ok = parsed;
     return value;
+}
+
+std::optional<double> NumberOfText(std::string_view t)
+{
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    double number = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), number);
+    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
 }
 
 } // namespace velk

@@ -100,9 +100,9 @@ struct OsGridTransform::Impl
     }
 };
 
-OsGridTransform::OsGridTransform(const std::string &dataFolder) : impl_(std::make_unique<Impl>())
+OsGridTransform::OsGridTransform(const std::string &dataFolder) : m_impl(std::make_unique<Impl>())
 {
-    Impl &d = *impl_;
+    Impl &d = *m_impl;
     d.context = proj_context_create();
     if (!d.context) {
         d.fail(QStringLiteral("PROJ could not start."));
@@ -166,17 +166,17 @@ OsGridTransform &OsGridTransform::ForThisThread()
 
 bool OsGridTransform::ready() const
 {
-    return impl_->operation != nullptr;
+    return m_impl->operation != nullptr;
 }
 
 const QString &OsGridTransform::error() const
 {
-    return impl_->error;
+    return m_impl->error;
 }
 
 const QString &OsGridTransform::name() const
 {
-    return impl_->name;
+    return m_impl->name;
 }
 
 bool OsGridTransform::toWgs84(const GridMetres &grid, LatLon &out)
@@ -184,7 +184,7 @@ bool OsGridTransform::toWgs84(const GridMetres &grid, LatLon &out)
     double x = grid.easting;
     double y = grid.northing;
     if (!std::isfinite(x) || !std::isfinite(y)
-        || impl_->run(PJ_FWD, &x, &y, sizeof(double), 1) != 1)
+        || m_impl->run(PJ_FWD, &x, &y, sizeof(double), 1) != 1)
         return false;
     out = {x, y};
     return true;
@@ -195,7 +195,7 @@ bool OsGridTransform::toGrid(const LatLon &position, GridMetres &out)
     double x = position.latitude;
     double y = position.longitude;
     if (!(std::fabs(x) <= 90) || !std::isfinite(y)
-        || impl_->run(PJ_INV, &x, &y, sizeof(double), 1) != 1)
+        || m_impl->run(PJ_INV, &x, &y, sizeof(double), 1) != 1)
         return false;
     out = {x, y};
     return true;
@@ -209,7 +209,7 @@ std::size_t OsGridTransform::toWgs84(const GridMetres *in, LatLon *out, std::siz
         out[i] = {in[i].easting, in[i].northing};
     if (count == 0)
         return 0;
-    return impl_->run(PJ_FWD, &out->latitude, &out->longitude, sizeof(LatLon), count);
+    return m_impl->run(PJ_FWD, &out->latitude, &out->longitude, sizeof(LatLon), count);
 }
 
 std::size_t OsGridTransform::toGrid(const LatLon *in, GridMetres *out, std::size_t count)
@@ -218,7 +218,7 @@ std::size_t OsGridTransform::toGrid(const LatLon *in, GridMetres *out, std::size
         out[i] = {in[i].latitude, in[i].longitude};
     if (count == 0)
         return 0;
-    return impl_->run(PJ_INV, &out->easting, &out->northing, sizeof(GridMetres), count);
+    return m_impl->run(PJ_INV, &out->easting, &out->northing, sizeof(GridMetres), count);
 }
 
 bool GridToWgs84(const GridMetres &grid, LatLon &out)

@@ -2,7 +2,7 @@
 
 #include "core/geo/datetext.h"
 #include "core/geo/geo.h"
-#include "core/store/statement.h"
+#include "core/import/associations.h"
 #include "core/text/textcheck.h"
 
 #include <cmath>
@@ -11,11 +11,6 @@
 namespace velk {
 
 namespace {
-
-// The most characters of an association's name (ASSOCIATIONS.NAME).
-constexpr int kMaxAssociationName = 50;
-// The most characters of an association code (ASSOCIATIONS.ASSOCIATION).
-constexpr int kMaxAssociationCode = 4;
 
 std::string_view viewOf(const QByteArray &raw)
 {
@@ -93,6 +88,12 @@ std::string MatchKey(std::string_view text)
 QString Utf8Text(std::string_view utf8)
 {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+SummitLineReader::SummitLineReader(const QDate &today)
+    : m_today(today), m_maxCodeLength(MaxAssociationCodeLength()),
+      m_maxNameLength(MaxAssociationNameLength())
+{
 }
 
 QStringList SummitLineReader::columnNames()
@@ -177,10 +178,10 @@ void SummitLineReader::readReference(const CsvReader &reader, SummitLine &line) 
     line.key = MatchKey(code);
     line.association = Utf8Text(code.substr(0, slash));
     line.region = Utf8Text(code.substr(slash + 1, dash - slash - 1));
-    if (CharacterCount(line.association) > kMaxAssociationCode)
+    if (CharacterCount(line.association) > m_maxCodeLength)
         throw BadLine{QStringLiteral("the association code %1 has more than %2 characters")
                           .arg(line.association)
-                          .arg(kMaxAssociationCode)};
+                          .arg(m_maxCodeLength)};
 }
 
 // Retired when its ValidTo lies before today.
@@ -211,9 +212,9 @@ void SummitLineReader::readNames(const CsvReader &reader, SummitLine &line) cons
     if (line.name.isEmpty())
         throw BadLine{QStringLiteral("the SummitName is empty")};
     line.associationName = TrimSpaces(reader.Field(m_col[AssociationName]));
-    if (CharacterCount(line.associationName) > kMaxAssociationName)
+    if (CharacterCount(line.associationName) > m_maxNameLength)
         throw BadLine{QStringLiteral("the AssociationName has more than %1 characters")
-                          .arg(kMaxAssociationName)};
+                          .arg(m_maxNameLength)};
     line.regionName = TrimSpaces(reader.Field(m_col[RegionName]));
 }
 
@@ -242,7 +243,7 @@ void SummitLineReader::readNumbers(const CsvReader &reader, SummitLine &line) co
     const auto degrees = [&](Column c, double limit) {
         const QByteArray rawText = raw(reader, c);
         const std::string_view text = trimmed(viewOf(rawText));
-        const std::optional<double> value = Statement::NumberOfText(text);
+        const std::optional<double> value = NumberOfText(text);
         if (!value || std::fabs(*value) > limit)
             throw BadLine{QStringLiteral("the %1 '%2' is not a number of degrees from -%3 to %3")
                               .arg(name(c), Utf8Text(text))

@@ -52,7 +52,7 @@ QString Utf8Text(std::string_view utf8);
 class SummitLineReader {
 public:
     // A summit whose ValidTo lies before `today` is read as retired.
-    explicit SummitLineReader(const QDate &today) : m_today(today) {}
+    explicit SummitLineReader(const QDate &today);
 
     // The header is looked for among this many first records (a title line,
     // or a few, may stand before it).
@@ -104,6 +104,9 @@ private:
     std::optional<QDate> dateIn(const CsvReader &reader, Column c) const;
 
     QDate m_today;
+    // The schema's limits of an association's code and name.
+    int m_maxCodeLength;
+    int m_maxNameLength;
     int m_col[ColumnCount] = {};
     int m_headerFields = 0;
 };

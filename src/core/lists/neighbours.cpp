@@ -95,7 +95,7 @@ void ReadSummit(Database &db, const NeighbourCodes &codes, const QueryOptions &o
 template <typename Sink>
 NeighboursResult ComputeNeighboursInto(Database &db, const NeighbourCodes &codes,
                                        const QueryOptions &options, const BearingMode &bearing,
-                                       const ProgressHooks &progress, const Sink &sink)
+                                       Progress &progress, const Sink &sink)
 {
     NeighboursResult result;
     const BonusRule rule = ReadAssociation(db, codes, result);
@@ -160,7 +160,7 @@ NeighboursResult ComputeNeighboursInto(Database &db, const NeighbourCodes &codes
 
 NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
                                    const QueryOptions &options, const BearingMode &bearing,
-                                   const ProgressHooks &progress, const NeighbourRowSink &sink)
+                                   Progress &progress, const NeighbourRowSink &sink)
 {
     return ComputeNeighboursInto(db, codes, options, bearing, progress,
                                  [&sink](const Utf8Row &row, const MeasuredSummit &) { sink(row); });
@@ -168,7 +168,7 @@ NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
 
 NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
                                    const QueryOptions &options, const BearingMode &bearing,
-                                   const ProgressHooks &progress,
+                                   Progress &progress,
                                    const MeasuredNeighbourSink &sink)
 {
     return ComputeNeighboursInto(db, codes, options, bearing, progress, sink);

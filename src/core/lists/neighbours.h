@@ -58,10 +58,10 @@ using MeasuredNeighbourSink = std::function<void(const Utf8Row &, const Measured
 // `sink`. Throws DbError when the database fails.
 NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
                                    const QueryOptions &options, const BearingMode &bearing,
-                                   const ProgressHooks &progress, const NeighbourRowSink &sink);
+                                   Progress &progress, const NeighbourRowSink &sink);
 NeighboursResult ComputeNeighbours(Database &db, const NeighbourCodes &codes,
                                    const QueryOptions &options, const BearingMode &bearing,
-                                   const ProgressHooks &progress,
+                                   Progress &progress,
                                    const MeasuredNeighbourSink &sink);
 
 } // namespace velk

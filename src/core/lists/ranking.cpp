@@ -98,7 +98,7 @@ std::vector<uint32_t> SortedKeyOrder(const std::vector<std::string_view> &keys, 
 }
 
 RankedList RankSummits(Database &db, const QueryOptions &options, const QString &title,
-                       const ProgressHooks &progress)
+                       Progress &progress)
 {
     RankedList list;
     list.header = RunQueryListHeader(options.miles);
@@ -115,7 +115,7 @@ RankedList RankSummits(Database &db, const QueryOptions &options, const QString 
 }
 
 RankedList RankNeighbours(Database &db, const NeighbourCodes &codes, const QueryOptions &options,
-                          const BearingMode &bearing, const ProgressHooks &progress)
+                          const BearingMode &bearing, Progress &progress)
 {
     RankedList list;
     list.header = NeighboursListHeader(options.miles);

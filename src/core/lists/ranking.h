@@ -55,13 +55,13 @@ struct RankedList {
 // Run Query's list: rows best first, numbered "1".. in `position`. The
 // header's title is `title` (the query's name).
 RankedList RankSummits(Database &db, const QueryOptions &options, const QString &title,
-                       const ProgressHooks &progress = {});
+                       Progress &progress = NoProgress());
 
 // The neighbours list of the summit `codes` names, nearest first, titled
 // with the window's caption ("Local to ..."). neighbours.found is false when
 // the summit is not in the database.
 RankedList RankNeighbours(Database &db, const NeighbourCodes &codes, const QueryOptions &options,
-                          const BearingMode &bearing, const ProgressHooks &progress = {});
+                          const BearingMode &bearing, Progress &progress = NoProgress());
 
 // Splits "ASSOC/REGION-NUMBER" into its codes; false when the text lacks the
 // "/" or the "-" after it.

@@ -13,7 +13,7 @@ namespace {
 // Both overloads: `sink` takes (row, measured). Bearings are measured only
 // for a sink that is handed them.
 template <typename Sink>
-QueryResult RunQueryInto(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+QueryResult RunQueryInto(Database &db, const QueryOptions &options, Progress &progress,
                          SummitMeasurer::Bearings bearings, const Sink &sink)
 {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -67,7 +67,7 @@ QueryResult RunQueryInto(Database &db, const QueryOptions &options, const Progre
 
 } // namespace
 
-QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+QueryResult RunQuery(Database &db, const QueryOptions &options, Progress &progress,
                      const ResultRowSink &sink)
 {
     // The rows alone: no bearing is shown.
@@ -75,7 +75,7 @@ QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHo
                         [&sink](const Utf8Row &row, const MeasuredSummit &) { sink(row); });
 }
 
-QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+QueryResult RunQuery(Database &db, const QueryOptions &options, Progress &progress,
                      const MeasuredRowSink &sink)
 {
     return RunQueryInto(db, options, progress, SummitMeasurer::Bearings::Measured, sink);

@@ -34,13 +34,13 @@ using ResultRowSink = std::function<void(const Utf8Row &)>;
 // A summit at distance 0 gets "∞" as its ratio (0 points: 0), so that the
 // numeric sort puts it first. Each row goes to `sink`. Throws DbError when
 // the database fails.
-QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+QueryResult RunQuery(Database &db, const QueryOptions &options, Progress &progress,
                      const ResultRowSink &sink);
 
 // The same, handing on with each row where its summit is and how far
 // (for a map or an exporter). The cells are those of the overload above.
 using MeasuredRowSink = std::function<void(const Utf8Row &, const MeasuredSummit &)>;
-QueryResult RunQuery(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+QueryResult RunQuery(Database &db, const QueryOptions &options, Progress &progress,
                      const MeasuredRowSink &sink);
 
 } // namespace velk

@@ -8,8 +8,9 @@
 // tables), tablerows (rows read in full and single rows written back by
 // rowid), recordset (the activations' record set), values (conversions to a
 // field's kind), counts, summitscan (the summit list of Run Query and the
-// neighbours), summitmeasurer and geodesicprefetch (measuring it from one
-// origin) and newerfields (the position columns and the reference index).
+// neighbours), summitpositions (where listed summits lie), newerfields (the
+// position columns and the reference index), textset (a set of references)
+// and progress (how a long operation tells how far it is).
 #pragma once
 
 #include "core/store/dberror.h"

@@ -4,9 +4,6 @@
 #include "core/store/database.h"
 #include "core/store/values.h"
 
-
-#include <charconv>
-#include <cmath>
 #include <utility>
 
 namespace velk {
@@ -216,19 +213,6 @@ QVariant Statement::value(int column) const
     default:
         return QVariant();
     }
-}
-
-std::optional<double> Statement::NumberOfText(std::string_view t)
-{
-    while (!t.empty() && t.front() == ' ')
-        t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ')
-        t.remove_suffix(1);
-    double number = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), number);
-    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(number))
-        return std::nullopt;
-    return number;
 }
 
 } // namespace velk

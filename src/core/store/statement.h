@@ -8,6 +8,7 @@
 // step failed has been reset, ready to run again.
 #pragma once
 
+#include "core/geo/geo.h"
 #include "core/store/dberror.h"
 
 #include <QString>
@@ -120,8 +121,6 @@ public:
             return std::nullopt;
         }
     }
-    // A text that is one plain, finite number with blanks (spaces) around it.
-    static std::optional<double> NumberOfText(std::string_view text);
 
 private:
     void prepare(sqlite3 *connection, std::string_view sql);

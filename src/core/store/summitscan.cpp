@@ -263,10 +263,10 @@ void RememberPositions(Database &db, const PositionsFound &state, bool anyPositi
     seen.state = state;
 }
 
-void BeginProgress(Database &db, const ProgressHooks &progress)
+void BeginProgress(Database &db, Progress &progress)
 {
-    if (!progress.begin)
-        return;
+    if (&progress == &NoProgress())
+        return;  // nobody watches: the count is not needed
     Statement count(db, kSummitCount);
     const sqlite3_int64 n = count.step() ? count.int64(0) : 0;
     progress.begin(int(std::min<sqlite3_int64>(n, std::numeric_limits<int>::max())));
@@ -289,7 +289,7 @@ bool SummitsHavePositions(Database &db)
     return latitude && longitude;
 }
 
-ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+ScanSummary ScanSummits(Database &db, const QueryOptions &options, Progress &progress,
                         const std::function<void(const SummitRecord &)> &visit)
 {
     ScanSummary summary;
@@ -324,7 +324,7 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, const Progres
                           != SQLITE_NULL;
         record.row = summary.records;
         ++summary.records;
-        if (summary.records % 16 == 0 && progress.step)
+        if (summary.records % 16 == 0)
             progress.step(summary.records);
 
         if (!options.includeOutOfBounds) {

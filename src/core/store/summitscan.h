@@ -5,6 +5,7 @@
 
 #include "core/geo/datetext.h"
 #include "core/geo/home.h"
+#include "core/store/progress.h"
 
 #include <QDate>
 #include <QString>
@@ -66,13 +67,6 @@ struct QueryOptions {
     GeodesicWarmup *warmup = nullptr;
 };
 
-// Progress of a long scan: `begin` with the number of summit records once
-// the statement has returned its first row, then `step` every 16 records.
-struct ProgressHooks {
-    std::function<void(int maximum)> begin;
-    std::function<void(int value)> step;
-};
-
 // The cell texts of one list row as UTF-8, valid only while the row is
 // being handed on (they point into the statement's row and small buffers).
 using Utf8Row = std::array<std::string_view, 6>;
@@ -112,8 +106,11 @@ struct ScanSummary {
 // LONGITUDE columns (an older database has neither; checked once per scan),
 // unless the last scan of the same connection found every one of them
 // empty and nothing has changed in the database since.
-// Throws DbError when the database fails.
-ScanSummary ScanSummits(Database &db, const QueryOptions &options, const ProgressHooks &progress,
+// The progress begins with the number of summit records once the statement
+// has returned its first row and steps every 16 records; ending it is the
+// caller's, once it has shown the rows. Throws DbError when the database
+// fails.
+ScanSummary ScanSummits(Database &db, const QueryOptions &options, Progress &progress,
                         const std::function<void(const SummitRecord &)> &visit);
 
 // True when SUMMITS has both LATITUDE and LONGITUDE (letter case ignored).

@@ -1,8 +1,5 @@
 #include "core/text/textcheck.h"
 
-#include "core/geo/geo.h"
-#include "core/store/schema.h"
-
 #include <cmath>
 
 namespace velk {
@@ -52,41 +49,6 @@ std::optional<qint64> WholeNumberOfText(const QByteArray &raw)
     if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18)
         return qint64(d);
     return std::nullopt;
-}
-
-namespace {
-
-int fieldLimit(const char *table, const char *field)
-{
-    const schema::TableDef *t = schema::FindTable(QLatin1String(table));
-    const schema::FieldDef *f = t ? schema::FindField(*t, QLatin1String(field)) : nullptr;
-    return f ? f->maxLength : 0;
-}
-
-} // namespace
-
-int MaxAssociationCodeLength()
-{
-    static const int limit = fieldLimit("ASSOCIATIONS", "ASSOCIATION");
-    return limit;
-}
-
-int MaxAssociationNameLength()
-{
-    static const int limit = fieldLimit("ASSOCIATIONS", "NAME");
-    return limit;
-}
-
-QString NameProblem(const QString &name, int maxLength)
-{
-    const int length = CharacterCount(name);
-    if (maxLength > 0 && length > maxLength)
-        return QStringLiteral("has %1; at most %2 fit")
-            .arg(CountOf(length, "character", "characters"))
-            .arg(maxLength);
-    const QByteArray utf8 = name.toUtf8();
-    const ControlCharacter found = FindControlCharacter(utf8.constData(), utf8.size());
-    return found.position ? DescribeControlCharacter(found) : QString();
 }
 
 } // namespace velk

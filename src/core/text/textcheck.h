@@ -1,6 +1,6 @@
 // Checks of the text an import stores: control characters, lengths counted
-// in characters as the user sees them, whole numbers as lists write them,
-// and the names an association may take.
+// in characters as the user sees them, and whole numbers as lists write
+// them. (The lengths the schema allows are in core/import/associations.h.)
 #pragma once
 
 #include <QByteArray>
@@ -27,13 +27,5 @@ int CharacterCount(const QString &text);
 // a point or exponent that is whole ("1085.0", "1e1"); blanks around it are
 // allowed. nullopt otherwise.
 std::optional<qint64> WholeNumberOfText(const QByteArray &raw);
-
-// The most characters of an association code and of an association's name.
-int MaxAssociationCodeLength();
-int MaxAssociationNameLength();
-
-// Why a name cannot be stored as given: it is longer than `maxLength`
-// characters (0: no limit), or holds a control character. Empty when it can.
-QString NameProblem(const QString &name, int maxLength);
 
 } // namespace velk

@@ -1,4 +1,5 @@
-// Reading comma-separated text files, such as the summit list VELKDATA.TXT.
+// Reading comma-separated text files: the older summit list VELKDATA.TXT
+// (TextSource), the public summit list and velkdb's names file (CsvReader).
 //
 // The format: fields separated by commas; a field may stand in double quotes,
 // with "" for a quote inside and commas or line breaks inside; blanks around

@@ -78,10 +78,10 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_last);
 
     // The bar's buttons stop at the first and the last row.
-    connect(m_first, &QToolButton::clicked, this, [this] { navigate(Action::MoveFirst); });
-    connect(m_previous, &QToolButton::clicked, this, [this] { navigate(Action::MovePrevious); });
-    connect(m_next, &QToolButton::clicked, this, [this] { navigate(Action::MoveNext); });
-    connect(m_last, &QToolButton::clicked, this, [this] { navigate(Action::MoveLast); });
+    connect(m_first, &QToolButton::clicked, this, [this] { move(Action::MoveFirst, true); });
+    connect(m_previous, &QToolButton::clicked, this, [this] { move(Action::MovePrevious, true); });
+    connect(m_next, &QToolButton::clicked, this, [this] { move(Action::MoveNext, true); });
+    connect(m_last, &QToolButton::clicked, this, [this] { move(Action::MoveLast, true); });
 }
 
 DataControl::~DataControl() = default;
@@ -268,79 +268,45 @@ bool DataControl::refresh()
     return ok;
 }
 
-void DataControl::navigate(Action action)
+// Where a move goes from the current row among the saved rows. The bar's
+// buttons stop at the first and the last row; the methods, as a record
+// set's moves, may go to before the first row (previous) or past the last
+// (next).
+int DataControl::moveTarget(Action action, bool stopAtEnds) const
+{
+    const int n = m_model->savedRowCount();
+    switch (action) {
+    case Action::MoveFirst:
+        return 0;
+    case Action::MovePrevious:
+        return std::max(stopAtEnds ? 0 : -1, std::min(m_pos, n) - 1);
+    case Action::MoveNext: {
+        // After a deletion the row in the deleted one's place is the next one.
+        const int next = m_currentDeleted ? m_pos : m_pos + 1;
+        return std::max(0, std::min(next, stopAtEnds ? n - 1 : n));
+    }
+    case Action::MoveLast:
+        return std::max(0, n - 1);
+    default:  // only the four moves move
+        return m_pos;
+    }
+}
+
+void DataControl::move(Action action, bool stopAtEnds)
 {
     Busy busy(this);
     flushViews();
     if (!leaveRow(action))
         return;
-    const int n = m_model->savedRowCount();
-    int target = m_pos;
-    switch (action) {
-    case Action::MoveFirst:
-        target = 0;
-        break;
-    case Action::MovePrevious:
-        target = std::max(0, std::min(m_pos, n) - 1);
-        break;
-    case Action::MoveNext:
-        target = m_currentDeleted ? m_pos : m_pos + 1;
-        target = std::max(0, std::min(target, n - 1));
-        break;
-    case Action::MoveLast:
-        target = std::max(0, n - 1);
-        break;
-    default:  // the bar's buttons move only
-        break;
-    }
+    const int target = moveTarget(action, stopAtEnds);
     m_currentDeleted = false;
     moveTo(target);
 }
 
-void DataControl::moveFirst()
-{
-    Busy busy(this);
-    flushViews();
-    if (!leaveRow(Action::MoveFirst))
-        return;
-    m_currentDeleted = false;
-    moveTo(0);
-}
-
-void DataControl::movePrevious()
-{
-    Busy busy(this);
-    flushViews();
-    if (!leaveRow(Action::MovePrevious))
-        return;
-    const int n = m_model->savedRowCount();
-    const int target = std::max(-1, std::min(m_pos, n) - 1);
-    m_currentDeleted = false;
-    moveTo(target);
-}
-
-void DataControl::moveNext()
-{
-    Busy busy(this);
-    flushViews();
-    if (!leaveRow(Action::MoveNext))
-        return;
-    const int n = m_model->savedRowCount();
-    // After a deletion the row in the deleted one's place is the next one.
-    const int target = std::min(m_currentDeleted ? m_pos : m_pos + 1, n);
-    m_currentDeleted = false;
-    moveTo(std::max(0, target));
-}
-
-void DataControl::moveLast()
-{
-    Busy busy(this);
-    flushViews();
-    if (!leaveRow(Action::MoveLast))
-        return;
-    m_currentDeleted = false;
-    moveTo(std::max(0, m_model->savedRowCount() - 1));
-}
+void DataControl::moveFirst() { move(Action::MoveFirst, false); }
+void DataControl::movePrevious() { move(Action::MovePrevious, false); }
+void DataControl::moveNext() { move(Action::MoveNext, false); }
+void DataControl::moveLast() { move(Action::MoveLast, false); }
 
 void DataControl::addNew()
 {

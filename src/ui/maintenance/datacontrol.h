@@ -90,6 +90,8 @@ public:
     // goes to the first row. Failures come to engineError; false then.
     bool refresh();
     bool isOpen() const { return m_opened; }
+    // A record set's moves: previous may go to before the first row and
+    // next past the last (atStart, atEnd), where the bar's buttons stop.
     void moveFirst();
     void movePrevious();
     void moveNext();
@@ -170,7 +172,10 @@ private:
     void moveTo(int pos);
     void reportEngineError(int number, const QString &text);
     void reportModelError();
-    void navigate(Action action);
+    // One of the four moves (MoveFirst to MoveLast): the row is left, then
+    // the control goes to moveTarget().
+    void move(Action action, bool stopAtEnds);
+    int moveTarget(Action action, bool stopAtEnds) const;
 
     QString m_databaseName = defaultDatabaseName();
     QString m_recordSource;

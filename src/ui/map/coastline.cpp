@@ -118,46 +118,46 @@ struct ShorelineFile::Impl
     }
 };
 
-ShorelineFile::ShorelineFile(const QString &path) : impl_(std::make_unique<Impl>())
+ShorelineFile::ShorelineFile(const QString &path) : m_impl(std::make_unique<Impl>())
 {
-    impl_->open(path);
+    m_impl->open(path);
 }
 
 ShorelineFile::~ShorelineFile() = default;
 
 bool ShorelineFile::ok() const
 {
-    return impl_->ncid >= 0;
+    return m_impl->ncid >= 0;
 }
 
 const QString &ShorelineFile::error() const
 {
-    return impl_->error;
+    return m_impl->error;
 }
 
 double ShorelineFile::binDegrees() const
 {
-    return impl_->side;
+    return m_impl->side;
 }
 
 int ShorelineFile::columns() const
 {
-    return impl_->columns;
+    return m_impl->columns;
 }
 
 int ShorelineFile::rows() const
 {
-    return impl_->rows;
+    return m_impl->rows;
 }
 
 int ShorelineFile::binCount() const
 {
-    return impl_->columns * impl_->rows;
+    return m_impl->columns * m_impl->rows;
 }
 
 LatLon ShorelineFile::binSouthWest(int bin) const
 {
-    const Impl &d = *impl_;
+    const Impl &d = *m_impl;
     const int row = bin / std::max(d.columns, 1);
     const int column = bin - row * d.columns;
     double west = column * d.side;
@@ -168,7 +168,7 @@ LatLon ShorelineFile::binSouthWest(int bin) const
 
 bool ShorelineFile::readBin(int bin, GeoLines &out)
 {
-    Impl &d = *impl_;
+    Impl &d = *m_impl;
     if (!ok() || bin < 0 || bin >= binCount())
         return false;
     const int count = d.binSegments[bin];
@@ -487,9 +487,9 @@ QString Coastline::DefaultFolder()
 }
 
 Coastline::Coastline(const MapProjection &projection, const QString &folder)
-    : impl_(std::make_unique<Impl>(projection))
+    : m_impl(std::make_unique<Impl>(projection))
 {
-    Impl &d = *impl_;
+    Impl &d = *m_impl;
     auto open = [&folder](const char *name) {
         auto file = std::make_unique<ShorelineFile>(folder + QLatin1Char('/')
                                                     + QLatin1String(name));
@@ -503,7 +503,7 @@ Coastline::~Coastline() = default;
 
 bool Coastline::available() const
 {
-    for (const Level &level : impl_->levels)
+    for (const Level &level : m_impl->levels)
         if (level.file)
             return true;
     return false;
@@ -511,12 +511,12 @@ bool Coastline::available() const
 
 std::size_t Coastline::lastPointCount() const
 {
-    return impl_->lastPoints;
+    return m_impl->lastPoints;
 }
 
 void Coastline::draw(QPainter &painter, const MapView &view, double deviceScale)
 {
-    Impl &d = *impl_;
+    Impl &d = *m_impl;
     d.lastPoints = 0;
     if (!available() || !std::isfinite(d.projection.reachCentre().latitude))
         return;

@@ -19,7 +19,7 @@ constexpr double kNotchZoom = 1.25;
 
 } // namespace
 
-MapCanvas::MapCanvas(MapScene &scene, QWidget *parent) : QWidget(parent), scene_(scene)
+MapCanvas::MapCanvas(MapScene &scene, QWidget *parent) : QWidget(parent), m_scene(scene)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -35,20 +35,20 @@ QSize MapCanvas::sizeHint() const
 
 void MapCanvas::refresh()
 {
-    frameValid_ = false;
+    m_frameValid = false;
     setHover(-1);
     update();
 }
 
 void MapCanvas::setSelectedRows(const std::vector<int> &rows)
 {
-    scene_.setSelectedRows(rows);
+    m_scene.setSelectedRows(rows);
     if (rows.size() == 1) {
-        const int dot = scene_.dotOfRow(rows.front());
+        const int dot = m_scene.dotOfRow(rows.front());
         if (dot >= 0) {
-            const QPointF at = scene_.view().toScreen(scene_.dotPlane(dot));
+            const QPointF at = m_scene.view().toScreen(m_scene.dotPlane(dot));
             if (!QRectF(rect()).adjusted(8, 8, -8, -8).contains(at))
-                scene_.setView(scene_.dotPlane(dot), scene_.view().metresPerPixel);
+                m_scene.setView(m_scene.dotPlane(dot), m_scene.view().metresPerPixel);
         }
     }
     refresh();
@@ -56,37 +56,37 @@ void MapCanvas::setSelectedRows(const std::vector<int> &rows)
 
 void MapCanvas::zoomBy(double factor)
 {
-    scene_.zoomAbout(QPointF(width() / 2.0, height() / 2.0), factor);
+    m_scene.zoomAbout(QPointF(width() / 2.0, height() / 2.0), factor);
     refresh();
 }
 
 void MapCanvas::panByShare(double right, double down)
 {
     // The view moves right: its content moves left.
-    scene_.panBy(QPointF(-right * width(), -down * height()));
+    m_scene.panBy(QPointF(-right * width(), -down * height()));
     refresh();
 }
 
 void MapCanvas::resetView()
 {
-    scene_.fitAll();
+    m_scene.fitAll();
     refresh();
 }
 
 void MapCanvas::paintEvent(QPaintEvent *)
 {
-    if (!frameValid_ || frame_.size() != size()) {
-        scene_.setSize(size());
-        scene_.render(frame_);
-        frameValid_ = true;
+    if (!m_frameValid || m_frame.size() != size()) {
+        m_scene.setSize(size());
+        m_scene.render(m_frame);
+        m_frameValid = true;
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, frame_);
-    if (hoverDot_ >= 0) {
+    painter.drawImage(0, 0, m_frame);
+    if (m_hoverDot >= 0) {
         // The dot under the pointer, ringed.
-        const QPointF p = scene_.view().toScreen(scene_.dotPlane(hoverDot_));
+        const QPointF p = m_scene.view().toScreen(m_scene.dotPlane(m_hoverDot));
         const QPointF c(std::floor(p.x()) + 0.5, std::floor(p.y()) + 0.5);
-        const double r = scene_.dotRadius() + 2.5;
+        const double r = m_scene.dotRadius() + 2.5;
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(Qt::white, 3));
@@ -103,7 +103,7 @@ void MapCanvas::paintEvent(QPaintEvent *)
 
 void MapCanvas::resizeEvent(QResizeEvent *)
 {
-    scene_.setSize(size());
+    m_scene.setSize(size());
     refresh();
 }
 
@@ -114,9 +114,9 @@ void MapCanvas::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    scene_.zoomAbout(event->position(), std::pow(kNotchZoom, delta / 120.0));
+    m_scene.zoomAbout(event->position(), std::pow(kNotchZoom, delta / 120.0));
     refresh();
-    setHover(scene_.dotAt(event->position()));
+    setHover(m_scene.dotAt(event->position()));
     event->accept();
 }
 
@@ -126,47 +126,47 @@ void MapCanvas::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    pressed_ = true;
-    dragging_ = false;
-    pressPos_ = event->position().toPoint();
-    lastDragPos_ = pressPos_;
+    m_pressed = true;
+    m_dragging = false;
+    m_pressPos = event->position().toPoint();
+    m_lastDragPos = m_pressPos;
 }
 
 void MapCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if (pressed_ && (event->buttons() & Qt::LeftButton)) {
-        if (!dragging_
-            && (pos - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
-            dragging_ = true;
+    if (m_pressed && (event->buttons() & Qt::LeftButton)) {
+        if (!m_dragging
+            && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+            m_dragging = true;
             setCursor(Qt::ClosedHandCursor);
             QToolTip::hideText();
         }
-        if (dragging_) {
-            scene_.panBy(pos - lastDragPos_);
-            lastDragPos_ = pos;
+        if (m_dragging) {
+            m_scene.panBy(pos - m_lastDragPos);
+            m_lastDragPos = pos;
             refresh();
         }
         return;
     }
-    setHover(scene_.dotAt(event->position()));
+    setHover(m_scene.dotAt(event->position()));
 }
 
 void MapCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !pressed_) {
+    if (event->button() != Qt::LeftButton || !m_pressed) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    pressed_ = false;
-    if (dragging_) {
-        dragging_ = false;
-        setHover(scene_.dotAt(event->position()));
+    m_pressed = false;
+    if (m_dragging) {
+        m_dragging = false;
+        setHover(m_scene.dotAt(event->position()));
         return;
     }
-    const int dot = scene_.dotAt(event->position());
+    const int dot = m_scene.dotAt(event->position());
     if (dot >= 0)
-        emit dotClicked(scene_.rowOf(dot));
+        emit dotClicked(m_scene.rowOf(dot));
 }
 
 void MapCanvas::mouseDoubleClickEvent(QMouseEvent *event)
@@ -176,11 +176,11 @@ void MapCanvas::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     // The second press of a double-click: no drag starts from it.
-    pressed_ = false;
-    dragging_ = false;
-    const int dot = scene_.dotAt(event->position());
+    m_pressed = false;
+    m_dragging = false;
+    const int dot = m_scene.dotAt(event->position());
     if (dot >= 0)
-        emit dotActivated(scene_.rowOf(dot));
+        emit dotActivated(m_scene.rowOf(dot));
 }
 
 void MapCanvas::keyPressEvent(QKeyEvent *event)
@@ -226,9 +226,9 @@ bool MapCanvas::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
-        const int dot = dragging_ ? -1 : scene_.dotAt(help->pos());
+        const int dot = m_dragging ? -1 : m_scene.dotAt(help->pos());
         if (dot >= 0)
-            QToolTip::showText(help->globalPos(), scene_.describeRich(dot), this);
+            QToolTip::showText(help->globalPos(), m_scene.describeRich(dot), this);
         else
             QToolTip::hideText();
         return true;
@@ -238,13 +238,13 @@ bool MapCanvas::event(QEvent *event)
 
 void MapCanvas::setHover(int dot)
 {
-    if (dot == hoverDot_)
+    if (dot == m_hoverDot)
         return;
-    hoverDot_ = dot;
+    m_hoverDot = dot;
     if (dot < 0)
         QToolTip::hideText();
     setCursor(dot >= 0 ? Qt::PointingHandCursor : Qt::OpenHandCursor);
-    emit hovered(scene_.describe(dot));
+    emit hovered(m_scene.describe(dot));
     update();
 }
 

@@ -23,7 +23,7 @@ class MapCanvas : public QWidget
 public:
     explicit MapCanvas(MapScene &scene, QWidget *parent = nullptr);
 
-    MapScene &scene() { return scene_; }
+    MapScene &scene() { return m_scene; }
 
     // The scene changed (content, view or selection): draw it again.
     void refresh();
@@ -62,16 +62,16 @@ protected:
 private:
     void setHover(int dot);
 
-    MapScene &scene_;
-    QImage frame_;
-    bool frameValid_ = false;
-    int hoverDot_ = -1;
+    MapScene &m_scene;
+    QImage m_frame;
+    bool m_frameValid = false;
+    int m_hoverDot = -1;
     // A press on the map: a click unless the pointer moves away far enough
     // to make it a drag.
-    bool pressed_ = false;
-    bool dragging_ = false;
-    QPoint pressPos_;
-    QPoint lastDragPos_;
+    bool m_pressed = false;
+    bool m_dragging = false;
+    QPoint m_pressPos;
+    QPoint m_lastDragPos;
 };
 
 } // namespace velk

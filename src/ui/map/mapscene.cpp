@@ -100,85 +100,85 @@ DrawingOrder OrderForDrawing(const std::vector<MapPoint> &points,
 // The content
 // ---------------------------------------------------------------------------
 
-MapScene::MapScene(const QString &coastFolder) : coastFolder_(coastFolder)
+MapScene::MapScene(const QString &coastFolder) : m_coastFolder(coastFolder)
 {
     // Nothing to show until setContent: a plane of its own, no shorelines.
     HomeLocation nowhere;
     nowhere.form = HomeForm::LatLon;
-    projection_ = std::make_unique<MapProjection>(nowhere);
+    m_projection = std::make_unique<MapProjection>(nowhere);
 }
 
 MapScene::~MapScene() = default;
 
 void MapScene::setContent(MapContent content)
 {
-    coastline_.reset();
-    projection_ = std::make_unique<MapProjection>(content.home);
-    coastline_ = std::make_unique<Coastline>(*projection_, coastFolder_);
-    title_ = content.title;
-    miles_ = content.miles;
+    m_coastline.reset();
+    m_projection = std::make_unique<MapProjection>(content.home);
+    m_coastline = std::make_unique<Coastline>(*m_projection, m_coastFolder);
+    m_title = content.title;
+    m_miles = content.miles;
 
-    const std::vector<PlanePoint> plane = ProjectAll(*projection_, content.points);
+    const std::vector<PlanePoint> plane = ProjectAll(*m_projection, content.points);
     const DrawingOrder drawing = OrderForDrawing(content.points, plane);
     const auto &order = drawing.order;
-    withoutPosition_ = drawing.withoutPosition;
-    beyondReach_ = drawing.beyondReach;
+    m_withoutPosition = drawing.withoutPosition;
+    m_beyondReach = drawing.beyondReach;
     const std::size_t textBytes = drawing.textBytes;
 
     std::vector<double> values;
     values.reserve(order.size());
     for (const auto &o : order)
         values.push_back(content.points[o.second].value);
-    scale_ = ValueScale::Fit(values);
+    m_scale = ValueScale::Fit(values);
     values = std::vector<double>();
 
-    plane_.resize(order.size());
-    step_.resize(order.size());
-    row_.resize(order.size());
-    rowDots_.resize(order.size());
-    texts_.clear();
-    texts_.reserve(qsizetype(textBytes + textBytes / 8 + 16)); // a little room for non-ASCII
-    textStart_.assign(1, 0);
-    textStart_.reserve(order.size() * kFieldCount + 1);
+    m_plane.resize(order.size());
+    m_step.resize(order.size());
+    m_row.resize(order.size());
+    m_rowDots.resize(order.size());
+    m_texts.clear();
+    m_texts.reserve(qsizetype(textBytes + textBytes / 8 + 16)); // a little room for non-ASCII
+    m_textStart.assign(1, 0);
+    m_textStart.reserve(order.size() * kFieldCount + 1);
     for (std::size_t dot = 0; dot < order.size(); ++dot) {
         MapPoint &p = content.points[order[dot].second];
-        plane_[dot] = plane[order[dot].second];
-        step_[dot] = std::uint8_t(scale_.step(p.value));
-        row_[dot] = p.row;
-        rowDots_[dot] = {p.row, std::uint32_t(dot)};
+        m_plane[dot] = plane[order[dot].second];
+        m_step[dot] = std::uint8_t(m_scale.step(p.value));
+        m_row[dot] = p.row;
+        m_rowDots[dot] = {p.row, std::uint32_t(dot)};
         for (const QString *t : {&p.reference, &p.name, &p.points, &p.distance, &p.bearing}) {
-            AppendUtf8(texts_, *t);
-            textStart_.push_back(std::uint32_t(texts_.size()));
+            AppendUtf8(m_texts, *t);
+            m_textStart.push_back(std::uint32_t(m_texts.size()));
         }
     }
-    std::sort(rowDots_.begin(), rowDots_.end());
-    index_.build(plane_);
-    selected_.clear();
+    std::sort(m_rowDots.begin(), m_rowDots.end());
+    m_index.build(m_plane);
+    m_selected.clear();
 
-    home_ = projection_->home();
-    homePlaced_ = std::isfinite(home_.x) && std::isfinite(home_.y)
-                  && projection_->error().isEmpty();
-    hasChosen_ = false;
-    chosenReference_ = content.chosenReference;
+    m_home = m_projection->home();
+    m_homePlaced = std::isfinite(m_home.x) && std::isfinite(m_home.y)
+                  && m_projection->error().isEmpty();
+    m_hasChosen = false;
+    m_chosenReference = content.chosenReference;
     if (content.hasChosen) {
-        projection_->forward(&content.chosenPosition, &chosen_, 1);
-        hasChosen_ = std::isfinite(chosen_.x) && std::isfinite(chosen_.y);
+        m_projection->forward(&content.chosenPosition, &m_chosen, 1);
+        m_hasChosen = std::isfinite(m_chosen.x) && std::isfinite(m_chosen.y);
     }
-    limitMetres_ = std::isfinite(content.limitKm) && content.limitKm > 0 ? content.limitKm * 1000
+    m_limitMetres = std::isfinite(content.limitKm) && content.limitKm > 0 ? content.limitKm * 1000
                                                                          : 0;
-    fitPending_ = true;
-    if (!view_.size.isEmpty())
+    m_fitPending = true;
+    if (!m_view.size.isEmpty())
         fitAll();
 }
 
 QString MapScene::projectionError() const
 {
-    return projection_->error();
+    return m_projection->error();
 }
 
 bool MapScene::coastlineAvailable() const
 {
-    return coastline_ && coastline_->available();
+    return m_coastline && m_coastline->available();
 }
 
 // ---------------------------------------------------------------------------
@@ -187,20 +187,20 @@ bool MapScene::coastlineAvailable() const
 
 void MapScene::setSize(const QSize &size)
 {
-    view_.size = QSizeF(size);
-    if (fitPending_ && !size.isEmpty())
+    m_view.size = QSizeF(size);
+    if (m_fitPending && !size.isEmpty())
         fitAll();
 }
 
 void MapScene::setView(const PlanePoint &centre, double metresPerPixel)
 {
-    view_.centre = centre;
-    view_.metresPerPixel = std::clamp(metresPerPixel, kClosest, kFurthest);
+    m_view.centre = centre;
+    m_view.metresPerPixel = std::clamp(metresPerPixel, kClosest, kFurthest);
 }
 
 void MapScene::fitAll()
 {
-    fitPending_ = view_.size.isEmpty();
+    m_fitPending = m_view.size.isEmpty();
     double left = HUGE_VAL, right = -HUGE_VAL, bottom = HUGE_VAL, top = -HUGE_VAL;
     auto include = [&](double x, double y) {
         left = std::min(left, x);
@@ -208,15 +208,15 @@ void MapScene::fitAll()
         bottom = std::min(bottom, y);
         top = std::max(top, y);
     };
-    if (!plane_.empty()) {
-        std::vector<double> xs(plane_.size());
-        std::vector<double> ys(plane_.size());
-        for (std::size_t i = 0; i < plane_.size(); ++i) {
-            xs[i] = plane_[i].x;
-            ys[i] = plane_[i].y;
+    if (!m_plane.empty()) {
+        std::vector<double> xs(m_plane.size());
+        std::vector<double> ys(m_plane.size());
+        for (std::size_t i = 0; i < m_plane.size(); ++i) {
+            xs[i] = m_plane[i].x;
+            ys[i] = m_plane[i].y;
         }
-        const std::size_t cut = plane_.size() >= 100 ? plane_.size() / 100 : 0;
-        const std::size_t last = plane_.size() - 1 - cut;
+        const std::size_t cut = m_plane.size() >= 100 ? m_plane.size() / 100 : 0;
+        const std::size_t last = m_plane.size() - 1 - cut;
         for (std::vector<double> *v : {&xs, &ys}) {
             std::nth_element(v->begin(), v->begin() + long(cut), v->end());
             const double a = (*v)[cut];
@@ -231,45 +231,45 @@ void MapScene::fitAll()
             }
         }
     }
-    if (homePlaced_) {
-        include(home_.x, home_.y);
-        if (limitMetres_ > 0) {
-            include(home_.x - limitMetres_, home_.y - limitMetres_);
-            include(home_.x + limitMetres_, home_.y + limitMetres_);
+    if (m_homePlaced) {
+        include(m_home.x, m_home.y);
+        if (m_limitMetres > 0) {
+            include(m_home.x - m_limitMetres, m_home.y - m_limitMetres);
+            include(m_home.x + m_limitMetres, m_home.y + m_limitMetres);
         }
     }
-    if (hasChosen_)
-        include(chosen_.x, chosen_.y);
+    if (m_hasChosen)
+        include(m_chosen.x, m_chosen.y);
     if (left > right) {
         // Nothing to show: a view of 200 km around the plane's origin.
-        view_.centre = {0, 0};
-        view_.metresPerPixel = std::clamp(200000 / std::max(view_.size.width(), 1.0), kClosest,
+        m_view.centre = {0, 0};
+        m_view.metresPerPixel = std::clamp(200000 / std::max(m_view.size.width(), 1.0), kClosest,
                                           kFurthest);
         return;
     }
     // At least 20 km across, and a margin all round.
     const double width = std::max(right - left, 20000.0) * 1.1;
     const double height = std::max(top - bottom, 20000.0) * 1.1;
-    view_.centre = {(left + right) / 2, (bottom + top) / 2};
-    const double w = std::max(view_.size.width(), 1.0);
-    const double h = std::max(view_.size.height(), 1.0);
-    view_.metresPerPixel = std::clamp(std::max(width / w, height / h), kClosest, kFurthest);
+    m_view.centre = {(left + right) / 2, (bottom + top) / 2};
+    const double w = std::max(m_view.size.width(), 1.0);
+    const double h = std::max(m_view.size.height(), 1.0);
+    m_view.metresPerPixel = std::clamp(std::max(width / w, height / h), kClosest, kFurthest);
 }
 
 void MapScene::zoomAbout(const QPointF &pixel, double factor)
 {
     if (!(factor > 0) || !std::isfinite(factor))
         return;
-    const PlanePoint fixed = view_.toPlane(pixel);
-    view_.metresPerPixel = std::clamp(view_.metresPerPixel / factor, kClosest, kFurthest);
-    view_.centre = {fixed.x - (pixel.x() - view_.size.width() / 2) * view_.metresPerPixel,
-                    fixed.y + (pixel.y() - view_.size.height() / 2) * view_.metresPerPixel};
+    const PlanePoint fixed = m_view.toPlane(pixel);
+    m_view.metresPerPixel = std::clamp(m_view.metresPerPixel / factor, kClosest, kFurthest);
+    m_view.centre = {fixed.x - (pixel.x() - m_view.size.width() / 2) * m_view.metresPerPixel,
+                    fixed.y + (pixel.y() - m_view.size.height() / 2) * m_view.metresPerPixel};
 }
 
 void MapScene::panBy(const QPointF &pixels)
 {
-    view_.centre.x -= pixels.x() * view_.metresPerPixel;
-    view_.centre.y += pixels.y() * view_.metresPerPixel;
+    m_view.centre.x -= pixels.x() * m_view.metresPerPixel;
+    m_view.centre.y += pixels.y() * m_view.metresPerPixel;
 }
 
 // ---------------------------------------------------------------------------
@@ -278,22 +278,22 @@ void MapScene::panBy(const QPointF &pixels)
 
 int MapScene::dotAt(const QPointF &pixel) const
 {
-    if (plane_.empty())
+    if (m_plane.empty())
         return -1;
     // Generous for the smallest dots, so that they can be pointed at.
     const double reach = std::max(dotRadius() + 1, 4.0);
-    const PlanePoint centre = view_.toPlane(pixel);
-    const double scale = 1 / view_.metresPerPixel;
-    const double x0 = view_.size.width() / 2 - view_.centre.x * scale;
-    const double y0 = view_.size.height() / 2 + view_.centre.y * scale;
+    const PlanePoint centre = m_view.toPlane(pixel);
+    const double scale = 1 / m_view.metresPerPixel;
+    const double x0 = m_view.size.width() / 2 - m_view.centre.x * scale;
+    const double y0 = m_view.size.height() / 2 + m_view.centre.y * scale;
     const int px = int(std::floor(pixel.x()));
     const int py = int(std::floor(pixel.y()));
     int best = -1;
     long long bestDistance = 0;
-    index_.forEachWithin(centre, (reach + 1.5) * view_.metresPerPixel, [&](std::size_t dot) {
+    m_index.forEachWithin(centre, (reach + 1.5) * m_view.metresPerPixel, [&](std::size_t dot) {
         // Compared as drawn: the pixel each dot is centred on.
-        const long long dx = (long long)std::floor(plane_[dot].x * scale + x0) - px;
-        const long long dy = (long long)std::floor(y0 - plane_[dot].y * scale) - py;
+        const long long dx = (long long)std::floor(m_plane[dot].x * scale + x0) - px;
+        const long long dy = (long long)std::floor(y0 - m_plane[dot].y * scale) - py;
         const long long d = dx * dx + dy * dy;
         if (double(d) > reach * reach)
             return;
@@ -307,38 +307,38 @@ int MapScene::dotAt(const QPointF &pixel) const
 
 int MapScene::rowOf(int dot) const
 {
-    return dot >= 0 && std::size_t(dot) < row_.size() ? row_[std::size_t(dot)] : -1;
+    return dot >= 0 && std::size_t(dot) < m_row.size() ? m_row[std::size_t(dot)] : -1;
 }
 
 int MapScene::dotOfRow(int row) const
 {
-    const auto it = std::lower_bound(rowDots_.begin(), rowDots_.end(),
+    const auto it = std::lower_bound(m_rowDots.begin(), m_rowDots.end(),
                                      std::pair<int, std::uint32_t>(row, 0));
-    return it != rowDots_.end() && it->first == row ? int(it->second) : -1;
+    return it != m_rowDots.end() && it->first == row ? int(it->second) : -1;
 }
 
 PlanePoint MapScene::dotPlane(int dot) const
 {
-    return dot >= 0 && std::size_t(dot) < plane_.size() ? plane_[std::size_t(dot)]
+    return dot >= 0 && std::size_t(dot) < m_plane.size() ? m_plane[std::size_t(dot)]
                                                          : PlanePoint{kNaN, kNaN};
 }
 
 QRgb MapScene::dotColour(int dot) const
 {
-    return dot >= 0 && std::size_t(dot) < step_.size() ? ValueScale::colour(step_[std::size_t(dot)])
+    return dot >= 0 && std::size_t(dot) < m_step.size() ? ValueScale::colour(m_step[std::size_t(dot)])
                                                         : 0;
 }
 
 QString MapScene::text(int dot, int field) const
 {
     const std::size_t i = std::size_t(dot) * kFieldCount + std::size_t(field);
-    return QString::fromUtf8(texts_.constData() + textStart_[i],
-                             qsizetype(textStart_[i + 1] - textStart_[i]));
+    return QString::fromUtf8(m_texts.constData() + m_textStart[i],
+                             qsizetype(m_textStart[i + 1] - m_textStart[i]));
 }
 
 QString MapScene::describe(int dot) const
 {
-    if (dot < 0 || std::size_t(dot) >= plane_.size())
+    if (dot < 0 || std::size_t(dot) >= m_plane.size())
         return {};
     QStringList parts;
     const QString head = (text(dot, kReference) + QLatin1Char(' ') + text(dot, kName)).trimmed();
@@ -347,7 +347,7 @@ QString MapScene::describe(int dot) const
     if (!text(dot, kPoints).isEmpty())
         parts << text(dot, kPoints) + QStringLiteral(" points");
     if (!text(dot, kDistance).isEmpty())
-        parts << text(dot, kDistance) + (miles_ ? QStringLiteral(" miles") : QStringLiteral(" km"));
+        parts << text(dot, kDistance) + (m_miles ? QStringLiteral(" miles") : QStringLiteral(" km"));
     if (!text(dot, kBearing).isEmpty())
         parts << QStringLiteral("bearing ") + text(dot, kBearing);
     return parts.join(QStringLiteral(", "));
@@ -355,7 +355,7 @@ QString MapScene::describe(int dot) const
 
 QString MapScene::describeRich(int dot) const
 {
-    if (dot < 0 || std::size_t(dot) >= plane_.size())
+    if (dot < 0 || std::size_t(dot) >= m_plane.size())
         return {};
     QStringList lines;
     const QString reference = text(dot, kReference).toHtmlEscaped();
@@ -366,7 +366,7 @@ QString MapScene::describeRich(int dot) const
             lines << QStringLiteral("%1: %2%3").arg(QLatin1String(label), value.toHtmlEscaped(), unit);
     };
     line("Points", text(dot, kPoints), QString());
-    line("Distance", text(dot, kDistance), miles_ ? QStringLiteral(" miles") : QStringLiteral(" km"));
+    line("Distance", text(dot, kDistance), m_miles ? QStringLiteral(" miles") : QStringLiteral(" km"));
     line("Bearing", text(dot, kBearing), QString());
     return QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>"))
            + QStringLiteral("</p>");
@@ -374,23 +374,23 @@ QString MapScene::describeRich(int dot) const
 
 void MapScene::setSelectedRows(const std::vector<int> &rows)
 {
-    selected_.clear();
+    m_selected.clear();
     for (int row : rows) {
-        auto it = std::lower_bound(rowDots_.begin(), rowDots_.end(),
+        auto it = std::lower_bound(m_rowDots.begin(), m_rowDots.end(),
                                    std::pair<int, std::uint32_t>(row, 0));
-        for (; it != rowDots_.end() && it->first == row; ++it)
-            selected_.push_back(it->second);
+        for (; it != m_rowDots.end() && it->first == row; ++it)
+            m_selected.push_back(it->second);
     }
-    std::sort(selected_.begin(), selected_.end());
-    selected_.erase(std::unique(selected_.begin(), selected_.end()), selected_.end());
+    std::sort(m_selected.begin(), m_selected.end());
+    m_selected.erase(std::unique(m_selected.begin(), m_selected.end()), m_selected.end());
 }
 
 std::vector<int> MapScene::selectedRows() const
 {
     std::vector<int> rows;
-    rows.reserve(selected_.size());
-    for (std::uint32_t dot : selected_)
-        rows.push_back(row_[dot]);
+    rows.reserve(m_selected.size());
+    for (std::uint32_t dot : m_selected)
+        rows.push_back(m_row[dot]);
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;

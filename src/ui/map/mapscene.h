@@ -52,26 +52,26 @@ public:
     // picture has a size, otherwise when it gets one).
     void setContent(MapContent content);
 
-    const QString &title() const { return title_; }
-    bool miles() const { return miles_; }
+    const QString &title() const { return m_title; }
+    bool miles() const { return m_miles; }
     // Dots on the map; summits of the list without a position (none, or
     // not a valid latitude and longitude); summits whose position the
     // projection cannot place (beyond its reach: far from home on the
     // grid).
-    std::size_t dotCount() const { return plane_.size(); }
-    std::size_t withoutPositionCount() const { return withoutPosition_; }
-    std::size_t beyondReachCount() const { return beyondReach_; }
+    std::size_t dotCount() const { return m_plane.size(); }
+    std::size_t withoutPositionCount() const { return m_withoutPosition; }
+    std::size_t beyondReachCount() const { return m_beyondReach; }
     // Why the map cannot place anything ("" when it can).
     QString projectionError() const;
     bool coastlineAvailable() const;
-    const MapProjection &projection() const { return *projection_; }
-    const ValueScale &scale() const { return scale_; }
-    PlanePoint homePlane() const { return home_; }
+    const MapProjection &projection() const { return *m_projection; }
+    const ValueScale &scale() const { return m_scale; }
+    PlanePoint homePlane() const { return m_home; }
 
     // --- The view ---------------------------------------------------------
     // The picture's size in pixels; the centre and zoom stay.
     void setSize(const QSize &size);
-    const MapView &view() const { return view_; }
+    const MapView &view() const { return m_view; }
     void setView(const PlanePoint &centre, double metresPerPixel);
     // The whole list in view (the view a map opens with): home, the chosen
     // summit, the limit's circle and the dots (the 1st to 99th percentile
@@ -138,41 +138,41 @@ private:
     void drawLegend(QPainter &painter, const MapView &view);
     QString text(int dot, int field) const;
 
-    QString coastFolder_;
-    std::unique_ptr<MapProjection> projection_;
-    std::unique_ptr<Coastline> coastline_;
-    QString title_;
-    bool miles_ = false;
-    std::size_t withoutPosition_ = 0;
-    std::size_t beyondReach_ = 0;
+    QString m_coastFolder;
+    std::unique_ptr<MapProjection> m_projection;
+    std::unique_ptr<Coastline> m_coastline;
+    QString m_title;
+    bool m_miles = false;
+    std::size_t m_withoutPosition = 0;
+    std::size_t m_beyondReach = 0;
 
     // The dots in drawing order (ascending value).
-    std::vector<PlanePoint> plane_;
-    std::vector<std::uint8_t> step_;
-    std::vector<int> row_;
-    QByteArray texts_;                    // UTF-8, five texts a dot
-    std::vector<std::uint32_t> textStart_; // 5 * dotCount() + 1 offsets
-    std::vector<std::pair<int, std::uint32_t>> rowDots_; // sorted by row
-    PointIndex index_;
-    ValueScale scale_;
-    std::vector<std::uint32_t> selected_; // ascending dots
+    std::vector<PlanePoint> m_plane;
+    std::vector<std::uint8_t> m_step;
+    std::vector<int> m_row;
+    QByteArray m_texts;                    // UTF-8, five texts a dot
+    std::vector<std::uint32_t> m_textStart; // 5 * dotCount() + 1 offsets
+    std::vector<std::pair<int, std::uint32_t>> m_rowDots; // sorted by row
+    PointIndex m_index;
+    ValueScale m_scale;
+    std::vector<std::uint32_t> m_selected; // ascending dots
 
-    PlanePoint home_;
-    bool homePlaced_ = false;
-    bool hasChosen_ = false;
-    PlanePoint chosen_;
-    QString chosenReference_;
-    double limitMetres_ = 0;
+    PlanePoint m_home;
+    bool m_homePlaced = false;
+    bool m_hasChosen = false;
+    PlanePoint m_chosen;
+    QString m_chosenReference;
+    double m_limitMetres = 0;
 
-    MapView view_;
-    bool fitPending_ = true;
-    Size lastSize_ = kLarge;
+    MapView m_view;
+    bool m_fitPending = true;
+    Size m_lastSize = kLarge;
 
     // Scratch of one picture.
-    std::vector<std::uint8_t> taken_;
-    std::vector<std::uint8_t> taken5_;
-    std::vector<std::uint8_t> taken7_;
-    std::vector<Survivor> survivors_;
+    std::vector<std::uint8_t> m_taken;
+    std::vector<std::uint8_t> m_taken5;
+    std::vector<std::uint8_t> m_taken7;
+    std::vector<Survivor> m_survivors;
 };
 
 } // namespace velk

@@ -132,9 +132,9 @@ void MapScene::drawOverlay(QPainter &painter, const MapView &view)
     font.setBold(true);
     painter.setFont(font);
 
-    if (hasChosen_) {
+    if (m_hasChosen) {
         // The summit a neighbours list is measured from: a triangle.
-        const QPointF c = view.toScreen(chosen_);
+        const QPointF c = view.toScreen(m_chosen);
         const QPolygonF triangle({c + QPointF(0, -9), c + QPointF(8, 6), c + QPointF(-8, 6)});
         painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
@@ -142,12 +142,12 @@ void MapScene::drawOverlay(QPainter &painter, const MapView &view)
         painter.setPen(QPen(kInk, 1));
         painter.setBrush(QColor(0x1b, 0x9e, 0x77));
         painter.drawPolygon(triangle);
-        if (!chosenReference_.isEmpty())
-            HaloText(painter, c + QPointF(11, 5), chosenReference_, kInk);
+        if (!m_chosenReference.isEmpty())
+            HaloText(painter, c + QPointF(11, 5), m_chosenReference, kInk);
     }
-    if (homePlaced_) {
+    if (m_homePlaced) {
         // The home: a ringed target.
-        const QPointF c = view.toScreen(home_);
+        const QPointF c = view.toScreen(m_home);
         painter.setPen(QPen(Qt::white, 5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(c, 7, 7);
@@ -159,7 +159,7 @@ void MapScene::drawOverlay(QPainter &painter, const MapView &view)
         painter.drawEllipse(c, 2.5, 2.5);
         HaloText(painter, c + QPointF(11, 5), QStringLiteral("Home"), kInk);
     }
-    if (plane_.empty() && withoutPosition_ + beyondReach_ > 0) {
+    if (m_plane.empty() && m_withoutPosition + m_beyondReach > 0) {
         font.setPixelSize(14);
         painter.setFont(font);
         painter.setPen(kInk);
@@ -172,14 +172,14 @@ void MapScene::drawOverlay(QPainter &painter, const MapView &view)
 
 void MapScene::drawScaleBar(QPainter &painter, const MapView &view)
 {
-    const double unitMetres = miles_ ? kKmPerMile * 1000 : 1000;
-    const QString unit = miles_ ? QStringLiteral("miles") : QStringLiteral("km");
+    const double unitMetres = m_miles ? kKmPerMile * 1000 : 1000;
+    const QString unit = m_miles ? QStringLiteral("miles") : QStringLiteral("km");
     // At most 150 pixels long.
     const double most = 150 * view.metresPerPixel / unitMetres;
     const double length = RoundLength(most);
     const double pixels = length * unitMetres / view.metresPerPixel;
     QString label = NumberText(length) + QLatin1Char(' ') + unit;
-    if (miles_ && length == 1)
+    if (m_miles && length == 1)
         label = QStringLiteral("1 mile");
     const QPointF start(14, view.size.height() - 16);
     const QPointF end = start + QPointF(pixels, 0);
@@ -205,9 +205,9 @@ void MapScene::drawScaleBar(QPainter &painter, const MapView &view)
 
 void MapScene::drawLegend(QPainter &painter, const MapView &view)
 {
-    if (plane_.empty())
+    if (m_plane.empty())
         return;
-    const QString title = miles_ ? QStringLiteral("Points per mile") : QStringLiteral("Points per km");
+    const QString title = m_miles ? QStringLiteral("Points per mile") : QStringLiteral("Points per km");
     QFont titleFont = painter.font();
     titleFont.setPixelSize(12);
     titleFont.setBold(true);
@@ -221,7 +221,7 @@ void MapScene::drawLegend(QPainter &painter, const MapView &view)
     // are not too close to an end.
     const double barHeight = std::clamp(view.size.height() * 0.3, 60.0, 160.0);
     const std::vector<LegendLabel> labels =
-        LegendLabels(scale_, barHeight, labelMetrics.height() + 3);
+        LegendLabels(m_scale, barHeight, labelMetrics.height() + 3);
     double labelWidth = 0;
     for (const LegendLabel &l : labels)
         labelWidth = std::max(labelWidth, labelMetrics.horizontalAdvance(l.text));
@@ -242,7 +242,7 @@ void MapScene::drawLegend(QPainter &painter, const MapView &view)
                      title);
     const QRectF bar(box.left() + padding, box.top() + padding + titleMetrics.height() + 6,
                      barWidth, barHeight);
-    DrawLegendBar(painter, bar, scale_);
+    DrawLegendBar(painter, bar, m_scale);
     painter.setFont(labelFont);
     for (const LegendLabel &l : labels) {
         const double y = bar.top() + l.y;

@@ -169,19 +169,19 @@ void MapScene::collect(const MapView &view, const std::vector<std::uint32_t> *on
     const int H = h + 2 * margin;
     if (w <= 0 || h <= 0)
         return;
-    taken_.assign(std::size_t(W) * std::size_t(H), 0);
+    m_taken.assign(std::size_t(W) * std::size_t(H), 0);
     const double scale = 1 / view.metresPerPixel;
     const double x0 = w / 2.0 - view.centre.x * scale;
     const double y0 = h / 2.0 + view.centre.y * scale;
     auto consider = [&](std::uint32_t dot) {
-        const double sx = plane_[dot].x * scale + x0;
-        const double sy = y0 - plane_[dot].y * scale;
+        const double sx = m_plane[dot].x * scale + x0;
+        const double sy = y0 - m_plane[dot].y * scale;
         if (!(sx >= -margin && sx < w + margin && sy >= -margin && sy < h + margin))
             return;
         // Both are at least -margin here: the cast floors once shifted.
         const int ix = int(sx + margin) - margin;
         const int iy = int(sy + margin) - margin;
-        std::uint8_t &t = taken_[std::size_t(iy + margin) * std::size_t(W) + std::size_t(ix + margin)];
+        std::uint8_t &t = m_taken[std::size_t(iy + margin) * std::size_t(W) + std::size_t(ix + margin)];
         if (t)
             return;
         t = 1;
@@ -191,7 +191,7 @@ void MapScene::collect(const MapView &view, const std::vector<std::uint32_t> *on
         for (auto it = only->rbegin(); it != only->rend(); ++it)
             consider(*it);
     } else {
-        for (std::size_t dot = plane_.size(); dot-- > 0;)
+        for (std::size_t dot = m_plane.size(); dot-- > 0;)
             consider(std::uint32_t(dot));
     }
     if (!size)
@@ -212,9 +212,9 @@ void MapScene::collect(const MapView &view, const std::vector<std::uint32_t> *on
     };
     // Medium dots overlap more before they give way: with their rims they
     // still read as dots where small ones would be bare specks.
-    if (!crowded(7, taken7_, 30))
+    if (!crowded(7, m_taken7, 30))
         *size = kLarge;
-    else if (!crowded(5, taken5_, 60))
+    else if (!crowded(5, m_taken5, 60))
         *size = kMedium;
     else
         *size = kSmall;
@@ -222,7 +222,7 @@ void MapScene::collect(const MapView &view, const std::vector<std::uint32_t> *on
 
 void MapScene::render(QImage &image)
 {
-    const QSize size(int(std::ceil(view_.size.width())), int(std::ceil(view_.size.height())));
+    const QSize size(int(std::ceil(m_view.size.width())), int(std::ceil(m_view.size.height())));
     if (image.size() != size || image.format() != QImage::Format_RGB32)
         image = QImage(size, QImage::Format_RGB32);
     if (image.isNull())
@@ -230,20 +230,20 @@ void MapScene::render(QImage &image)
     image.fill(kPaper);
     {
         QPainter painter(&image);
-        drawUnderlay(painter, view_, 1);
+        drawUnderlay(painter, m_view, 1);
     }
-    collect(view_, nullptr, survivors_, &lastSize_);
+    collect(m_view, nullptr, m_survivors, &m_lastSize);
     const std::array<Shape, 4> &shapes = Shapes();
-    const Shape &shape = shapes[lastSize_];
-    for (auto it = survivors_.rbegin(); it != survivors_.rend(); ++it)
-        Blit(image, it->x, it->y, shape, step_[it->dot]);
-    if (!selected_.empty()) {
-        collect(view_, &selected_, survivors_, nullptr);
-        for (auto it = survivors_.rbegin(); it != survivors_.rend(); ++it)
-            Blit(image, it->x, it->y, shapes[kSelected], step_[it->dot]);
+    const Shape &shape = shapes[m_lastSize];
+    for (auto it = m_survivors.rbegin(); it != m_survivors.rend(); ++it)
+        Blit(image, it->x, it->y, shape, m_step[it->dot]);
+    if (!m_selected.empty()) {
+        collect(m_view, &m_selected, m_survivors, nullptr);
+        for (auto it = m_survivors.rbegin(); it != m_survivors.rend(); ++it)
+            Blit(image, it->x, it->y, shapes[kSelected], m_step[it->dot]);
     }
     QPainter painter(&image);
-    drawOverlay(painter, view_);
+    drawOverlay(painter, m_view);
 }
 
 void MapScene::paint(QPainter &painter, const MapView &view, double deviceScale)
@@ -264,7 +264,7 @@ void MapScene::paint(QPainter &painter, const MapView &view, double deviceScale)
         painter.drawEllipse(QPointF(s.x + 0.5, s.y + 0.5), r, r);
     };
     for (auto it = dots.rbegin(); it != dots.rend(); ++it) {
-        const QColor fill = QColor::fromRgb(ValueScale::colour(step_[it->dot]));
+        const QColor fill = QColor::fromRgb(ValueScale::colour(m_step[it->dot]));
         if (size == kSmall)
             painter.setPen(Qt::NoPen);
         else
@@ -272,10 +272,10 @@ void MapScene::paint(QPainter &painter, const MapView &view, double deviceScale)
         painter.setBrush(fill);
         circle(*it, radius[size] - (size == kSmall ? 0 : 0.5));
     }
-    if (!selected_.empty()) {
-        collect(view, &selected_, dots, nullptr);
+    if (!m_selected.empty()) {
+        collect(view, &m_selected, dots, nullptr);
         for (auto it = dots.rbegin(); it != dots.rend(); ++it) {
-            const QColor fill = QColor::fromRgb(ValueScale::colour(step_[it->dot]));
+            const QColor fill = QColor::fromRgb(ValueScale::colour(m_step[it->dot]));
             painter.setPen(QPen(Qt::black, 1));
             painter.setBrush(Qt::white);
             circle(*it, 5);
@@ -291,13 +291,13 @@ void MapScene::paint(QPainter &painter, const MapView &view, double deviceScale)
 void MapScene::drawUnderlay(QPainter &painter, const MapView &view, double deviceScale)
 {
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (projection_->onGrid())
+    if (m_projection->onGrid())
         drawGridSquares(painter, view);
-    if (coastline_) {
+    if (m_coastline) {
         // One pixel of the view wide, on paper as on the screen.
         painter.setPen(QPen(kShore, 1));
         painter.setBrush(Qt::NoBrush);
-        coastline_->draw(painter, view, deviceScale);
+        m_coastline->draw(painter, view, deviceScale);
     }
     drawLimit(painter, view);
 }
@@ -341,20 +341,20 @@ void MapScene::drawGridSquares(QPainter &painter, const MapView &view)
 
 void MapScene::drawLimit(QPainter &painter, const MapView &view)
 {
-    if (!(limitMetres_ > 0) || !homePlaced_)
+    if (!(m_limitMetres > 0) || !m_homePlaced)
         return;
     // Nothing to draw when the view lies wholly inside or outside it.
     const QRectF rect = view.planeRect();
-    const double nearX = std::clamp(home_.x, rect.left(), rect.right());
-    const double nearY = std::clamp(home_.y, rect.top(), rect.bottom());
-    if (std::hypot(nearX - home_.x, nearY - home_.y) > limitMetres_)
+    const double nearX = std::clamp(m_home.x, rect.left(), rect.right());
+    const double nearY = std::clamp(m_home.y, rect.top(), rect.bottom());
+    if (std::hypot(nearX - m_home.x, nearY - m_home.y) > m_limitMetres)
         return;
-    const double farX = std::max(std::fabs(rect.left() - home_.x), std::fabs(rect.right() - home_.x));
-    const double farY = std::max(std::fabs(rect.top() - home_.y), std::fabs(rect.bottom() - home_.y));
-    if (std::hypot(farX, farY) < limitMetres_)
+    const double farX = std::max(std::fabs(rect.left() - m_home.x), std::fabs(rect.right() - m_home.x));
+    const double farY = std::max(std::fabs(rect.top() - m_home.y), std::fabs(rect.bottom() - m_home.y));
+    if (std::hypot(farX, farY) < m_limitMetres)
         return;
-    const double r = limitMetres_ / view.metresPerPixel;
-    const QPointF centre = view.toScreen(home_);
+    const double r = m_limitMetres / view.metresPerPixel;
+    const QPointF centre = view.toScreen(m_home);
     QPen pen(kLimit, 1.5, Qt::DashLine);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -388,7 +388,7 @@ void MapScene::drawLimit(QPainter &painter, const MapView &view)
 
 double MapScene::dotRadius() const
 {
-    return Shapes()[lastSize_].radius + 0.5;
+    return Shapes()[m_lastSize].radius + 0.5;
 }
 
 } // namespace velk

@@ -26,10 +26,10 @@ const QString kSvgFilter = QStringLiteral("SVG drawing (*.svg)");
 } // namespace
 
 MapWindow::MapWindow(MapContent content, QWidget *parent, const QString &coastFolder)
-    : QMainWindow(parent), scene_(coastFolder)
+    : QMainWindow(parent), m_scene(coastFolder)
 {
-    canvas_ = new MapCanvas(scene_, this);
-    setCentralWidget(canvas_);
+    m_canvas = new MapCanvas(m_scene, this);
+    setCentralWidget(m_canvas);
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction *save = file->addAction(QStringLiteral("Save Map &Image..."), this,
@@ -42,23 +42,23 @@ MapWindow::MapWindow(MapContent content, QWidget *parent, const QString &coastFo
     close->setShortcut(QKeySequence::Close);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
-    QAction *in = view->addAction(QStringLiteral("Zoom &In"), canvas_,
-                                  [this] { canvas_->zoomBy(1.5625); });
+    QAction *in = view->addAction(QStringLiteral("Zoom &In"), m_canvas,
+                                  [this] { m_canvas->zoomBy(1.5625); });
     in->setShortcut(QKeySequence::ZoomIn);
-    QAction *out = view->addAction(QStringLiteral("Zoom &Out"), canvas_,
-                                   [this] { canvas_->zoomBy(1 / 1.5625); });
+    QAction *out = view->addAction(QStringLiteral("Zoom &Out"), m_canvas,
+                                   [this] { m_canvas->zoomBy(1 / 1.5625); });
     out->setShortcut(QKeySequence::ZoomOut);
-    view->addAction(QStringLiteral("&Whole List"), canvas_, [this] { canvas_->resetView(); });
+    view->addAction(QStringLiteral("&Whole List"), m_canvas, [this] { m_canvas->resetView(); });
 
-    status_ = new QLabel(this);
-    statusBar()->addWidget(status_, 1);
-    coastNote_ = new QLabel(this);
-    coastNote_->setEnabled(false); // greyed: a note, not news
-    statusBar()->addPermanentWidget(coastNote_);
+    m_status = new QLabel(this);
+    statusBar()->addWidget(m_status, 1);
+    m_coastNote = new QLabel(this);
+    m_coastNote->setEnabled(false); // greyed: a note, not news
+    statusBar()->addPermanentWidget(m_coastNote);
 
-    connect(canvas_, &MapCanvas::dotClicked, this, &MapWindow::dotClicked);
-    connect(canvas_, &MapCanvas::dotActivated, this, &MapWindow::dotActivated);
-    connect(canvas_, &MapCanvas::hovered, this, &MapWindow::showStatus);
+    connect(m_canvas, &MapCanvas::dotClicked, this, &MapWindow::dotClicked);
+    connect(m_canvas, &MapCanvas::dotActivated, this, &MapWindow::dotActivated);
+    connect(m_canvas, &MapCanvas::hovered, this, &MapWindow::showStatus);
 
     setContent(std::move(content));
     resize(960, 720);
@@ -68,59 +68,59 @@ MapWindow::~MapWindow() = default;
 
 void MapWindow::setContent(MapContent content)
 {
-    scene_.setContent(std::move(content));
+    m_scene.setContent(std::move(content));
     const QLocale locale;
-    if (!scene_.projectionError().isEmpty()) {
-        idleStatus_ = scene_.projectionError();
+    if (!m_scene.projectionError().isEmpty()) {
+        m_idleStatus = m_scene.projectionError();
     } else {
-        idleStatus_ = scene_.dotCount() == 1
+        m_idleStatus = m_scene.dotCount() == 1
                           ? QStringLiteral("1 summit on the map")
                           : QStringLiteral("%1 summits on the map")
-                                .arg(locale.toString(qulonglong(scene_.dotCount())));
-        idleStatus_ += QLatin1Char('.');
-        if (scene_.withoutPositionCount() > 0)
-            idleStatus_ += QStringLiteral(" Not shown: %1 without a position.")
-                               .arg(locale.toString(qulonglong(scene_.withoutPositionCount())));
-        if (scene_.beyondReachCount() > 0)
-            idleStatus_ += QStringLiteral(" Not shown: %1 too far from home for this map%2.")
-                               .arg(locale.toString(qulonglong(scene_.beyondReachCount())),
-                                    scene_.projection().onGrid()
+                                .arg(locale.toString(qulonglong(m_scene.dotCount())));
+        m_idleStatus += QLatin1Char('.');
+        if (m_scene.withoutPositionCount() > 0)
+            m_idleStatus += QStringLiteral(" Not shown: %1 without a position.")
+                               .arg(locale.toString(qulonglong(m_scene.withoutPositionCount())));
+        if (m_scene.beyondReachCount() > 0)
+            m_idleStatus += QStringLiteral(" Not shown: %1 too far from home for this map%2.")
+                               .arg(locale.toString(qulonglong(m_scene.beyondReachCount())),
+                                    m_scene.projection().onGrid()
                                         ? QStringLiteral(" (the National Grid reaches about "
                                                          "3,300 km from Great Britain)")
                                         : QString());
     }
-    coastNote_->setText(scene_.coastlineAvailable() ? QString()
+    m_coastNote->setText(m_scene.coastlineAvailable() ? QString()
                                                     : QStringLiteral("Coastline data not installed"));
-    coastNote_->setVisible(!scene_.coastlineAvailable());
+    m_coastNote->setVisible(!m_scene.coastlineAvailable());
     showStatus(QString());
     updateTitle();
-    canvas_->refresh();
+    m_canvas->refresh();
 }
 
 void MapWindow::setSelectedRows(const std::vector<int> &rows)
 {
-    canvas_->setSelectedRows(rows);
+    m_canvas->setSelectedRows(rows);
 }
 
 QString MapWindow::statusText() const
 {
-    return status_->text();
+    return m_status->text();
 }
 
 QString MapWindow::coastlineNote() const
 {
-    return coastNote_->text();
+    return m_coastNote->text();
 }
 
 void MapWindow::showStatus(const QString &hovered)
 {
-    status_->setText(hovered.isEmpty() ? idleStatus_ : hovered);
+    m_status->setText(hovered.isEmpty() ? m_idleStatus : hovered);
 }
 
 void MapWindow::updateTitle()
 {
-    setWindowTitle(scene_.title().isEmpty() ? QStringLiteral("Map")
-                                            : QStringLiteral("Map - ") + scene_.title());
+    setWindowTitle(m_scene.title().isEmpty() ? QStringLiteral("Map")
+                                            : QStringLiteral("Map - ") + m_scene.title());
 }
 
 bool MapWindow::saveImage(const QString &path, QString *error)
@@ -133,7 +133,7 @@ bool MapWindow::saveImage(const QString &path, QString *error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    const MapView view = scene_.view();
+    const MapView view = m_scene.view();
     if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
@@ -144,11 +144,11 @@ bool MapWindow::saveImage(const QString &path, QString *error)
         QPainter painter;
         if (!painter.begin(&svg))
             return fail(QStringLiteral("the drawing could not start."));
-        scene_.paint(painter, view, 1);
+        m_scene.paint(painter, view, 1);
         painter.end();
     } else {
         QImage image;
-        scene_.render(image);
+        m_scene.render(image);
         QImageWriter writer(&file, "png");
         if (!writer.write(image))
             return fail(writer.errorString());
@@ -171,14 +171,14 @@ bool MapWindow::printTo(QPrinter &printer, QString *error)
     // printer's resolution in the screen's pixel sizes (96 to the inch).
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     const double deviceScale = printer.resolution() / 96.0;
-    const MapView window = scene_.view();
+    const MapView window = m_scene.view();
     MapView view = window;
     view.size = page.size() / deviceScale;
     view.metresPerPixel = window.metresPerPixel
                           * std::max(window.size.width() / view.size.width(),
                                      window.size.height() / view.size.height());
     painter.scale(deviceScale, deviceScale);
-    scene_.paint(painter, view, deviceScale);
+    m_scene.paint(painter, view, deviceScale);
     painter.end();
     return true;
 }
@@ -202,7 +202,7 @@ void MapWindow::saveImageAsked()
 void MapWindow::printAsked()
 {
     QPrinter printer(QPrinter::HighResolution);
-    const QSizeF size = scene_.view().size;
+    const QSizeF size = m_scene.view().size;
     printer.setPageOrientation(size.width() > size.height() ? QPageLayout::Landscape
                                                             : QPageLayout::Portrait);
     QPrintDialog dialog(&printer, this);

@@ -27,8 +27,8 @@ public:
                        const QString &coastFolder = Coastline::DefaultFolder());
     ~MapWindow() override;
 
-    MapScene &scene() { return scene_; }
-    MapCanvas *canvas() { return canvas_; }
+    MapScene &scene() { return m_scene; }
+    MapCanvas *canvas() { return m_canvas; }
 
     // Shows a new list (the window stays where it is).
     void setContent(MapContent content);
@@ -60,11 +60,11 @@ private:
     void showStatus(const QString &hovered);
     void updateTitle();
 
-    MapScene scene_;
-    MapCanvas *canvas_ = nullptr;
-    QLabel *status_ = nullptr;
-    QLabel *coastNote_ = nullptr;
-    QString idleStatus_;
+    MapScene m_scene;
+    MapCanvas *m_canvas = nullptr;
+    QLabel *m_status = nullptr;
+    QLabel *m_coastNote = nullptr;
+    QString m_idleStatus;
 };
 
 // Opens a map window on a list, owned by `parent` (deleted with it, or when

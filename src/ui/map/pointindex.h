@@ -16,15 +16,15 @@ public:
     // Points that are not finite are left out. Keeps its own copy.
     void build(const std::vector<PlanePoint> &points);
 
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const { return m_entries.size(); }
 
     // Calls visit(i) for the index i (into the vector given to build) of
     // every point within `radius` of `centre`, in no particular order.
     template <typename Visit>
     void forEachWithin(const PlanePoint &centre, double radius, Visit visit) const
     {
-        if (!entries_.empty())
-            search(0, entries_.size(), 0, centre, radius, radius * radius, visit);
+        if (!m_entries.empty())
+            search(0, m_entries.size(), 0, centre, radius, radius * radius, visit);
     }
 
 private:
@@ -44,7 +44,7 @@ private:
             }
             const std::size_t mid = from + (to - from) / 2;
             test(mid, c, r2, visit);
-            const double split = axis == 0 ? entries_[mid].x : entries_[mid].y;
+            const double split = axis == 0 ? m_entries[mid].x : m_entries[mid].y;
             const double at = axis == 0 ? c.x : c.y;
             const bool lower = at - r <= split;
             const bool upper = at + r >= split;
@@ -64,10 +64,10 @@ private:
     template <typename Visit>
     void test(std::size_t i, const PlanePoint &c, double r2, Visit &visit) const
     {
-        const double dx = entries_[i].x - c.x;
-        const double dy = entries_[i].y - c.y;
+        const double dx = m_entries[i].x - c.x;
+        const double dy = m_entries[i].y - c.y;
         if (dx * dx + dy * dy <= r2)
-            visit(std::size_t(entries_[i].index));
+            visit(std::size_t(m_entries[i].index));
     }
 
     struct Entry
@@ -76,7 +76,7 @@ private:
         double y;
         std::uint32_t index; // into the points given to build
     };
-    std::vector<Entry> entries_; // in tree order
+    std::vector<Entry> m_entries; // in tree order
 };
 
 } // namespace velk

@@ -99,9 +99,9 @@ struct MapProjection::Impl
     }
 };
 
-MapProjection::MapProjection(const HomeLocation &home) : impl_(std::make_unique<Impl>())
+MapProjection::MapProjection(const HomeLocation &home) : m_impl(std::make_unique<Impl>())
 {
-    Impl &d = *impl_;
+    Impl &d = *m_impl;
     if (home.form == HomeForm::GridReference) {
         d.grid = true;
         d.setReach({54, -2}, kGridReach);
@@ -126,27 +126,27 @@ MapProjection::~MapProjection() = default;
 
 bool MapProjection::onGrid() const
 {
-    return impl_->grid;
+    return m_impl->grid;
 }
 
 const QString &MapProjection::error() const
 {
-    return impl_->error;
+    return m_impl->error;
 }
 
 PlanePoint MapProjection::home() const
 {
-    return impl_->home;
+    return m_impl->home;
 }
 
 LatLon MapProjection::homePosition() const
 {
-    return impl_->homePosition;
+    return m_impl->homePosition;
 }
 
 std::size_t MapProjection::forward(const LatLon *in, PlanePoint *out, std::size_t count) const
 {
-    const Impl &d = *impl_;
+    const Impl &d = *m_impl;
     std::size_t converted = 0;
     if (d.grid) {
         OsGridTransform &transform = OsGridTransform::ForThisThread();
@@ -191,22 +191,22 @@ std::size_t MapProjection::forward(const LatLon *in, PlanePoint *out, std::size_
 
 LatLon MapProjection::reachCentre() const
 {
-    return impl_->reachCentre;
+    return m_impl->reachCentre;
 }
 
 double MapProjection::reachDegrees() const
 {
-    return impl_->reachDegrees;
+    return m_impl->reachDegrees;
 }
 
 bool MapProjection::withinReach(const LatLon &position) const
 {
-    return InRange(position) && impl_->withinReach(position);
+    return InRange(position) && m_impl->withinReach(position);
 }
 
 bool MapProjection::inverse(const PlanePoint &point, LatLon &out) const
 {
-    const Impl &d = *impl_;
+    const Impl &d = *m_impl;
     if (!std::isfinite(point.x) || !std::isfinite(point.y))
         return false;
     if (d.grid)

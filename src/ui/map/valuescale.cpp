@@ -24,9 +24,9 @@ ValueScale ValueScale::Fit(const std::vector<double> &values)
         highRank = usable.size() - 1 - usable.size() / 100;
     }
     std::nth_element(usable.begin(), usable.begin() + long(lowRank), usable.end());
-    scale.low_ = usable[lowRank];
+    scale.m_low = usable[lowRank];
     std::nth_element(usable.begin(), usable.begin() + long(highRank), usable.end());
-    scale.high_ = usable[highRank];
+    scale.m_high = usable[highRank];
     return scale;
 }
 
@@ -38,11 +38,11 @@ double ValueScale::fraction(double value) const
         return 1;
     if (empty())
         return 0.5;
-    if (value <= low_)
-        return low_ == high_ && value == low_ ? 0.5 : 0;
-    if (value >= high_)
+    if (value <= m_low)
+        return m_low == m_high && value == m_low ? 0.5 : 0;
+    if (value >= m_high)
         return 1;
-    return std::log(value / low_) / std::log(high_ / low_);
+    return std::log(value / m_low) / std::log(m_high / m_low);
 }
 
 int ValueScale::step(double value) const
@@ -73,8 +73,8 @@ std::vector<double> ValueScale::ticks() const
     if (empty())
         return result;
     // A little slack so that an end that is itself a round value counts.
-    const double from = low_ * (1 - 1e-9);
-    const double to = high_ * (1 + 1e-9);
+    const double from = m_low * (1 - 1e-9);
+    const double to = m_high * (1 + 1e-9);
     for (const std::vector<double> &multiples :
          {std::vector<double>{1}, std::vector<double>{1, 2, 5}}) {
         result.clear();

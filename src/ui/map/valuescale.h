@@ -25,9 +25,9 @@ public:
     // The ends of the scale: values at or below low() take step 0, at or
     // above high() the last step. low() <= high(); both 0 for a scale
     // fitted to nothing.
-    double low() const { return low_; }
-    double high() const { return high_; }
-    bool empty() const { return high_ <= 0; }
+    double low() const { return m_low; }
+    double high() const { return m_high; }
+    bool empty() const { return m_high <= 0; }
 
     // Where a value lies along the scale, 0 to 1. NaN and values <= 0 give
     // 0, +infinity 1; with low() == high(), the value itself 0.5 (and
@@ -46,8 +46,8 @@ public:
     std::vector<double> ticks() const;
 
 private:
-    double low_ = 0;
-    double high_ = 0;
+    double m_low = 0;
+    double m_high = 0;
 };
 
 } // namespace velk

@@ -4,8 +4,8 @@
 #include "ui/planner/mainwindow.h"
 
 #include "core/measure/geodesicwarmup.h"
-#include "ui/import/plannerimport.h"
-#include "ui/import/summitlistdialog.h"
+#include "ui/import/velkdatamenu.h"
+#include "ui/import/summitlistmenu.h"
 #include "ui/widgets/messagebox.h"
 #include "ui/widgets/progressdisplay.h"
 
@@ -35,8 +35,8 @@ void MainWindow::importSummits()
     if (!databaseOpenOrSaid())
         return;
     m_warmup.reset();  // its threads read the file the import writes
-    const ImportResult result = ImportSummitsFile(*this, *m_database, *m_progress);
-    if (result.outcome == ImportOutcome::EndProgram) {
+    const VelkdataImportResult result = ImportVelkdataFile(*this, *m_database, *m_progress);
+    if (result.outcome == VelkdataOutcome::EndProgram) {
         // The rows read before are saved; the program ends here.
         endAfterImport(kImportReferenceExitCode);
         return;
@@ -44,7 +44,7 @@ void MainWindow::importSummits()
     // Also after a failure that stopped the import, the counts show the rows
     // that were saved.
     refreshAfterImport(true);
-    ShowImportNotes(*this, result, m_databaseFile);
+    ShowVelkdataNotes(*this, result, m_databaseFile);
 }
 
 void MainWindow::importSummitList(const QString &fileName)
@@ -53,7 +53,7 @@ void MainWindow::importSummitList(const QString &fileName)
     if (!running.held() || !databaseOpenOrSaid())
         return;
     m_warmup.reset();  // its threads read the file the import writes
-    const SummitListImport import =
+    const ImportedSummitList import =
         ChooseAndImportSummitList(*this, *m_database, *m_progress, fileName);
     if (import.fileName.isEmpty())
         return;

@@ -38,36 +38,31 @@ constexpr size_t kListTextBytesPerRow = 64;
 
 // Rows of a computation go straight into a list grid's cells as they are
 // made; the window's progress bar stands in for the status bar from the
-// moment the row count is known.
-class GridFill {
+// moment the row count is known, which also sizes the grid's rows.
+class GridFill : public Progress {
 public:
     GridFill(ProgressDisplay &progress, ListGridModel *model) : m_progress(progress), m_model(model)
     {
     }
 
-    ProgressHooks hooks()
+    void begin(int count) override
     {
-        ProgressHooks hooks;
-        hooks.begin = [this](int count) {
-            m_model->reserveRows(count + 1, kListTextBytesPerRow);
-            m_progress.begin(count);
-            m_progressShown = true;
-        };
-        hooks.step = [this](int value) { m_progress.setValue(value); };
-        return hooks;
+        m_model->reserveRows(count + 1, kListTextBytesPerRow);
+        m_progress.begin(count);
+        m_progressShown = true;
+    }
+    void step(int value) override { m_progress.step(value); }
+    void end() override
+    {
+        if (m_progressShown)
+            m_progress.end();
+        m_progressShown = false;
     }
 
     std::function<void(const Utf8Row &)> sink() const
     {
         ListGridModel *model = m_model;
         return [model](const Utf8Row &row) { model->appendRowUtf8(row.data(), int(row.size())); };
-    }
-
-    void endProgress()
-    {
-        if (m_progressShown)
-            m_progress.end();
-        m_progressShown = false;
     }
 
 private:
@@ -202,11 +197,11 @@ void MainWindow::runQuery()
     options.warmup = warmup.get();
     QueryResult result;
     try {
-        result = RunQuery(*m_database, options, fill.hooks(), fill.sink());
+        result = RunQuery(*m_database, options, fill, fill.sink());
     } catch (const DbError &e) {
         grid->setRowCount(1);
         grid->setRedrawEnabled(true);
-        fill.endProgress();
+        fill.end();
         ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
         return;
     }
@@ -225,7 +220,7 @@ void MainWindow::runQuery()
     }
 
     grid->setRedrawEnabled(true);
-    fill.endProgress();
+    fill.end();
     grid->setFocus();
     m_printAction->setEnabled(true);
 
@@ -363,11 +358,11 @@ bool MainWindow::listNeighbours()
     NeighboursResult result;
     bool failed = false;
     try {
-        result = ComputeNeighbours(*m_database, codes, options, bearingMode(), fill.hooks(),
+        result = ComputeNeighbours(*m_database, codes, options, bearingMode(), fill,
                                    fill.sink());
     } catch (const DbError &e) {
         failed = true;
-        fill.endProgress();
+        fill.end();
         ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
         result = NeighboursResult{};
         result.caption = QStringLiteral("Local to ");
@@ -379,7 +374,7 @@ bool MainWindow::listNeighbours()
     // Nearest first.
     SortBelowTitle(grid, kNeighboursOrder);
     grid->setRedrawEnabled(true);
-    fill.endProgress();
+    fill.end();
 
     window->refreshMap();
 

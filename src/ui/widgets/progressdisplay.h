@@ -1,6 +1,6 @@
 // The progress of a long operation, shown where its window's status bar is
 // and in place of a status bar, which is hidden meanwhile: a plain bar
-// without a text.
+// without a text. It shows the core's Progress of a scan or an import.
 //
 // QProgressBar works its text out ("%p%": three numbers formatted through the
 // locale) on every change of value, to decide whether to repaint, even while
@@ -8,13 +8,15 @@
 // times for 200,000 summits; a bar that shows no text has no text to make.
 #pragma once
 
+#include "core/store/progress.h"
+
 #include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 
 namespace velk {
 
-class ProgressDisplay : public QProgressBar {
+class ProgressDisplay : public QProgressBar, public Progress {
 public:
     // `parent` is any widget of the window the bar shows in; `statusBar`,
     // hidden while the bar shows, may be that window's or another one's,
@@ -23,10 +25,11 @@ public:
 
     // Shows the bar at 0 of `maximum` (0 when negative) in place of the
     // status bar, after the window's pending paints (input waits until the
-    // operation is over). The value is then set with setValue().
-    void begin(int maximum);
+    // operation is over). The value is then set with step() or setValue().
+    void begin(int maximum) override;
+    void step(int value) override { setValue(value); }
     // Hides the bar and shows the status bar again.
-    void end();
+    void end() override;
 
     QString text() const override { return isTextVisible() ? QProgressBar::text() : QString(); }
 

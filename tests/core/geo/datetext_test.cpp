@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -400,6 +401,25 @@ TEST(ParseLocaleNumber, OkMayBeOmitted)
     LocaleGuard locale(velk::test::English());
     EXPECT_EQ(velk::ParseLocaleNumber(QStringLiteral("abc"), nullptr), 0);
     EXPECT_EQ(velk::ParseLocaleNumber(QStringLiteral("7"), nullptr), 7);
+}
+
+// --- NumberOfText ----------------------------------------------------------
+
+// A number as a program writes it reads the same in any locale.
+TEST(NumberOfText, ReadsOnePlainFiniteNumberWithBlanksAround)
+{
+    LocaleGuard locale(velk::test::German());
+    const struct {
+        const char *text;
+        std::optional<double> number;
+    } cases[] = {
+        {"51.5", 51.5},     {"  -3.25 ", -3.25}, {"1e3", 1000},        {"0", 0},
+        {"", std::nullopt}, {"  ", std::nullopt}, {"1,5", std::nullopt}, {"12 m", std::nullopt},
+        {"\t7", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
+        {"1e400", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(velk::NumberOfText(c.text), c.number) << '"' << c.text << '"';
 }
 
 } // namespace

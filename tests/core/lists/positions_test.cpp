@@ -60,7 +60,7 @@ protected:
     std::vector<ListedRow> Run(const QueryOptions &options, QueryResult *result = nullptr)
     {
         std::vector<ListedRow> rows;
-        const QueryResult r = RunQuery(*form->database(), options, {},
+        const QueryResult r = RunQuery(*form->database(), options, NoProgress(),
                                        [&](const Utf8Row &row, const MeasuredSummit &m) {
                                            ListedRow listed;
                                            for (const std::string_view cell : row)
@@ -308,7 +308,7 @@ TEST_F(PositionsTest, NeighboursOfASummitKnownOnlyByItsPosition)
     BearingMode degrees;
     std::vector<ListedRow> rows;
     const NeighboursResult result = ComputeNeighbours(
-        *form->database(), {"E", "EQ", "006"}, options, degrees, {},
+        *form->database(), {"E", "EQ", "006"}, options, degrees, NoProgress(),
         [&](const Utf8Row &row, const MeasuredSummit &m) {
             ListedRow listed;
             for (const std::string_view cell : row)
@@ -361,7 +361,7 @@ TEST_F(PositionsTest, NeighboursOfAGridSummitMeasureOffGridOnesByTheGeodesic)
     BearingMode degrees;
     QStringList rows;
     const NeighboursResult result =
-        ComputeNeighbours(*form->database(), {"G", "SP", "001"}, Options(QString()), degrees, {},
+        ComputeNeighbours(*form->database(), {"G", "SP", "001"}, Options(QString()), degrees, NoProgress(),
                           [&](const Utf8Row &row) {
                               rows << QString::fromUtf8(row[0].data(), qsizetype(row[0].size()))
                                           + QLatin1Char(' ')

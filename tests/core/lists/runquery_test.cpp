@@ -64,8 +64,8 @@ TEST_F(RunQueryTest, RanksByPointsPerDistanceWithTheirTexts)
     EXPECT_TRUE(ResultsGrid(*form)->isRedrawEnabled());
 
     EXPECT_TRUE(PrintAction(*form)->isEnabled());
-    EXPECT_EQ(Progress(*form)->maximum(), 4);
-    EXPECT_FALSE(Progress(*form)->isVisibleTo(form.get()));
+    EXPECT_EQ(ProgressBar(*form)->maximum(), 4);
+    EXPECT_FALSE(ProgressBar(*form)->isVisibleTo(form.get()));
     EXPECT_TRUE(form->statusBar()->isVisibleTo(form.get()));
     ASSERT_NE(NotListedLabel(*form), nullptr);
     EXPECT_FALSE(NotListedLabel(*form)->isVisibleTo(form.get()));
@@ -180,7 +180,7 @@ TEST_F(RunQueryTest, ActivatedTestAgreesWithTheStatementPerSummit)
         QueryOptions options;
         options.activationDate = QDate(year, 6, 1);
         std::set<QString> fast;
-        RunQuery(*form->database(), options, {}, [&](const Utf8Row &row) {
+        RunQuery(*form->database(), options, NoProgress(), [&](const Utf8Row &row) {
             fast.insert(QString::fromUtf8(row[1].data(), qsizetype(row[1].size())));
         });
 
@@ -258,8 +258,8 @@ TEST_F(RunQueryTest, NothingToListLeavesPrintAndStatusBarAlone)
         EXPECT_EQ(ResultsGrid(*form)->rowCount(), 1) << c.what;
         EXPECT_EQ(Row(0).at(1), "Reference") << c.what;
         EXPECT_FALSE(PrintAction(*form)->isEnabled()) << c.what;
-        EXPECT_EQ(Progress(*form)->maximum(), 100) << c.what;  // never set up
-        EXPECT_FALSE(Progress(*form)->isVisibleTo(form.get())) << c.what;
+        EXPECT_EQ(ProgressBar(*form)->maximum(), 100) << c.what;  // never set up
+        EXPECT_FALSE(ProgressBar(*form)->isVisibleTo(form.get())) << c.what;
         EXPECT_TRUE(form->statusBar()->isVisibleTo(form.get())) << c.what;
         form.reset();
     }
@@ -346,7 +346,7 @@ TEST_F(RunQueryTest, ListsMoreThan32767Summits)
     form->runQuery();
 
     ASSERT_EQ(ResultsGrid(*form)->rowCount(), 40001);
-    EXPECT_EQ(Progress(*form)->maximum(), 40000);
+    EXPECT_EQ(ProgressBar(*form)->maximum(), 40000);
     EXPECT_EQ(ResultsGrid(*form)->cell(40000, 0), "40000");
     double previous = std::numeric_limits<double>::infinity();
     for (int r = 1; r <= 40000; ++r) {
@@ -387,7 +387,7 @@ TEST_F(RunQueryTest, CountOfUnmeasurableSummitsNeverWidensTheWindow)
     EXPECT_EQ(NotListedLabel(*form)->toolTip(),
               "Not listed: 1 without a grid reference or points");
     // The run's progress bar stood where the status bar is.
-    const QRect bar = Progress(*form)->geometry();
+    const QRect bar = ProgressBar(*form)->geometry();
     const QRect strip = form->statusBar()->geometry();
     EXPECT_GE(bar.top(), strip.top());
     EXPECT_LE(bar.bottom(), strip.bottom());

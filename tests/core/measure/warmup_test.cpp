@@ -98,7 +98,7 @@ protected:
         options.includeActivated = true;
         options.warmup = warmup;
         std::vector<Listed> rows;
-        RunQuery(*form->database(), options, {}, [&](const Utf8Row &row, const MeasuredSummit &m) {
+        RunQuery(*form->database(), options, NoProgress(), [&](const Utf8Row &row, const MeasuredSummit &m) {
             Listed listed{{}, m.distance, m.bearing};
             for (const std::string_view cell : row)
                 listed.cells << QString::fromUtf8(cell.data(), qsizetype(cell.size()));

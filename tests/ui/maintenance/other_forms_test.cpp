@@ -398,6 +398,27 @@ TEST_F(MaintTest, NavigationBarStopsAtTheEnds)
     EXPECT_EQ(dat->width(), form.width());
 }
 
+// The record set's own moves go one step beyond the ends, and back.
+TEST_F(MaintTest, RecordSetMovesGoPastTheEnds)
+{
+    MakeDb(kSummits);
+    SummitsForm form;
+    DataControl *dat = form.records();
+    dat->movePrevious();
+    EXPECT_TRUE(dat->atStart());
+    EXPECT_EQ(dat->position(), -1);
+    dat->moveNext();
+    EXPECT_EQ(dat->position(), 0);
+    dat->moveLast();
+    dat->moveNext();
+    EXPECT_TRUE(dat->atEnd());
+    EXPECT_EQ(dat->position(), -1);
+    dat->moveNext();  // no further
+    EXPECT_TRUE(dat->atEnd());
+    dat->movePrevious();
+    EXPECT_EQ(dat->position(), 2);
+}
+
 // --- Tools > Maintenance --------------------------------------------------------
 
 TEST_F(MaintTest, MenuEntriesShowTheirFormsModalOwnedByTheMainWindow)

@@ -125,7 +125,7 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
     QueryOptions options;
     options.activationDate = QDate(2023, 12, 10);
     const NeighboursResult result =
-        ComputeNeighbours(*form->database(), {"G", "SP", "001"}, options, BearingMode{}, {},
+        ComputeNeighbours(*form->database(), {"G", "SP", "001"}, options, BearingMode{}, NoProgress(),
                           [](const Utf8Row &) {});
     EXPECT_EQ(result.notMeasured, 1);
 }

@@ -39,7 +39,7 @@ public:
     QProgressBar *bar(Window w) const
     {
         return w == Window::Main
-                   ? Progress(form)
+                   ? ProgressBar(form)
                    : neighbours->findChild<ProgressDisplay *>(QStringLiteral("progress"));
     }
     QWidget *window(Window w)

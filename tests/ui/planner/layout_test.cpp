@@ -51,6 +51,9 @@ TEST(ColumnWidthsTest, FollowTheGridWidthWithBaseWidthsAsMinimum)
         EXPECT_EQ(ComputeColumnWidths(c.gridWidth, kResults, 6), c.expected) << c.gridWidth;
 }
 
+// The grid is the window's outer width less 150 twips wide: the design's
+// 7740 gives every column its base width, and twice that doubles the first
+// five.
 TEST(ColumnWidthsTest, MainWindowAppliesThemOnResize)
 {
     velk::test::TempWorkDir dir;
@@ -61,13 +64,23 @@ TEST(ColumnWidthsTest, MainWindowAppliesThemOnResize)
     ASSERT_TRUE(form.start());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.resize(TwipsToPixelsX(15630), TwipsToPixelsY(8000));
-    QTest::qWait(20);
-    const double gridWidth = OuterWidthTwips(&form) - 150;
-    const std::vector<int> expected = ComputeColumnWidths(gridWidth, kResults, 6);
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(ResultsGrid(form)->columnWidthTwips(c), expected[c]) << c;
-    EXPECT_GT(ResultsGrid(form)->columnWidthTwips(2), 2500);
+    const struct {
+        int outerWidth;  // twips
+        std::vector<int> columns;
+    } cases[] = {
+        {7890, {700, 1200, 2500, 1200, 550, 1240}},
+        {15630, {1400, 2400, 5000, 2400, 1100, 2830}},
+    };
+    for (const auto &c : cases) {
+        const int frame = form.frameGeometry().width() - form.width();
+        form.resize(TwipsToPixelsX(c.outerWidth) - frame, TwipsToPixelsY(8000));
+        QTest::qWait(20);
+        // Exact at 96 dots an inch, 15 twips a pixel.
+        ASSERT_EQ(OuterWidthTwips(&form), c.outerWidth);
+        for (int col = 0; col < 6; ++col)
+            EXPECT_EQ(ResultsGrid(form)->columnWidthTwips(col), c.columns[size_t(col)])
+                << c.outerWidth << " " << col;
+    }
     QFile::remove(Settings::FilePath());
 }
 

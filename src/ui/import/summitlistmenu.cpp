@@ -1,7 +1,6 @@
-#include "ui/import/summitlistdialog.h"
+#include "ui/import/summitlistmenu.h"
 
 #include "ui/widgets/messagebox.h"
-#include "ui/widgets/progressdisplay.h"
 #include "ui/widgets/waitcursor.h"
 
 #include <QDir>
@@ -31,17 +30,6 @@ QString askForList(QWidget *parent)
                                         QStringLiteral("Summit lists (*.csv);;All files (*)"));
 }
 
-class BarProgress : public ListImportProgress {
-public:
-    explicit BarProgress(ProgressDisplay &bar) : m_bar(bar) {}
-    void BeginProgress(int maximum) override { m_bar.begin(maximum); }
-    void SetProgress(int value) override { m_bar.setValue(value); }
-    void EndProgress() override { m_bar.end(); }
-
-private:
-    ProgressDisplay &m_bar;
-};
-
 } // namespace
 
 SummitListChooser SetSummitListChooser(SummitListChooser handler)
@@ -51,29 +39,28 @@ SummitListChooser SetSummitListChooser(SummitListChooser handler)
     return previous;
 }
 
-SummitListImport ChooseAndImportSummitList(QWidget &owner, Database &db, ProgressDisplay &progress,
-                                           const QString &fileName)
+ImportedSummitList ChooseAndImportSummitList(QWidget &owner, Database &db, Progress &progress,
+                                             const QString &fileName)
 {
-    SummitListImport import;
+    ImportedSummitList import;
     import.fileName = !fileName.isEmpty() ? fileName
                       : chooser()        ? chooser()(&owner)
                                          : askForList(&owner);
     if (import.fileName.isEmpty())
         return import;
     WaitCursor wait;
-    BarProgress bar(progress);
-    import.result = ImportSummitList(db, import.fileName, bar);
+    import.result = ImportSummitList(db, import.fileName, progress);
     return import;
 }
 
-void ShowSummitListSummary(QWidget &owner, const SummitListImport &import)
+void ShowSummitListSummary(QWidget &owner, const ImportedSummitList &import)
 {
-    const ListImportResult &result = import.result;
+    const SummitListImportResult &result = import.result;
     if (!result.completed) {
         ShowMessage(result.message, MessageButtons::Ok, kAppTitle, &owner);
         return;
     }
-    QString text = ListImportSummary(result, import.fileName);
+    QString text = SummitListImportSummary(result, import.fileName);
     const QStringList leftOut = LeftOutDescriptions(result, import.fileName, kLeftOutShown);
     if (!leftOut.isEmpty())
         text += QStringLiteral("\n\nLines left out:\n") + leftOut.join(QLatin1Char('\n'));

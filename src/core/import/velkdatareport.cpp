@@ -1,11 +1,11 @@
 // What an import tells the user when it ends.
-#include "core/import/importer.h"
+#include "core/import/velkdataimport.h"
 
 #include "core/geo/geo.h"
 
 namespace velk {
 
-QString ImportSummary(const ImportResult &result, const QString &fileName,
+QString VelkdataImportSummary(const VelkdataImportResult &result, const QString &fileName,
                       const QString &databaseName)
 {
     QString text = QStringLiteral("Imported %1 from %2 into %3 (%4, %5).")
@@ -31,13 +31,13 @@ QString ImportSummary(const ImportResult &result, const QString &fileName,
     return text;
 }
 
-bool SummaryHasNotes(const ImportResult &result)
+bool SummaryHasNotes(const VelkdataImportResult &result)
 {
     return result.encoding == TextEncoding::Windows1252 || result.existingReferences > 0
            || result.linesSkipped > 0;
 }
 
-QString SavedSoFar(const ImportResult &result, const QString &fileName)
+QString SavedSoFar(const VelkdataImportResult &result, const QString &fileName)
 {
     QStringList saved;
     if (result.summitsAdded == 1)

@@ -1,11 +1,10 @@
-// File > Import: the older summit file, with questions in the region dialog
+// File > Import: the older summit list, with questions in the region dialog
 // and the window's progress bar.
-#include "ui/import/plannerimport.h"
+#include "ui/import/velkdatamenu.h"
 
-#include "core/text/textcheck.h"
+#include "core/import/associations.h"
 #include "ui/import/newnamedialog.h"
 #include "ui/widgets/messagebox.h"
-#include "ui/widgets/progressdisplay.h"
 
 #include <QApplication>
 
@@ -13,12 +12,9 @@ namespace velk {
 
 namespace {
 
-class WindowInteraction : public ImportInteraction {
+class DialogQuestions : public NameQuestions {
 public:
-    WindowInteraction(QWidget &owner, ProgressDisplay &progress)
-        : m_owner(owner), m_progress(progress)
-    {
-    }
+    explicit DialogQuestions(QWidget &owner) : m_owner(owner) {}
 
     QString AskAssociationName(const QString &associationCode) override
     {
@@ -31,19 +27,6 @@ public:
     {
         return ask(QStringLiteral("Association:"), associationCode, associationName,
                    QStringLiteral("Region:"), regionCode, 0);
-    }
-
-    void BeginProgress(int maximum) override { m_progress.begin(maximum); }
-    void SetProgress(int value) override { m_progress.setValue(value); }
-    void EndProgress() override { m_progress.end(); }
-
-    void ReportReferenceFailure(const QString &message) override
-    {
-        ShowMessage(message, MessageButtons::Ok, kAppTitle, &m_owner);
-    }
-    void ReportFailure(const QString &message) override
-    {
-        ShowMessage(message, MessageButtons::Ok, kAppTitle, &m_owner);
     }
 
 private:
@@ -74,23 +57,28 @@ private:
     }
 
     QWidget &m_owner;
-    ProgressDisplay &m_progress;
 };
 
 } // namespace
 
-ImportResult ImportSummitsFile(QWidget &owner, Database &db, ProgressDisplay &progress)
+VelkdataImportResult ImportVelkdataFile(QWidget &owner, Database &db, Progress &progress)
 {
-    WindowInteraction ui(owner, progress);
-    return RunImport(db, kImportFileName, ui);
+    DialogQuestions questions(owner);
+    const VelkdataImportResult result = ImportVelkdata(db, kVelkdataFileName, questions, progress);
+    // A failure is said at once, over the bar of an import ended by a
+    // reference (the program ends after it).
+    if (result.outcome != VelkdataOutcome::Completed)
+        ShowMessage(result.message, MessageButtons::Ok, kAppTitle, &owner);
+    return result;
 }
 
-void ShowImportNotes(QWidget &owner, const ImportResult &result, const QString &databaseFile)
+void ShowVelkdataNotes(QWidget &owner, const VelkdataImportResult &result,
+                       const QString &databaseFile)
 {
     // A list read as Windows-1252, or references that were there already,
     // are worth a word; an ordinary import shows its counts in the status bar.
-    if (result.outcome == ImportOutcome::Completed && SummaryHasNotes(result))
-        ShowMessage(ImportSummary(result, kImportFileName, databaseFile), MessageButtons::Ok,
+    if (result.outcome == VelkdataOutcome::Completed && SummaryHasNotes(result))
+        ShowMessage(VelkdataImportSummary(result, kVelkdataFileName, databaseFile), MessageButtons::Ok,
                     kAppTitle, &owner);
 }
 

@@ -1,6 +1,6 @@
-#include "cli/listcommand.h"
+#include "cli/importlistcommand.h"
 
-#include "core/geo/geo.h"
+#include "cli/terminalprogress.h"
 #include "core/store/database.h"
 
 #include <QDir>
@@ -13,52 +13,10 @@ namespace {
 
 const QString kDatabaseFile = QStringLiteral("velk.mdb");
 
-// The share of lines read, on one line of the terminal.
-class TerminalProgress : public ListImportProgress {
-public:
-    TerminalProgress(QTextStream &err, bool show, QString fileName)
-        : m_err(err), m_show(show), m_fileName(std::move(fileName))
-    {
-    }
-    void BeginProgress(int maximum) override
-    {
-        m_maximum = maximum;
-        SetProgress(0);
-    }
-    void SetProgress(int value) override
-    {
-        if (!m_show || m_maximum <= 0)
-            return;
-        const int percent = int(qint64(value) * 100 / m_maximum);
-        if (percent == m_percent)
-            return;
-        m_percent = percent;
-        m_err << QStringLiteral("\rImporting %1: %2 of %3 (%4%)")
-                     .arg(m_fileName, FormatThousands(value), CountOf(m_maximum, "line", "lines"))
-                     .arg(percent)
-              << Qt::flush;
-        m_lineOpen = true;
-    }
-    void EndProgress() override
-    {
-        if (m_lineOpen)
-            m_err << Qt::endl;
-        m_lineOpen = false;
-    }
-
-private:
-    QTextStream &m_err;
-    bool m_show;
-    QString m_fileName;
-    int m_maximum = 0;
-    int m_percent = -1;
-    bool m_lineOpen = false;
-};
-
 } // namespace
 
 int RunImportListCommand(const QStringList &args, QTextStream &out, QTextStream &err,
-                         bool showProgress, const ListImportOptions &options)
+                         bool showProgress, const SummitListImportOptions &options)
 {
     if (args.size() != 1 || args.first().isEmpty()) {
         err << "velkdb: import-list needs the summit list's file name" << Qt::endl;
@@ -84,7 +42,7 @@ int RunImportListCommand(const QStringList &args, QTextStream &out, QTextStream 
     }
 
     TerminalProgress progress(err, showProgress, QFileInfo(list).fileName());
-    const ListImportResult result = ImportSummitList(*db, list, progress, options);
+    const SummitListImportResult result = ImportSummitList(*db, list, progress, options);
     db->Close();
     if (!result.completed) {
         err << "velkdb: " << result.message << Qt::endl;
@@ -93,7 +51,7 @@ int RunImportListCommand(const QStringList &args, QTextStream &out, QTextStream 
     for (const QString &line : LeftOutDescriptions(result, list, kMaxLeftOutListed))
         err << line << '\n';
     err.flush();
-    out << ListImportSummary(result, list) << Qt::endl;
+    out << SummitListImportSummary(result, list) << Qt::endl;
     return 0;
 }
 

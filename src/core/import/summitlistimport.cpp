@@ -1,6 +1,7 @@
-#include "core/import/listimport.h"
+#include "core/import/summitlistimport.h"
 
 #include "core/geo/geo.h"
+#include "core/import/associations.h"
 #include "core/import/summitline.h"
 #include "core/store/database.h"
 #include "core/store/newerfields.h"
@@ -113,16 +114,16 @@ struct KnownName {
     bool refreshed = false;  // its name was set from the list in this import
 };
 
-class ListImport {
+class SummitListRun {
 public:
-    ListImport(Database &db, const QString &fileName, ListImportProgress &progress,
-               const ListImportOptions &options)
+    SummitListRun(Database &db, const QString &fileName, Progress &progress,
+                  const SummitListImportOptions &options)
         : m_db(db), m_fileName(fileName), m_progress(progress),
           m_lines(options.today.isValid() ? options.today : QDate::currentDate())
     {
     }
 
-    ListImportResult run();
+    SummitListImportResult run();
 
 private:
     QString where(int line) const
@@ -143,7 +144,7 @@ private:
     Database &m_db;
     QString m_fileName;
     QString m_displayName;
-    ListImportProgress &m_progress;
+    Progress &m_progress;
     SummitLineReader m_lines;
 
     int m_progressMaximum = 0;
@@ -152,14 +153,15 @@ private:
     std::unordered_map<std::string, KnownName> m_associations;
     std::unordered_map<std::string, KnownName> m_regions;  // "ASSOCIATION/REGION"
     std::vector<std::string> m_retiredKeys;
+    Associations m_stored{m_db};  // the rows behind m_associations and m_regions
     std::optional<Statement> m_add;
     std::optional<Statement> m_update;
     std::optional<Statement> m_delete;
-    ListImportResult m_result;
+    SummitListImportResult m_result;
 };
 
 // Reads records up to the header, which names every column read.
-void ListImport::openAtHeader(CsvReader &reader)
+void SummitListRun::openAtHeader(CsvReader &reader)
 {
     if (m_lines.findHeader(reader))
         return;
@@ -170,7 +172,7 @@ void ListImport::openAtHeader(CsvReader &reader)
                     .arg(SummitListColumns().join(QStringLiteral(", ")))};
 }
 
-void ListImport::loadDatabase()
+void SummitListRun::loadDatabase()
 {
     {
         Statement count(m_db, "SELECT COUNT(*) FROM SUMMITS");
@@ -192,27 +194,17 @@ void ListImport::loadDatabase()
             }
         }
     }
-    {
-        Statement st(m_db, "SELECT ASSOCIATION, NAME FROM ASSOCIATIONS WHERE ASSOCIATION IS NOT NULL");
-        while (st.step()) {
-            const std::string_view code = st.text(0).value_or(std::string_view());
-            m_associations.try_emplace(MatchKey(code),
-                                       KnownName{Utf8Text(code), st.value(1).toString(), false});
-        }
-    }
-    {
-        Statement st(m_db, "SELECT ASSOCIATION, REGION, NAME FROM REGIONS"
-                           " WHERE ASSOCIATION IS NOT NULL AND REGION IS NOT NULL");
-        while (st.step()) {
-            const std::string_view region = st.text(1).value_or(std::string_view());
-            m_regions.try_emplace(MatchKey(st.text(0).value_or(std::string_view())) + '/'
-                                      + MatchKey(region),
-                                  KnownName{Utf8Text(region), st.value(2).toString(), false});
-        }
-    }
+    m_stored.forEachAssociation([&](std::string_view code, const QString &name) {
+        m_associations.try_emplace(MatchKey(code), KnownName{Utf8Text(code), name, false});
+    });
+    m_stored.forEachRegion(
+        [&](std::string_view association, std::string_view region, const QString &name) {
+            m_regions.try_emplace(MatchKey(association) + '/' + MatchKey(region),
+                                  KnownName{Utf8Text(region), name, false});
+        });
 }
 
-void ListImport::leaveOut(int line, const QString &reason)
+void SummitListRun::leaveOut(int line, const QString &reason)
 {
     ++m_result.leftOut;
     if (int(m_result.leftOutLines.size()) < kMaxLeftOutListed)
@@ -221,44 +213,38 @@ void ListImport::leaveOut(int line, const QString &reason)
 
 // The association's code as stored; one met for the first time is added,
 // and a stored name that differs from the list's is refreshed once.
-QString ListImport::ensureAssociation(const SummitLine &line)
+QString SummitListRun::ensureAssociation(const SummitLine &line)
 {
     const std::string key = MatchKey(line.association.toStdString());
     auto it = m_associations.find(key);
     if (it == m_associations.end()) {
-        m_db.Execute(QStringLiteral("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES (?, ?)"),
-                     {line.association, line.associationName});
+        m_stored.addAssociation(line.association, line.associationName);
         ++m_result.associationsAdded;
         it = m_associations.emplace(key, KnownName{line.association, line.associationName, true})
                  .first;
     } else if (!it->second.refreshed) {
         it->second.refreshed = true;
         if (!line.associationName.isEmpty() && it->second.name != line.associationName) {
-            m_db.Execute(QStringLiteral("UPDATE ASSOCIATIONS SET NAME = ? WHERE ASSOCIATION = ?"),
-                         {line.associationName, it->second.code});
+            m_stored.renameAssociation(it->second.code, line.associationName);
             it->second.name = line.associationName;
         }
     }
     return it->second.code;
 }
 
-void ListImport::ensureRegion(const SummitLine &line, const QString &association)
+void SummitListRun::ensureRegion(const SummitLine &line, const QString &association)
 {
     const std::string key =
         MatchKey(association.toStdString()) + '/' + MatchKey(line.region.toStdString());
     auto it = m_regions.find(key);
     if (it == m_regions.end()) {
-        m_db.Execute(
-            QStringLiteral("INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (?, ?, ?)"),
-            {association, line.region, line.regionName});
+        m_stored.addRegion(association, line.region, line.regionName);
         ++m_result.regionsAdded;
         m_regions.emplace(key, KnownName{line.region, line.regionName, true});
     } else if (!it->second.refreshed) {
         it->second.refreshed = true;
         if (!line.regionName.isEmpty() && it->second.name != line.regionName) {
-            m_db.Execute(QStringLiteral("UPDATE REGIONS SET NAME = ? WHERE ASSOCIATION = ?"
-                                        " AND REGION = ?"),
-                         {line.regionName, association, it->second.code});
+            m_stored.renameRegion(association, it->second.code, line.regionName);
             it->second.name = line.regionName;
         }
     }
@@ -266,7 +252,7 @@ void ListImport::ensureRegion(const SummitLine &line, const QString &association
 
 // Binds the values of the insert and the update, ?2 to ?11 but for the
 // association (?9), which only the insert has.
-void ListImport::bindSummit(Statement &st, const SummitLine &line)
+void SummitListRun::bindSummit(Statement &st, const SummitLine &line)
 {
     st.bind(2, line.name);
     st.bind(3, line.alt);
@@ -285,7 +271,7 @@ void ListImport::bindSummit(Statement &st, const SummitLine &line)
     st.bind(11, line.longitude);
 }
 
-void ListImport::saveSummit(const SummitLine &line, const QString &association)
+void SummitListRun::saveSummit(const SummitLine &line, const QString &association)
 {
     const auto [it, isNew] = m_summits.try_emplace(line.key);
     KnownSummit &known = it->second;
@@ -318,7 +304,7 @@ void ListImport::saveSummit(const SummitLine &line, const QString &association)
 
 // Rows of SUMMITS beyond the first that carry the same reference (an older
 // import could add a list twice) are removed: one reference, one summit.
-void ListImport::deleteDuplicates(const std::string &key, sqlite3_int64 keep)
+void SummitListRun::deleteDuplicates(const std::string &key, sqlite3_int64 keep)
 {
     const auto [first, last] = m_duplicateRows.equal_range(key);
     for (auto it = first; it != last; ++it) {
@@ -330,7 +316,7 @@ void ListImport::deleteDuplicates(const std::string &key, sqlite3_int64 keep)
     }
 }
 
-void ListImport::removeRetired()
+void SummitListRun::removeRetired()
 {
     for (const std::string &key : m_retiredKeys) {
         const auto it = m_summits.find(key);
@@ -346,7 +332,7 @@ void ListImport::removeRetired()
     }
 }
 
-void ListImport::importLines(CsvReader &reader)
+void SummitListRun::importLines(CsvReader &reader)
 {
     m_add.emplace(m_db, kAddSummit);
     m_update.emplace(m_db, kUpdateSummit);
@@ -356,7 +342,7 @@ void ListImport::importLines(CsvReader &reader)
     while (reader.ReadRecord()) {
         ++counter;
         if ((counter & 15) == 0)
-            m_progress.SetProgress(std::min(counter, m_progressMaximum));
+            m_progress.step(std::min(counter, m_progressMaximum));
         SummitLine line;
         try {
             line = m_lines.read(reader);
@@ -389,7 +375,7 @@ void ListImport::importLines(CsvReader &reader)
     removeRetired();
 }
 
-ListImportResult ListImport::run()
+SummitListImportResult SummitListRun::run()
 {
     m_displayName = QFileInfo(m_fileName).fileName();
     bool progressShown = false;
@@ -403,7 +389,7 @@ ListImportResult ListImport::run()
             CsvReader reader(m_fileName, m_result.encoding);
             openAtHeader(reader);
             m_progressMaximum = std::max(0, LineEndCount(m_fileName) - reader.lineNumber());
-            m_progress.BeginProgress(m_progressMaximum);
+            m_progress.begin(m_progressMaximum);
             progressShown = true;
 
             m_db.BeginTransaction();
@@ -428,8 +414,8 @@ ListImportResult ListImport::run()
             } catch (const DbError &) {
             }
         }
-        const ListImportResult failed = [&] {
-            ListImportResult r;
+        const SummitListImportResult failed = [&] {
+            SummitListImportResult r;
             r.encoding = m_result.encoding;
             r.dataLines = m_result.dataLines;
             r.message = a.message + QStringLiteral("\nNothing was changed.");
@@ -437,9 +423,12 @@ ListImportResult ListImport::run()
         }();
         m_result = failed;
     }
-    if (progressShown)
-        m_progress.EndProgress();
     m_result.completed = m_result.message.isEmpty();
+    if (progressShown) {
+        if (m_result.completed)
+            m_progress.step(m_progressMaximum);
+        m_progress.end();
+    }
     return m_result;
 }
 
@@ -451,13 +440,13 @@ const QStringList &SummitListColumns()
     return columns;
 }
 
-ListImportResult ImportSummitList(Database &db, const QString &fileName,
-                                  ListImportProgress &progress, const ListImportOptions &options)
+SummitListImportResult ImportSummitList(Database &db, const QString &fileName, Progress &progress,
+                                        const SummitListImportOptions &options)
 {
-    return ListImport(db, fileName, progress, options).run();
+    return SummitListRun(db, fileName, progress, options).run();
 }
 
-QString ListImportSummary(const ListImportResult &result, const QString &fileName)
+QString SummitListImportSummary(const SummitListImportResult &result, const QString &fileName)
 {
     QString text = QStringLiteral("Summit list %1: %2 added, %3 updated, %4 removed as retired,"
                                   " %5 left out.")
@@ -475,7 +464,7 @@ QString ListImportSummary(const ListImportResult &result, const QString &fileNam
     return text;
 }
 
-QStringList LeftOutDescriptions(const ListImportResult &result, const QString &fileName,
+QStringList LeftOutDescriptions(const SummitListImportResult &result, const QString &fileName,
                                 int limit)
 {
     const QString name = QFileInfo(fileName).fileName();

@@ -1,7 +1,7 @@
 // The public summit list's import: reading its lines into SUMMITS, finding
 // the header, leaving out lines that cannot be read, and the refresh of a
 // filled database in one transaction.
-#include "core/import/listimport.h"
+#include "core/import/summitlistimport.h"
 #include "core/store/newerfields.h"
 
 #include "support/import_fixture.h"
@@ -20,26 +20,26 @@ const QString kSummitFields = QStringLiteral(
     "SELECT REFERENCE, NAME, ALT, LOCATION, POINTS, ACTIVATIONS, ACTIVATED_BY, ACTIVATED_WHEN,"
     " ASSOCIATION, LATITUDE, LONGITUDE FROM SUMMITS ORDER BY rowid");
 
-class Progress : public ListImportProgress {
+class Recorded : public Progress {
 public:
-    void BeginProgress(int maximum) override { this->maximum = maximum; }
-    void SetProgress(int value) override { values << value; }
-    void EndProgress() override { ++ends; }
+    void begin(int maximum) override { this->maximum = maximum; }
+    void step(int value) override { values << value; }
+    void end() override { ++ends; }
     int maximum = -1;
     QList<int> values;
     int ends = 0;
 };
 
-ListImportResult importList(Progress *progress = nullptr)
+SummitListImportResult importList(Recorded *progress = nullptr)
 {
-    Progress own;
+    Recorded own;
     auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
-    ListImportOptions options;
+    SummitListImportOptions options;
     options.today = kToday;
     return ImportSummitList(*db, kList, progress ? *progress : own, options);
 }
 
-QStringList leftOut(const ListImportResult &result)
+QStringList leftOut(const SummitListImportResult &result)
 {
     QStringList lines;
     for (const LeftOutLine &bad : result.leftOutLines)
@@ -66,7 +66,7 @@ TEST_P(ListLineImport, StoresTheSummitOrSaysWhyNot)
     MakeDatabase(QStringLiteral("velk.mdb"));
     WriteFile(kList, kListHeader + ListLine("XG/LD-001", "Sample Pike") + c.line);
 
-    const ListImportResult result = importList();
+    const SummitListImportResult result = importList();
     ASSERT_TRUE(result.completed) << result.message.toStdString();
     QStringList expected{QStringLiteral(
         "XG/LD-001|Sample Pike|978|NY215072|10|0|<null>|<null>|XG|54.45404|-3.21108")};
@@ -174,13 +174,13 @@ TEST_P(ListHeader, IsFoundByItsColumnNames)
     WriteFile(kList, c.before + c.header + ListLines(17));
     const QStringList before = DumpDatabase(QStringLiteral("velk.mdb"));
 
-    Progress progress;
-    const ListImportResult result = importList(&progress);
+    Recorded progress;
+    const SummitListImportResult result = importList(&progress);
     EXPECT_EQ(result.completed, c.found) << result.message.toStdString();
     if (c.found) {
         EXPECT_EQ(result.added, 17);
         EXPECT_EQ(progress.maximum, 17);
-        EXPECT_EQ(progress.values, QList<int>{16});
+        EXPECT_EQ(progress.values, (QList<int>{16, 17}));
     } else {
         EXPECT_TRUE(result.message.contains(QLatin1String("is not a summit list")))
             << result.message.toStdString();
@@ -217,7 +217,7 @@ TEST(ListColumns, AreFoundByNameInAnyOrder)
                      "Extra\n"
                      "54.1,-3.1,Sample Top,XG/LD-001,g4abc,01/02/2023,5,31/12/2099,6,SD 123456,"
                      "700,Lakes,Invented XG,ignored\n");
-    const ListImportResult result = importList();
+    const SummitListImportResult result = importList();
     ASSERT_TRUE(result.completed) << result.message.toStdString();
     EXPECT_EQ(Rows(kSummitFields),
               QStringList{"XG/LD-001|Sample Top|700|SD123456|6|5|G4ABC|2023-02-01|XG|54.1|-3.1"});
@@ -255,7 +255,7 @@ TEST_F(ListRefresh, UpdatesInPlaceMergesRemovesRetiredAndKeepsTheUsersData)
                          + ListLine("XG/LD-004", "First Spelling")
                          + ListLine("xg/ld-004", "Second Spelling"));
 
-    const ListImportResult result = importList();
+    const SummitListImportResult result = importList();
     ASSERT_TRUE(result.completed) << result.message.toStdString();
     EXPECT_EQ(result.added, 1);
     EXPECT_EQ(result.updated, 2);
@@ -275,7 +275,7 @@ TEST_F(ListRefresh, UpdatesInPlaceMergesRemovesRetiredAndKeepsTheUsersData)
 
     // The same list again changes nothing more.
     const QStringList once = DumpDatabase(QStringLiteral("velk.mdb"));
-    const ListImportResult again = importList();
+    const SummitListImportResult again = importList();
     EXPECT_EQ(again.added, 0);
     EXPECT_EQ(again.updated, 3);
     EXPECT_EQ(again.removedRetired, 0);
@@ -286,7 +286,7 @@ TEST_F(ListRefresh, NewAssociationsAndRegionsAreNamedFromTheList)
 {
     MakeDatabase(QStringLiteral("velk.mdb"));
     WriteFile(kList, kListHeader + ListLines(3) + ListLines(2, "XG/SP-") + ListLines(1, "XF/AB-"));
-    const ListImportResult result = importList();
+    const SummitListImportResult result = importList();
     ASSERT_TRUE(result.completed) << result.message.toStdString();
     EXPECT_EQ(result.associationsAdded, 2);
     EXPECT_EQ(result.regionsAdded, 3);
@@ -295,7 +295,7 @@ TEST_F(ListRefresh, NewAssociationsAndRegionsAreNamedFromTheList)
                            "XF|Invented XF|<null>|<null>|<null>"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM REGIONS ORDER BY rowid")),
               (QStringList{"XG|LD|Region XG", "XG|SP|Region XG", "XF|AB|Region XF"}));
-    EXPECT_EQ(ListImportSummary(result, kList),
+    EXPECT_EQ(SummitListImportSummary(result, kList),
               QStringLiteral("Summit list summits.csv: 6 summits added, 0 updated, 0 removed as"
                              " retired, 0 lines left out.\nNew: 2 associations, 3 regions."));
 }
@@ -349,14 +349,14 @@ TEST_F(ListRefresh, FailureMidwayLeavesTheDatabaseExactlyAsBefore)
     WriteFile(kList, kListHeader + ListLines(3000));
     const QStringList before = DumpDatabase(QStringLiteral("velk.mdb"));
 
-    Progress progress;
-    ListImportResult result;
+    Recorded progress;
+    SummitListImportResult result;
     {
         auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
         const qint64 pages =
             Query(*db, QStringLiteral("PRAGMA page_count")).rows.at(0).at(0).toLongLong();
         db->Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 5));
-        ListImportOptions options;
+        SummitListImportOptions options;
         options.today = kToday;
         result = ImportSummitList(*db, kList, progress, options);
         EXPECT_FALSE(db->inTransaction());
@@ -365,6 +365,7 @@ TEST_F(ListRefresh, FailureMidwayLeavesTheDatabaseExactlyAsBefore)
     EXPECT_TRUE(result.message.endsWith(QLatin1String("Nothing was changed.")))
         << result.message.toStdString();
     EXPECT_EQ(progress.ends, 1);
+    EXPECT_LT(progress.values.last(), progress.maximum);  // it stopped short of the end
     EXPECT_EQ(DumpDatabase(QStringLiteral("velk.mdb")), before);
 }
 
@@ -372,12 +373,12 @@ TEST_F(ListRefresh, MissingOrEmptyListChangesNothing)
 {
     MakeDatabase(QStringLiteral("velk.mdb"), kUsersDatabase);
     const QStringList before = DumpDatabase(QStringLiteral("velk.mdb"));
-    const ListImportResult missing = importList();
+    const SummitListImportResult missing = importList();
     EXPECT_FALSE(missing.completed);
     EXPECT_TRUE(missing.message.contains(kList)) << missing.message.toStdString();
 
     WriteFile(kList, kListHeader);
-    const ListImportResult empty = importList();
+    const SummitListImportResult empty = importList();
     EXPECT_FALSE(empty.completed);
     EXPECT_TRUE(empty.message.contains(QLatin1String("has no summits"))) << empty.message.toStdString();
     EXPECT_EQ(DumpDatabase(QStringLiteral("velk.mdb")), before);
@@ -389,7 +390,7 @@ TEST(DemoList, ImportsWholeWithGridSquaresAndPositions)
     TempWorkDir dir;
     MakeDatabase(QStringLiteral("velk.mdb"));
     QFile::copy(QStringLiteral(VELK_SOURCE_DIR "/demo/sample-list.csv"), kList);
-    const ListImportResult result = importList();
+    const SummitListImportResult result = importList();
     ASSERT_TRUE(result.completed) << result.message.toStdString();
     EXPECT_EQ(leftOut(result), QStringList());
     EXPECT_EQ(result.added, 320);

@@ -1,6 +1,7 @@
-#include "core/import/importer.h"
+#include "core/import/velkdataimport.h"
 
 #include "core/geo/geo.h"
+#include "core/import/associations.h"
 #include "core/store/database.h"
 #include "core/store/newerfields.h"
 #include "core/store/schema.h"
@@ -40,9 +41,6 @@ const ColumnDef kColumns[ColumnCount] = {
 // crash loses little; each commit costs a sync of the file to disk.
 constexpr qint64 kCommitAfterMs = 2000;
 
-const char *const kFindAssociation =
-    "SELECT ASSOCIATION,NAME from ASSOCIATIONS where ASSOCIATION = ?";
-const char *const kFindRegion = "SELECT REGION from REGIONS where REGION = ? and ASSOCIATION =?";
 const char *const kAddSummit =
     "INSERT INTO SUMMITS (ASSOCIATION, REFERENCE, NAME, ALT, LOCATION, POINTS, ACTIVATIONS,"
     " ACTIVATED_BY, ACTIVATED_WHEN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -62,6 +60,12 @@ int columnInEngineMessage(const QString &message)
     return -1;
 }
 
+// A null text as an empty one: the import stores no NULL code or name.
+QString orEmpty(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
 // A failure that stops the import, with its message.
 struct Stop {
     QString message;
@@ -75,23 +79,16 @@ struct Tally {
     int lastLine = 0;  // line of the last summit
 };
 
-// The statements each data line runs, prepared once for the whole list.
-struct LineStatements {
-    Statement findAssociation;
-    Statement findRegion;
-    Statement addSummit;
-};
-
-class ImportRun {
+class VelkdataRun {
 public:
-    ImportRun(Database &db, const QString &fileName, ImportInteraction &ui,
-              const ImportOptions &options)
-        : m_db(db), m_fileName(fileName), m_ui(ui), m_options(options)
+    VelkdataRun(Database &db, const QString &fileName, NameQuestions &names, Progress &progress,
+                const VelkdataImportOptions &options)
+        : m_db(db), m_fileName(fileName), m_names(names), m_progress(progress), m_options(options)
     {
         m_options.batchRows = std::max(m_options.batchRows, 1);
     }
 
-    ImportResult run();
+    VelkdataImportResult run();
 
 private:
     QString where(int line, int column = -1) const
@@ -114,11 +111,11 @@ private:
     void counted(int Tally::*what);
     int prepare();
     void importLines(int lines);
-    ImportResult stopped(QString message);
-    void saveLine(LineStatements &statements);
+    VelkdataImportResult stopped(QString message);
+    void saveLine(Statement &add);
     void endProgram(const QString &rawRef, const char *missing);
-    QString ensureAssociation(Statement &find, const QString &association);
-    void ensureRegion(Statement &find, const QString &association, const QString &associationName,
+    QString ensureAssociation(const QString &association);
+    void ensureRegion(const QString &association, const QString &associationName,
                       const QString &region);
     void addSummit(Statement &add, const QString &association, const QString &reference);
     void insertSummit(Statement &add, const QString &reference);
@@ -133,9 +130,11 @@ private:
 
     Database &m_db;
     QString m_fileName;
-    ImportInteraction &m_ui;
-    ImportOptions m_options;
+    NameQuestions &m_names;
+    Progress &m_progress;
+    VelkdataImportOptions m_options;
 
+    Associations m_associations{m_db};
     std::unique_ptr<TextSource> m_source;
     int m_col[ColumnCount] = {};
     TextSet m_existing;  // the database's references, as UTF-8
@@ -151,13 +150,13 @@ private:
     QString m_referenceMessage;
     Tally m_saved;    // committed
     Tally m_pending;  // in the open transaction
-    ImportResult m_result;
+    VelkdataImportResult m_result;
 };
 
 // The columns whose text is stored as it stands (the numbers are checked as numbers).
 constexpr Column kTextColumns[] = {Ref, Name, MapRef, ActivatedBy, LastActivated};
 
-void ImportRun::counted(int Tally::*what)
+void VelkdataRun::counted(int Tally::*what)
 {
     Tally &tally = m_db.inTransaction() ? m_pending : m_saved;
     ++(tally.*what);
@@ -165,7 +164,7 @@ void ImportRun::counted(int Tally::*what)
 
 // Commits the open batch. With no transaction open there is nothing to
 // commit: the rows of a batch the engine rolled back by itself are lost.
-void ImportRun::commitSaved()
+void VelkdataRun::commitSaved()
 {
     if (m_db.isOpen() && m_db.inTransaction()) {
         m_db.Commit();
@@ -181,7 +180,7 @@ void ImportRun::commitSaved()
 // After a failure the open batch is committed when the database still holds
 // it. The engine rolls a batch back by itself after some failures (a full
 // disk); its rows are then not counted.
-void ImportRun::settleAfterFailure(QString &message)
+void VelkdataRun::settleAfterFailure(QString &message)
 {
     try {
         commitSaved();
@@ -197,7 +196,7 @@ void ImportRun::settleAfterFailure(QString &message)
     m_pending = Tally();
 }
 
-void ImportRun::openList()
+void VelkdataRun::openList()
 {
     m_result.encoding = DetectEncoding(m_fileName);
     m_source = std::make_unique<TextSource>(m_fileName, m_result.encoding);
@@ -213,10 +212,10 @@ void ImportRun::openList()
                       missing.size() == 1 ? QStringLiteral("column") : QStringLiteral("columns"),
                       missing.join(QStringLiteral(", "))
                           + (missing.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")),
-                      ImportColumns().join(QStringLiteral(", "))));
+                      VelkdataColumns().join(QStringLiteral(", "))));
 }
 
-void ImportRun::loadExistingReferences()
+void VelkdataRun::loadExistingReferences()
 {
     Statement refs(m_db, "SELECT REFERENCE FROM SUMMITS WHERE REFERENCE IS NOT NULL");
     while (refs.step()) {
@@ -228,7 +227,7 @@ void ImportRun::loadExistingReferences()
 // A first pass over the whole file before anything is written: it counts the
 // data lines for the progress display, refuses a file whose text cannot be
 // stored as it stands, and counts the references the database holds already.
-int ImportRun::readThrough()
+int VelkdataRun::readThrough()
 {
     TextSource scan(m_fileName, m_result.encoding);
     int lines = 0;
@@ -243,7 +242,7 @@ int ImportRun::readThrough()
     return lines;
 }
 
-void ImportRun::checkText(const TextSource &src)
+void VelkdataRun::checkText(const TextSource &src)
 {
     for (const Column c : kTextColumns) {
         const QByteArray raw = src.Raw(m_col[c]);
@@ -255,7 +254,7 @@ void ImportRun::checkText(const TextSource &src)
     }
 }
 
-bool ImportRun::referenceExists(const TextSource &src) const
+bool VelkdataRun::referenceExists(const TextSource &src) const
 {
     if (m_existing.empty())
         return false;
@@ -268,7 +267,7 @@ bool ImportRun::referenceExists(const TextSource &src) const
     return m_existing.contains(ref);
 }
 
-void ImportRun::bindWholeNumber(Statement &st, int index, int column)
+void VelkdataRun::bindWholeNumber(Statement &st, int index, int column)
 {
     const QByteArray raw = m_source->Raw(m_col[column]);
     if (raw.isEmpty()) {
@@ -285,7 +284,7 @@ void ImportRun::bindWholeNumber(Statement &st, int index, int column)
 
 // Reads the list through once and checks the database before anything is
 // written; gives the number of data lines.
-int ImportRun::prepare()
+int VelkdataRun::prepare()
 {
     openList();
     if (!m_db.isOpen())
@@ -302,11 +301,10 @@ int ImportRun::prepare()
     return lines;
 }
 
-void ImportRun::importLines(int lines)
+void VelkdataRun::importLines(int lines)
 {
-    LineStatements statements{Statement(m_db, kFindAssociation), Statement(m_db, kFindRegion),
-                              Statement(m_db, kAddSummit)};
-    m_ui.BeginProgress(lines);
+    Statement add(m_db, kAddSummit);
+    m_progress.begin(lines);
     m_progressShown = true;
 
     int counter = 0;
@@ -314,13 +312,13 @@ void ImportRun::importLines(int lines)
         m_line = m_source->lineNumber();
         ++counter;
         if ((counter & 15) == 0)
-            m_ui.SetProgress(counter);
+            m_progress.step(counter);
         checkText(*m_source);  // the file may have changed since the first pass
         if (m_options.skipExisting && referenceExists(*m_source)) {
             ++m_result.linesSkipped;
             continue;
         }
-        saveLine(statements);
+        saveLine(add);
         if (m_endProgram)
             break;
     }
@@ -330,7 +328,7 @@ void ImportRun::importLines(int lines)
 
 // After the last commit, in a transaction of its own, so that the summits
 // saved stay saved when the index cannot be made (a full disk).
-void ImportRun::remakeReferenceIndex()
+void VelkdataRun::remakeReferenceIndex()
 {
     if (m_referenceIndex && m_db.isOpen() && !m_db.inTransaction()) {
         MakeReferenceIndex(m_db);
@@ -338,7 +336,7 @@ void ImportRun::remakeReferenceIndex()
     }
 }
 
-ImportResult ImportRun::run()
+VelkdataImportResult VelkdataRun::run()
 {
     try {
         try {
@@ -362,17 +360,17 @@ ImportResult ImportRun::run()
 
     takeCounts();
     if (m_endProgram) {
-        m_result.outcome = ImportOutcome::EndProgram;
+        m_result.outcome = VelkdataOutcome::EndProgram;
         m_result.message = m_referenceMessage;
-        m_ui.ReportReferenceFailure(m_referenceMessage);
         return m_result;
     }
-    m_ui.EndProgress();
-    m_result.outcome = ImportOutcome::Completed;
+    m_progress.step(m_result.dataLines);
+    m_progress.end();
+    m_result.outcome = VelkdataOutcome::Completed;
     return m_result;
 }
 
-ImportResult ImportRun::stopped(QString message)
+VelkdataImportResult VelkdataRun::stopped(QString message)
 {
     settleAfterFailure(message);
     if (m_referenceIndexDropped) {
@@ -384,23 +382,22 @@ ImportResult ImportRun::stopped(QString message)
     }
     takeCounts();
     if (m_progressShown)
-        m_ui.EndProgress();
-    m_result.outcome = ImportOutcome::Stopped;
+        m_progress.end();
+    m_result.outcome = VelkdataOutcome::Stopped;
     m_result.message = message + QLatin1Char('\n') + SavedSoFar(m_result, m_fileName);
-    m_ui.ReportFailure(m_result.message);
     return m_result;
 }
 
 // Ends the import as the reference messages do: the message is shown and
 // the program ends.
-void ImportRun::endProgram(const QString &rawRef, const char *missing)
+void VelkdataRun::endProgram(const QString &rawRef, const char *missing)
 {
     m_referenceMessage = QStringLiteral("Reference ") + rawRef
                          + QStringLiteral("has no '%1' separator").arg(QLatin1String(missing));
     m_endProgram = true;
 }
 
-void ImportRun::saveLine(LineStatements &statements)
+void VelkdataRun::saveLine(Statement &add)
 {
     // Reference and association code.
     const QString rawRef = m_source->Text(m_col[Ref]);
@@ -418,7 +415,7 @@ void ImportRun::saveLine(LineStatements &statements)
              + QStringLiteral(": the association code %1 of %2 has %3; at most %4 fit")
                    .arg(association, reference, CountOf(codeLength, "character", "characters"))
                    .arg(MaxAssociationCodeLength()));
-    const QString associationName = ensureAssociation(statements.findAssociation, association);
+    const QString associationName = ensureAssociation(association);
 
     // Region code.
     const int dash = int(reference.indexOf(QLatin1Char('-')));
@@ -430,34 +427,25 @@ void ImportRun::saveLine(LineStatements &statements)
                               " so it names no region")
                    .arg(reference));
     const QString region = reference.mid(slash + 1, dash - slash - 1);
-    ensureRegion(statements.findRegion, association, associationName, region);
+    ensureRegion(association, associationName, region);
 
-    addSummit(statements.addSummit, association, reference);
+    addSummit(add, association, reference);
 }
 
 // The association's name; an association met for the first time is named
 // by the user and added.
-QString ImportRun::ensureAssociation(Statement &find, const QString &association)
+QString VelkdataRun::ensureAssociation(const QString &association)
 {
-    find.reset();
-    find.bind(1, association);
-    if (find.step()) {
-        const std::optional<std::string_view> stored = find.text(1);  // valid until the reset
-        const QString name =
-            stored ? QString::fromUtf8(stored->data(), qsizetype(stored->size())) : QString();
-        find.reset();
-        return name;
-    }
-    find.reset();
-    if (m_ui.WaitsForUser(association, QString(), false))
+    if (const std::optional<QString> name = m_associations.findAssociation(association))
+        return *name;
+    if (m_names.WaitsForUser(association, QString(), false))
         commitSaved();  // nothing waits unsaved while the user thinks
-    const QString name = m_ui.AskAssociationName(association);
+    const QString name = m_names.AskAssociationName(association);
     const QString problem = NameProblem(name, MaxAssociationNameLength());
     if (!problem.isEmpty())
         stop(QStringLiteral("The name given for the new association %1 %2").arg(association, problem));
     try {
-        m_db.Execute(QStringLiteral("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES (?, ?)"),
-                     {association, name.isNull() ? QString(QLatin1String("")) : name});
+        m_associations.addAssociation(association, orEmpty(name));
     } catch (const DbError &e) {
         if (e.kind() != DbError::Kind::Refused)
             throw;
@@ -470,28 +458,21 @@ QString ImportRun::ensureAssociation(Statement &find, const QString &association
 }
 
 // A region met for the first time is named by the user and added.
-void ImportRun::ensureRegion(Statement &find, const QString &association,
-                             const QString &associationName, const QString &region)
+void VelkdataRun::ensureRegion(const QString &association, const QString &associationName,
+                               const QString &region)
 {
-    const QString code = region.isNull() ? QString(QLatin1String("")) : region;
-    find.reset();
-    find.bind(1, code);
-    find.bind(2, association);
-    const bool known = find.step();
-    find.reset();
-    if (known)
+    const QString code = orEmpty(region);
+    if (m_associations.hasRegion(association, code))
         return;
-    if (m_ui.WaitsForUser(association, region, true))
+    if (m_names.WaitsForUser(association, region, true))
         commitSaved();
-    const QString name = m_ui.AskRegionName(association, associationName, region);
+    const QString name = m_names.AskRegionName(association, associationName, region);
     const QString problem = NameProblem(name, 0);
     if (!problem.isEmpty())
         stop(QStringLiteral("The name given for the new region %1/%2 %3")
                  .arg(association, region, problem));
     try {
-        m_db.Execute(
-            QStringLiteral("INSERT INTO REGIONS (ASSOCIATION, REGION, NAME) VALUES (?, ?, ?)"),
-            {association, code, name.isNull() ? QString(QLatin1String("")) : name});
+        m_associations.addRegion(association, code, orEmpty(name));
     } catch (const DbError &e) {
         if (e.kind() != DbError::Kind::Refused)
             throw;
@@ -503,7 +484,7 @@ void ImportRun::ensureRegion(Statement &find, const QString &association,
 }
 
 // The summit row of the current line, in the open batch.
-void ImportRun::addSummit(Statement &add, const QString &association, const QString &reference)
+void VelkdataRun::addSummit(Statement &add, const QString &association, const QString &reference)
 {
     const TextSource &src = *m_source;
     const QString name = TrimSpaces(src.Text(m_col[Name]));
@@ -536,7 +517,7 @@ void ImportRun::addSummit(Statement &add, const QString &association, const QStr
     insertSummit(add, reference);
 }
 
-void ImportRun::insertSummit(Statement &add, const QString &reference)
+void VelkdataRun::insertSummit(Statement &add, const QString &reference)
 {
     if (!m_db.inTransaction()) {
         m_db.BeginTransaction();
@@ -568,7 +549,7 @@ void ImportRun::insertSummit(Statement &add, const QString &reference)
 
 } // namespace
 
-const QStringList &ImportColumns()
+const QStringList &VelkdataColumns()
 {
     static const QStringList columns = [] {
         QStringList c;
@@ -579,18 +560,10 @@ const QStringList &ImportColumns()
     return columns;
 }
 
-ImportResult RunImport(Database &db, const QString &fileName, ImportInteraction &ui,
-                       const ImportOptions &options)
+VelkdataImportResult ImportVelkdata(Database &db, const QString &fileName, NameQuestions &names,
+                                    Progress &progress, const VelkdataImportOptions &options)
 {
-    return ImportRun(db, fileName, ui, options).run();
-}
-
-ImportResult RunImport(Database &db, const QString &fileName, ImportInteraction &ui,
-                       int batchRows)
-{
-    ImportOptions options;
-    options.batchRows = batchRows;
-    return RunImport(db, fileName, ui, options);
+    return VelkdataRun(db, fileName, names, progress, options).run();
 }
 
 } // namespace velk

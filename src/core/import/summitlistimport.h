@@ -21,8 +21,10 @@
 //
 // Text is read with the summit list reader of textsource.h: encodings,
 // byte-order marks, quoting and the cap on a line's length are its.
+// (velkdataimport.h imports the older list.)
 #pragma once
 
+#include "core/store/progress.h"
 #include "core/text/textsource.h"
 
 #include <QDate>
@@ -39,23 +41,13 @@ class Database;
 // columns are read and ignored).
 const QStringList &SummitListColumns();
 
-// Progress of a list import: the number of data lines, then the count of
-// lines read on every 16th line, then the end (also after a failure).
-class ListImportProgress {
-public:
-    virtual ~ListImportProgress() = default;
-    virtual void BeginProgress(int maximum) = 0;
-    virtual void SetProgress(int value) = 0;
-    virtual void EndProgress() = 0;
-};
-
 // A line left out, and why ("the Latitude 'x' is not a number").
 struct LeftOutLine {
     int line = 0;
     QString reason;
 };
 
-struct ListImportResult {
+struct SummitListImportResult {
     bool completed = false;  // false: nothing was changed, `message` says why
     QString message;
     TextEncoding encoding = TextEncoding::Utf8;
@@ -74,24 +66,25 @@ struct ListImportResult {
 
 constexpr int kMaxLeftOutListed = 100;
 
-struct ListImportOptions {
+struct SummitListImportOptions {
     // The day a summit's ValidTo is compared with; invalid: today.
     QDate today;
 };
 
-// Imports the public list `fileName` into `db`. Never throws.
-ListImportResult ImportSummitList(Database &db, const QString &fileName,
-                                  ListImportProgress &progress,
-                                  const ListImportOptions &options = {});
+// Imports the public list `fileName` into `db`. The progress goes over the
+// lines after the header, and reaches their number when the import
+// completes. Never throws.
+SummitListImportResult ImportSummitList(Database &db, const QString &fileName, Progress &progress,
+                                        const SummitListImportOptions &options = {});
 
 // What a completed import did, for the user:
 // "Summit list FILE: 12 summits added, 3 updated, 1 removed as retired,
 // 2 lines left out." followed by a line for the new associations and regions,
 // and one for a file read as Windows-1252.
-QString ListImportSummary(const ListImportResult &result, const QString &fileName);
+QString SummitListImportSummary(const SummitListImportResult &result, const QString &fileName);
 // The lines left out as "FILE, line N: reason", at most `limit` of them,
 // then "... and N more lines left out" when there are more.
-QStringList LeftOutDescriptions(const ListImportResult &result, const QString &fileName,
+QStringList LeftOutDescriptions(const SummitListImportResult &result, const QString &fileName,
                                 int limit);
 
 } // namespace velk

@@ -1,12 +1,12 @@
 // The database tool's `import-list FILE` command: refreshes velk.mdb of the
-// working directory from the public summit list FILE (see listimport.h).
+// working directory from the public summit list FILE (see summitlistimport.h).
 //
 // The summary goes to standard output; the lines left out and every failure
 // to standard error, each as "FILE, line N: reason". Lines left out do not
 // change the exit status: the rest of the list was imported.
 #pragma once
 
-#include "core/import/listimport.h"
+#include "core/import/summitlistimport.h"
 
 #include <QStringList>
 
@@ -18,6 +18,6 @@ namespace velk {
 // import failed (the database is as it was), 2 for a wrong command line
 // (after saying what is wrong with it). `showProgress`: progress lines on `err`.
 int RunImportListCommand(const QStringList &args, QTextStream &out, QTextStream &err,
-                         bool showProgress, const ListImportOptions &options = {});
+                         bool showProgress, const SummitListImportOptions &options = {});
 
 } // namespace velk

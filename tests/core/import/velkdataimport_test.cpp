@@ -1,6 +1,6 @@
 // The import engine: what each data line stores, when names are asked, the
 // progress, the reference messages and the failures that stop the import.
-#include "core/import/importer.h"
+#include "core/import/velkdataimport.h"
 
 #include "core/geo/geo.h"
 #include "support/import_fixture.h"
@@ -18,8 +18,9 @@ using namespace velk::test;
 
 namespace {
 
-// Answers the questions with names made from the codes and records every call.
-class Recorder : public ImportInteraction {
+// Answers the questions with names made from the codes and records every
+// call, the progress's among them.
+class Recorder : public NameQuestions, public Progress {
 public:
     QString AskAssociationName(const QString &code) override
     {
@@ -34,19 +35,9 @@ public:
         calls << QStringLiteral("region %1 (%2) %3").arg(assoc, assocName, region);
         return region + QStringLiteral(" name");
     }
-    void BeginProgress(int maximum) override { calls << QStringLiteral("begin %1").arg(maximum); }
-    void SetProgress(int value) override { calls << QStringLiteral("progress %1").arg(value); }
-    void EndProgress() override { calls << QStringLiteral("end"); }
-    void ReportReferenceFailure(const QString &message) override
-    {
-        calls << QStringLiteral("reference failure");
-        messages << message;
-    }
-    void ReportFailure(const QString &message) override
-    {
-        calls << QStringLiteral("failure");
-        messages << message;
-    }
+    void begin(int maximum) override { calls << QStringLiteral("begin %1").arg(maximum); }
+    void step(int value) override { calls << QStringLiteral("progress %1").arg(value); }
+    void end() override { calls << QStringLiteral("end"); }
 
     QStringList questions() const
     {
@@ -58,10 +49,16 @@ public:
     }
 
     QStringList calls;
-    QStringList messages;
     QString associationAnswer;
     bool stopAsking = false;
 };
+
+VelkdataImportResult ImportInto(Database &db, Recorder &ui, int batchRows = 50000)
+{
+    VelkdataImportOptions options;
+    options.batchRows = batchRows;
+    return ImportVelkdata(db, kVelkdataFileName, ui, ui, options);
+}
 
 class Import : public ::testing::Test {
 protected:
@@ -73,11 +70,11 @@ protected:
             MakeDatabaseWithoutChecks(QStringLiteral("velk.mdb"), existing);
     }
 
-    ImportResult run(const QByteArray &file, int batchSize = 5000)
+    VelkdataImportResult run(const QByteArray &file, int batchSize = 5000)
     {
-        WriteFile(kImportFileName, file);
+        WriteFile(kVelkdataFileName, file);
         auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
-        return RunImport(*db, kImportFileName, ui, batchSize);
+        return ImportInto(*db, ui, batchSize);
     }
 
     TempWorkDir dir;
@@ -101,8 +98,8 @@ class ImportColumnsFound : public Import, public ::testing::WithParamInterface<H
 
 TEST_P(ImportColumnsFound, InAnyOrderCaseAndWithExtras)
 {
-    const ImportResult r = run(GetParam().file);
-    ASSERT_EQ(r.outcome, ImportOutcome::Completed) << r.message.toStdString();
+    const VelkdataImportResult r = run(GetParam().file);
+    ASSERT_EQ(r.outcome, VelkdataOutcome::Completed) << r.message.toStdString();
     EXPECT_EQ(Rows(kSummitFields),
               QStringList{QStringLiteral("GW/NW-02|Snowdon|1085|SH609543|10|<null>|3|ABC|"
                                          "2005-01-05|GW")});
@@ -135,8 +132,8 @@ class ImportValues : public Import, public ::testing::WithParamInterface<ValueCa
 
 TEST_P(ImportValues, AreStoredCleanedUp)
 {
-    const ImportResult r = run(kHeader + GetParam().line + "\n");
-    ASSERT_EQ(r.outcome, ImportOutcome::Completed) << r.message.toStdString();
+    const VelkdataImportResult r = run(kHeader + GetParam().line + "\n");
+    ASSERT_EQ(r.outcome, VelkdataOutcome::Completed) << r.message.toStdString();
     EXPECT_EQ(Rows(kSummitFields), QStringList{QString::fromUtf8(GetParam().stored)});
 }
 
@@ -172,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Import, ImportValues, ::testing::ValuesIn(kValueCases),
 
 TEST_F(Import, ApostropheCodesAreFoundAgainOnTheNextLine)
 {
-    const ImportResult r = run(kHeader + SummitLines(3, "O'K/B'D-"));
-    ASSERT_EQ(r.outcome, ImportOutcome::Completed) << r.message.toStdString();
+    const VelkdataImportResult r = run(kHeader + SummitLines(3, "O'K/B'D-"));
+    ASSERT_EQ(r.outcome, VelkdataOutcome::Completed) << r.message.toStdString();
     EXPECT_EQ(ui.questions(),
               (QStringList{"association O'K", "region O'K (O'K name) B'D"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT ASSOCIATION, REGION, NAME FROM REGIONS")),
@@ -184,8 +181,8 @@ TEST_F(Import, ApostropheCodesAreFoundAgainOnTheNextLine)
 
 TEST_F(Import, AsksEachNewAssociationAndRegionOnceOnTheirFirstLine)
 {
-    const ImportResult r = run(kHeader + SummitLines(10));
-    ASSERT_EQ(r.outcome, ImportOutcome::Completed);
+    const VelkdataImportResult r = run(kHeader + SummitLines(10));
+    ASSERT_EQ(r.outcome, VelkdataOutcome::Completed);
     EXPECT_EQ(ui.questions(), (QStringList{"association GW", "region GW (GW name) NW"}));
     EXPECT_EQ(ui.calls.mid(0, 3),
               (QStringList{"begin 10", "association GW", "region GW (GW name) NW"}));
@@ -201,8 +198,8 @@ TEST_F(Import, AsksEachNewAssociationAndRegionOnceOnTheirFirstLine)
 
 TEST_F(Import, EmptyRegionCodeIsLookedUpAndAskedLikeAnyOther)
 {
-    const ImportResult r = run(kHeader + "GW/-02,Hill,500,SH607544,4,0,,\nGW/-03,Hill,500,SH607544,4,0,,\n");
-    ASSERT_EQ(r.outcome, ImportOutcome::Completed);
+    const VelkdataImportResult r = run(kHeader + "GW/-02,Hill,500,SH607544,4,0,,\nGW/-03,Hill,500,SH607544,4,0,,\n");
+    ASSERT_EQ(r.outcome, VelkdataOutcome::Completed);
     EXPECT_EQ(ui.questions(), (QStringList{"association GW", "region GW (GW name) "}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT ASSOCIATION, REGION, NAME FROM REGIONS")),
               QStringList{"GW|| name"});  // empty code, named " name"
@@ -223,9 +220,9 @@ protected:
 
 TEST_F(ImportKnownCodes, AskOnlyForWhatIsNewWithTheStoredAssociationName)
 {
-    const ImportResult r =
+    const VelkdataImportResult r =
         run(kHeader + SummitLines(2) + SummitLines(1, "GW/SW-") + SummitLines(1, "G/LD-"));
-    ASSERT_EQ(r.outcome, ImportOutcome::Completed) << r.message.toStdString();
+    ASSERT_EQ(r.outcome, VelkdataOutcome::Completed) << r.message.toStdString();
     // An association without a name shows an empty one.
     EXPECT_EQ(ui.questions(), (QStringList{"region GW (Wales) SW", "region G () LD"}));
     EXPECT_EQ(SummitCount(), 4);
@@ -241,18 +238,19 @@ struct ProgressCase {
 class ImportProgress : public ImportKnownCodes,
                        public ::testing::WithParamInterface<ProgressCase> {};
 
-TEST_P(ImportProgress, IsSetOnEverySixteenthLine)
+TEST_P(ImportProgress, StepsOnEverySixteenthLineAndToTheEnd)
 {
-    const ImportResult r = run(kHeader + SummitLines(GetParam().lines));
-    ASSERT_EQ(r.outcome, ImportOutcome::Completed);
+    const VelkdataImportResult r = run(kHeader + SummitLines(GetParam().lines));
+    ASSERT_EQ(r.outcome, VelkdataOutcome::Completed);
     EXPECT_EQ(ui.calls, GetParam().progress);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Import, ImportProgress,
-    ::testing::Values(ProgressCase{15, {"begin 15", "end"}},
-                      ProgressCase{16, {"begin 16", "progress 16", "end"}},
-                      ProgressCase{33, {"begin 33", "progress 16", "progress 32", "end"}}),
+    ::testing::Values(ProgressCase{15, {"begin 15", "progress 15", "end"}},
+                      ProgressCase{16, {"begin 16", "progress 16", "progress 16", "end"}},
+                      ProgressCase{33, {"begin 33", "progress 16", "progress 32", "progress 33",
+                                        "end"}}),
     [](const auto &info) { return std::to_string(info.param.lines) + "_lines"; });
 
 // --- the reference messages -----------------------------------------------------
@@ -268,12 +266,12 @@ class ImportReference : public Import, public ::testing::WithParamInterface<Refe
 
 TEST_P(ImportReference, EndsTheProgramKeepingTheRowsBefore)
 {
-    const ImportResult r =
+    const VelkdataImportResult r =
         run(kHeader + SummitLines(2) + GetParam().third + "\n" + SummitLines(2, "GW/SE-"),
             /*batchSize=*/5000);
-    EXPECT_EQ(r.outcome, ImportOutcome::EndProgram);
-    EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8(GetParam().message)});
-    EXPECT_EQ(ui.calls.last(), QStringLiteral("reference failure"));
+    EXPECT_EQ(r.outcome, VelkdataOutcome::EndProgram);
+    EXPECT_EQ(r.message, QString::fromUtf8(GetParam().message));
+    // The message is shown over the progress, and the program ends.
     EXPECT_FALSE(ui.calls.contains(QStringLiteral("end")));
     EXPECT_EQ(Rows(QStringLiteral("SELECT REFERENCE FROM SUMMITS ORDER BY rowid")),
               (QStringList{"GW/NW-01", "GW/NW-02"}));
@@ -318,22 +316,23 @@ protected:
 TEST_P(ImportFailure, StopsWithAMessageKeepingTheRowsBefore)
 {
     const FailureCase &c = std::get<0>(GetParam());
-    ImportResult r;
+    VelkdataImportResult r;
     if (c.file.isEmpty()) {
         auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
-        r = RunImport(*db, kImportFileName, ui, 2);
+        r = ImportInto(*db, ui, 2);
     } else {
         ui.associationAnswer = c.associationName;
         r = run(c.file, /*batchSize=*/2);
     }
-    EXPECT_EQ(r.outcome, ImportOutcome::Stopped);
-    ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(ui.messages[0], r.message);
+    EXPECT_EQ(r.outcome, VelkdataOutcome::Stopped);
     for (const QString &text : c.expected)
         EXPECT_TRUE(r.message.contains(text))
             << "'" << r.message.toStdString() << "' lacks '" << text.toStdString() << "'";
-    EXPECT_EQ(ui.calls.last(), QStringLiteral("failure"));
+    // Ended before the caller shows the message.
     EXPECT_EQ(ui.calls.contains(QStringLiteral("end")), c.progressShown);
+    if (c.progressShown) {
+        EXPECT_EQ(ui.calls.last(), QStringLiteral("end"));
+    }
     // None lost, none invented: the file's first summits, as many as reported.
     const QStringList first{"GW/NW-01", "GW/NW-02", "GW/NW-03"};
     EXPECT_EQ(Rows(QStringLiteral("SELECT REFERENCE FROM SUMMITS ORDER BY rowid")),
@@ -444,10 +443,10 @@ INSTANTIATE_TEST_SUITE_P(Import, ImportFailure,
                                     + (std::get<1>(info.param) ? "" : "_no_checks");
                          });
 
-TEST_F(Import, InteractionThatCannotNameStopsTheImportKeepingEarlierRows)
+TEST_F(Import, QuestionThatCannotBeAnsweredStopsTheImportKeepingEarlierRows)
 {
     ui.stopAsking = false;
-    WriteFile(kImportFileName, kHeader + SummitLines(5) + SummitLines(1, "GX/NW-"));
+    WriteFile(kVelkdataFileName, kHeader + SummitLines(5) + SummitLines(1, "GX/NW-"));
     auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
     // The first association is named; the second cannot be.
     class StopSecond : public Recorder {
@@ -458,17 +457,16 @@ TEST_F(Import, InteractionThatCannotNameStopsTheImportKeepingEarlierRows)
             return Recorder::AskAssociationName(code);
         }
     } stopping;
-    const ImportResult r = RunImport(*db, kImportFileName, stopping, 2);
-    EXPECT_EQ(r.outcome, ImportOutcome::Stopped);
-    EXPECT_EQ(stopping.messages,
-              QStringList{"no name for GX\nSaved before the stop: 5 summits (the last from line 6"
-                          " of VELKDATA.TXT), 1 new association and 1 new region."});
+    const VelkdataImportResult r = ImportInto(*db, stopping, 2);
+    EXPECT_EQ(r.outcome, VelkdataOutcome::Stopped);
+    EXPECT_EQ(r.message, "no name for GX\nSaved before the stop: 5 summits (the last from line 6"
+                         " of VELKDATA.TXT), 1 new association and 1 new region.");
     EXPECT_EQ(SummitCount(), 5);
 }
 
 TEST_F(Import, RowsReadBeforeAQuestionAreSavedWhileTheUserIsAsked)
 {
-    WriteFile(kImportFileName, kHeader + SummitLines(3) + SummitLines(1, "GX/NW-"));
+    WriteFile(kVelkdataFileName, kHeader + SummitLines(3) + SummitLines(1, "GX/NW-"));
     auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
     class Peek : public Recorder {
     public:
@@ -479,17 +477,17 @@ TEST_F(Import, RowsReadBeforeAQuestionAreSavedWhileTheUserIsAsked)
         }
         QList<int> savedWhenAsked;
     } peek;
-    ASSERT_EQ(RunImport(*db, kImportFileName, peek).outcome, ImportOutcome::Completed);
+    ASSERT_EQ(ImportInto(*db, peek).outcome, VelkdataOutcome::Completed);
     EXPECT_EQ(peek.savedWhenAsked, (QList<int>{0, 3}));
 }
 
 TEST_F(Import, RunningTwiceAddsEverySummitTwiceAndSaysSo)
 {
-    const ImportResult first = run(kHeader + SummitLines(3));
-    ASSERT_EQ(first.outcome, ImportOutcome::Completed);
+    const VelkdataImportResult first = run(kHeader + SummitLines(3));
+    ASSERT_EQ(first.outcome, VelkdataOutcome::Completed);
     EXPECT_EQ(first.existingReferences, 0);
-    const ImportResult second = run(kHeader + SummitLines(3) + SummitLines(1, "GW/NW-1"));
-    ASSERT_EQ(second.outcome, ImportOutcome::Completed);
+    const VelkdataImportResult second = run(kHeader + SummitLines(3) + SummitLines(1, "GW/NW-1"));
+    ASSERT_EQ(second.outcome, VelkdataOutcome::Completed);
     EXPECT_EQ(SummitCount(), 7);
     EXPECT_EQ(ui.questions().size(), 2);
     EXPECT_EQ(second.existingReferences, 3);
@@ -502,23 +500,23 @@ TEST_F(Import, SkippingExistingReferencesFinishesAnImportThatStopped)
     // Line 5 has no grid reference: the import stops after the three lines before it.
     QByteArray list = kHeader + SummitLines(3) + "GW/NW-04,Hill 4,500,,4,0,,\n"
                       + SummitLines(2, "GW/NW-1");
-    ASSERT_EQ(run(list).outcome, ImportOutcome::Stopped);
+    ASSERT_EQ(run(list).outcome, VelkdataOutcome::Stopped);
     ASSERT_EQ(SummitCount(), 3);
 
     // Put right, the list goes in again without what is there already.
     list.replace("500,,4", "500,SH607544,4");
-    WriteFile(kImportFileName, list);
+    WriteFile(kVelkdataFileName, list);
     auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
-    ImportOptions options;
+    VelkdataImportOptions options;
     options.skipExisting = true;
-    const ImportResult r = RunImport(*db, kImportFileName, ui, options);
-    ASSERT_EQ(r.outcome, ImportOutcome::Completed) << r.message.toStdString();
+    const VelkdataImportResult r = ImportVelkdata(*db, kVelkdataFileName, ui, ui, options);
+    ASSERT_EQ(r.outcome, VelkdataOutcome::Completed) << r.message.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT REFERENCE FROM SUMMITS ORDER BY rowid")),
               (QStringList{"GW/NW-01", "GW/NW-02", "GW/NW-03", "GW/NW-04", "GW/NW-101",
                            "GW/NW-102"}));
     EXPECT_EQ(r.summitsAdded, 3);
     EXPECT_EQ(r.linesSkipped, 3);
-    EXPECT_EQ(ImportSummary(r, kImportFileName, QStringLiteral("velk.mdb")),
+    EXPECT_EQ(VelkdataImportSummary(r, kVelkdataFileName, QStringLiteral("velk.mdb")),
               "Imported 3 summits from VELKDATA.TXT into velk.mdb (0 new associations, 0 new"
               " regions).\n3 lines whose reference was already in the database were left out.");
 }
@@ -531,7 +529,7 @@ struct ReferenceIndexCase {
     const char *name;
     QStringList before;  // run on the new database first
     QByteArray file;
-    ImportOutcome outcome;
+    VelkdataOutcome outcome;
     int saved;
     bool index;
 };
@@ -549,7 +547,7 @@ protected:
 TEST_P(ImportReferenceIndex, IsThereAgainWhenTheImportEnds)
 {
     const ReferenceIndexCase &c = GetParam();
-    const ImportResult r = run(c.file, /*batchSize=*/2);
+    const VelkdataImportResult r = run(c.file, /*batchSize=*/2);
     EXPECT_EQ(r.outcome, c.outcome) << r.message.toStdString();
     EXPECT_EQ(SummitCount(), c.saved);
     QStringList indexes{"SUMMITS_BY_ASSOCIATION"};
@@ -563,19 +561,19 @@ TEST_P(ImportReferenceIndex, IsThereAgainWhenTheImportEnds)
 
 const QString kDropReferenceIndex = QStringLiteral("DROP INDEX SUMMITS_BY_REFERENCE");
 const ReferenceIndexCase kReferenceIndexCases[] = {
-    {"completed", {}, kHeader + SummitLines(5), ImportOutcome::Completed, 5, true},
+    {"completed", {}, kHeader + SummitLines(5), VelkdataOutcome::Completed, 5, true},
     // Two batches committed, then a value that is no number.
     {"stopped", {}, kHeader + SummitLines(5) + "GW/NW-06,Hill 6,high,SH607544,4,0,,\n",
-     ImportOutcome::Stopped, 5, true},
+     VelkdataOutcome::Stopped, 5, true},
     {"reference_without_separator", {},
-     kHeader + SummitLines(3) + "GWNW-04,Hill,500,SH607544,4,0,,\n", ImportOutcome::EndProgram, 3,
+     kHeader + SummitLines(3) + "GWNW-04,Hill,500,SH607544,4,0,,\n", VelkdataOutcome::EndProgram, 3,
      true},
     {"left_without_it_before", {kDropReferenceIndex}, kHeader + SummitLines(3),
-     ImportOutcome::Completed, 3, true},
+     VelkdataOutcome::Completed, 3, true},
     {"older_database",
      {kDropReferenceIndex, QStringLiteral("ALTER TABLE SUMMITS DROP COLUMN LATITUDE"),
       QStringLiteral("ALTER TABLE SUMMITS DROP COLUMN LONGITUDE")},
-     kHeader + SummitLines(3), ImportOutcome::Completed, 3, false},
+     kHeader + SummitLines(3), VelkdataOutcome::Completed, 3, false},
 };
 INSTANTIATE_TEST_SUITE_P(Import, ImportReferenceIndex, ::testing::ValuesIn(kReferenceIndexCases),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -584,7 +582,7 @@ INSTANTIATE_TEST_SUITE_P(Import, ImportReferenceIndex, ::testing::ValuesIn(kRefe
 
 struct SummaryCase {
     const char *name;
-    ImportResult result;
+    VelkdataImportResult result;
     const char *summary;
     const char *saved;  // after a stop
 };
@@ -594,14 +592,14 @@ class ImportReport : public ::testing::TestWithParam<SummaryCase> {};
 TEST_P(ImportReport, CountsWithTheirNounsInTheRightNumber)
 {
     LocaleGuard english(English());
-    EXPECT_EQ(ImportSummary(GetParam().result, kImportFileName, QStringLiteral("velk.mdb")),
+    EXPECT_EQ(VelkdataImportSummary(GetParam().result, kVelkdataFileName, QStringLiteral("velk.mdb")),
               QString::fromUtf8(GetParam().summary));
-    EXPECT_EQ(SavedSoFar(GetParam().result, kImportFileName), QString::fromUtf8(GetParam().saved));
+    EXPECT_EQ(SavedSoFar(GetParam().result, kVelkdataFileName), QString::fromUtf8(GetParam().saved));
 }
 
-ImportResult counts(int summits, int associations, int regions, int lastLine)
+VelkdataImportResult counts(int summits, int associations, int regions, int lastLine)
 {
-    ImportResult r;
+    VelkdataImportResult r;
     r.summitsAdded = summits;
     r.associationsAdded = associations;
     r.regionsAdded = regions;
@@ -609,7 +607,7 @@ ImportResult counts(int summits, int associations, int regions, int lastLine)
     return r;
 }
 
-ImportResult with(ImportResult r, int existing, int skipped,
+VelkdataImportResult with(VelkdataImportResult r, int existing, int skipped,
                   TextEncoding encoding = TextEncoding::Utf8)
 {
     r.existingReferences = existing;
@@ -678,12 +676,12 @@ class ImportEncoding : public Import, public ::testing::WithParamInterface<Encod
 
 TEST_P(ImportEncoding, StoresTheTextAsItWasWritten)
 {
-    const ImportResult r = run(GetParam().file);
-    ASSERT_EQ(r.outcome, ImportOutcome::Completed) << r.message.toStdString();
+    const VelkdataImportResult r = run(GetParam().file);
+    ASSERT_EQ(r.outcome, VelkdataOutcome::Completed) << r.message.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT NAME FROM SUMMITS")),
               QStringList{QString::fromUtf8(GetParam().storedName)});
     EXPECT_EQ(r.encoding, GetParam().encoding);
-    EXPECT_EQ(ImportSummary(r, kImportFileName, QStringLiteral("velk.mdb"))
+    EXPECT_EQ(VelkdataImportSummary(r, kVelkdataFileName, QStringLiteral("velk.mdb"))
                   .contains(QLatin1String("it was read as Windows-1252")),
               GetParam().encoding == TextEncoding::Windows1252);
 }
@@ -731,19 +729,19 @@ TEST_P(ImportNotAFile, IsRefusedWithoutReadingIt)
 {
     GetParam().make();
     auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
-    const ImportResult r = RunImport(*db, kImportFileName, ui);
-    EXPECT_EQ(r.outcome, ImportOutcome::Stopped);
+    const VelkdataImportResult r = ImportInto(*db, ui);
+    EXPECT_EQ(r.outcome, VelkdataOutcome::Stopped);
     EXPECT_EQ(r.message, QString::fromUtf8(GetParam().message) + "\nNothing was imported.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Import, ImportNotAFile,
     ::testing::Values(
-        NotAFileCase{"folder", [] { QDir().mkdir(kImportFileName); },
+        NotAFileCase{"folder", [] { QDir().mkdir(kVelkdataFileName); },
                      "'VELKDATA.TXT' is a folder, not a text file"},
         // Read as a file it would never end.
         NotAFileCase{"endless_device",
-                     [] { QFile::link(QStringLiteral("/dev/zero"), kImportFileName); },
+                     [] { QFile::link(QStringLiteral("/dev/zero"), kVelkdataFileName); },
                      "'VELKDATA.TXT' is not a regular file (it may be a device or a pipe), so it"
                      " cannot be read"}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -761,8 +759,8 @@ TEST_F(Import, DamagedDatabaseIsReportedAndLeftByteForByteUnchanged)
     // The activations are damaged: nothing the import itself reads or writes.
     DamageTable(QStringLiteral("velk.mdb"), "ACTIVATIONS");
     const QByteArray before = fileBytes(QStringLiteral("velk.mdb"));
-    const ImportResult r = run(kHeader + SummitLines(3));
-    EXPECT_EQ(r.outcome, ImportOutcome::Stopped);
+    const VelkdataImportResult r = run(kHeader + SummitLines(3));
+    EXPECT_EQ(r.outcome, VelkdataOutcome::Stopped);
     EXPECT_TRUE(r.message.startsWith(QLatin1String("velk.mdb is damaged (")))
         << r.message.toStdString();
     EXPECT_TRUE(r.message.contains(QLatin1String("Replace it with a copy saved before the damage.")));
@@ -775,14 +773,14 @@ TEST_F(Import, DamagedDatabaseIsReportedAndLeftByteForByteUnchanged)
 TEST_F(Import, DatabaseHeldByAnotherProgramIsReportedAsInUse)
 {
     auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
-    WriteFile(kImportFileName, kHeader + SummitLines(3));
+    WriteFile(kVelkdataFileName, kHeader + SummitLines(3));
     const QByteArray before = fileBytes(QStringLiteral("velk.mdb"));
-    ImportResult r;
+    VelkdataImportResult r;
     {
         ExclusiveLock other(QStringLiteral("velk.mdb"));
-        r = RunImport(*db, kImportFileName, ui);
+        r = ImportInto(*db, ui);
     }
-    EXPECT_EQ(r.outcome, ImportOutcome::Stopped);
+    EXPECT_EQ(r.outcome, VelkdataOutcome::Stopped);
     EXPECT_TRUE(r.message.startsWith(QLatin1String(
         "velk.mdb is in use by another program. Wait until that program has finished with it"
         " (or close it), then try again.")))
@@ -826,15 +824,15 @@ int pragmaValue(sqlite3 *db, const char *pragma)
 TEST_P(ImportFullDisk, CountsOnlyTheRowsTheDatabaseKept)
 {
     const int lines = 3000;
-    WriteFile(kImportFileName, kHeader + SummitLines(lines));
+    WriteFile(kVelkdataFileName, kHeader + SummitLines(lines));
     auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
     const int pages = pragmaValue(db->handle(), "PRAGMA page_count");
     const QByteArray limit = "PRAGMA max_page_count = " + QByteArray::number(pages + GetParam().pagesToSpare);
     ASSERT_GT(pragmaValue(db->handle(), limit.constData()), 0);
-    const ImportResult r = RunImport(*db, kImportFileName, ui, GetParam().batchRows);
+    const VelkdataImportResult r = ImportInto(*db, ui, GetParam().batchRows);
     db.reset();
 
-    ASSERT_EQ(r.outcome, ImportOutcome::Stopped);
+    ASSERT_EQ(r.outcome, VelkdataOutcome::Stopped);
     // The failure is the database's, not the list's.
     EXPECT_TRUE(r.message.startsWith(QLatin1String("velk.mdb cannot be written: the disk is full.")))
         << r.message.toStdString();
@@ -846,7 +844,7 @@ TEST_P(ImportFullDisk, CountsOnlyTheRowsTheDatabaseKept)
     for (int i = 0; i < stored.size(); ++i)
         ASSERT_EQ(stored[i], QStringLiteral("GW/NW-") + QString::number(i + 1).rightJustified(2, '0'));
     EXPECT_EQ(r.lastSavedLine, r.summitsAdded > 0 ? r.summitsAdded + 1 : 0);
-    EXPECT_TRUE(r.message.endsWith(QLatin1Char('\n') + SavedSoFar(r, kImportFileName)));
+    EXPECT_TRUE(r.message.endsWith(QLatin1Char('\n') + SavedSoFar(r, kVelkdataFileName)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Import, ImportFullDisk,

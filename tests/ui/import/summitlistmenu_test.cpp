@@ -4,7 +4,7 @@
 #include "core/lists/settings.h"
 #include "support/main_window_parts.h"
 #include "support/message_spy.h"
-#include "ui/import/summitlistdialog.h"
+#include "ui/import/summitlistmenu.h"
 #include "ui/planner/mainwindow.h"
 #include "ui/widgets/progressdisplay.h"
 
@@ -81,8 +81,8 @@ TEST_F(PlannerListImport, ImportsTheChosenListAndSaysWhatItDid)
                              " number of degrees from -180 to 180"));
     EXPECT_EQ(spy.titles[0], QStringLiteral("VELK_Planner"));
     EXPECT_EQ(panels(), (QStringList{"Associations: 1", "Regions: 1", "Summits: 20"}));
-    EXPECT_EQ(Progress(*form)->maximum(), 21);
-    EXPECT_FALSE(Progress(*form)->isVisible());
+    EXPECT_EQ(ProgressBar(*form)->maximum(), 21);
+    EXPECT_FALSE(ProgressBar(*form)->isVisible());
     EXPECT_TRUE(form->statusBar()->isVisible());
 }
 

@@ -1,13 +1,13 @@
 // File > Import in the main window: the region dialog in its two modes, the
 // progress bar and status bar, the counts afterwards, the reference messages
 // ending the program, and failures that only stop the import.
-#include "core/import/importer.h"
+#include "core/import/velkdataimport.h"
 #include "core/lists/settings.h"
 #include "support/main_window_parts.h"
 #include "support/message_spy.h"
 #include "support/modal.h"
 #include "ui/import/newnamedialog.h"
-#include "ui/import/plannerimport.h"
+#include "ui/import/velkdatamenu.h"
 #include "ui/planner/mainwindow.h"
 #include "ui/widgets/progressdisplay.h"
 #include "ui/widgets/twips.h"
@@ -88,7 +88,7 @@ protected:
             q.text = NameEdit(*d)->text();
             q.maxLength = NameEdit(*d)->maxLength();
             q.modalOverForm = d->isModal() && d->parentWidget() == form.get();
-            q.progressShowing = Progress(*form)->isVisible() && !form->statusBar()->isVisible();
+            q.progressShowing = ProgressBar(*form)->isVisible() && !form->statusBar()->isVisible();
             QTest::keyClick(NameEdit(*d), Qt::Key_Return);
             QTest::keyClick(NameEdit(*d), Qt::Key_Escape);
             q.stillOpenAfterEnterAndEsc = d->isVisible();
@@ -123,7 +123,7 @@ protected:
 
 TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
 {
-    WriteFile(kImportFileName, kHeader + SummitLines(2));
+    WriteFile(kVelkdataFileName, kHeader + SummitLines(2));
     const Database *before = form->database();
     answer({QStringLiteral("Wales"), QStringLiteral("North Wales")});
     form->importSummits();
@@ -147,7 +147,7 @@ TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
 
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join("\n").toStdString();
     EXPECT_TRUE(endCodes.isEmpty());
-    EXPECT_FALSE(Progress(*form)->isVisible());
+    EXPECT_FALSE(ProgressBar(*form)->isVisible());
     EXPECT_TRUE(form->statusBar()->isVisible());
     EXPECT_EQ(panels(), (QStringList{"Associations: 1", "Regions: 1", "Summits: 2"}));
     EXPECT_NE(form->database(), before);  // opened afresh
@@ -158,7 +158,7 @@ TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
 
 TEST_F(PlannerImport, ClosingTheDialogWithTheCloseBoxGivesAnEmptyName)
 {
-    WriteFile(kImportFileName, kHeader + SummitLines(1));
+    WriteFile(kVelkdataFileName, kHeader + SummitLines(1));
     answer({QString(), QStringLiteral("North Wales")});
     form->importSummits();
     ASSERT_EQ(questions.size(), 2u);
@@ -181,7 +181,7 @@ protected:
 
 TEST_F(PlannerImportKnownCodes, ReferenceWithoutSlashEndsTheProgramAfterTheMessage)
 {
-    WriteFile(kImportFileName, kHeader + SummitLines(2) + "GWNW-03,Hill,500,SH607544,4,0,,\n"
+    WriteFile(kVelkdataFileName, kHeader + SummitLines(2) + "GWNW-03,Hill,500,SH607544,4,0,,\n"
                                    + SummitLines(2, "GW/NW-1"));
     form->importSummits();
     EXPECT_EQ(spy.messages, QStringList{"Reference GWNW-03has no '/' separator"});
@@ -203,13 +203,13 @@ class PlannerImportStops : public PlannerImportKnownCodes,
 TEST_P(PlannerImportStops, ShowTheMessageAndRestoreTheStatusBar)
 {
     if (!GetParam().file.isEmpty())
-        WriteFile(kImportFileName, GetParam().file);
+        WriteFile(kVelkdataFileName, GetParam().file);
     form->importSummits();
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_TRUE(spy.messages[0].startsWith(QLatin1String(GetParam().message)))
         << spy.messages[0].toStdString();
     EXPECT_TRUE(endCodes.isEmpty());
-    EXPECT_FALSE(Progress(*form)->isVisible());
+    EXPECT_FALSE(ProgressBar(*form)->isVisible());
     EXPECT_TRUE(form->statusBar()->isVisible());
     EXPECT_EQ(CountLabel(*form, 2)->text(), QLatin1String(GetParam().summits));
 }
@@ -236,7 +236,7 @@ class PlannerImportSummary : public PlannerImportKnownCodes,
 
 TEST_P(PlannerImportSummary, TellsWhatTheCountsDoNot)
 {
-    WriteFile(kImportFileName, GetParam().file);
+    WriteFile(kVelkdataFileName, GetParam().file);
     if (GetParam().before)
         Database::OpenDatabase(QStringLiteral("velk.mdb"))->Execute(QLatin1String(GetParam().before));
     form->importSummits();
