@@ -19,8 +19,6 @@ namespace velk {
 
 namespace {
 
-const QString kDatabaseFile = QStringLiteral("velk.mdb");
-
 class TerminalInteraction : public ImportInteraction {
 public:
     TerminalInteraction(ImportCommandIo &io, const ImportNames &names, const QString &namesFile)
@@ -242,7 +240,7 @@ int ReportImport(const ImportResult &result, ImportCommandIo &io)
         " saved yet.");
     switch (result.outcome) {
     case ImportOutcome::Completed:
-        io.out << ImportSummary(result, kImportFileName, kDatabaseFile) << Qt::endl;
+        io.out << ImportSummary(result, kImportFileName, kDatabaseFileName) << Qt::endl;
         return 0;
     case ImportOutcome::EndProgram:
         io.err << "velkdb: import ended. " << SavedSoFar(result, kImportFileName) << Qt::endl;
@@ -266,8 +264,8 @@ int RunImportCommand(const QStringList &args, ImportCommandIo &io)
     if (const int status = ReadImportArguments(args, namesFile, options, io.err); status != 0)
         return status;
 
-    if (!QFileInfo::exists(kDatabaseFile)) {
-        io.err << "velkdb: Cannot find '" << kDatabaseFile << "' in "
+    if (!QFileInfo::exists(kDatabaseFileName)) {
+        io.err << "velkdb: Cannot find '" << kDatabaseFileName << "' in "
                << QDir::toNativeSeparators(QDir::currentPath()) << "; nothing was imported"
                << Qt::endl;
         return 1;
@@ -285,7 +283,7 @@ int RunImportCommand(const QStringList &args, ImportCommandIo &io)
 
     std::unique_ptr<Database> db;
     try {
-        db = Database::OpenDatabase(kDatabaseFile);
+        db = Database::OpenDatabase(kDatabaseFileName);
     } catch (const DbError &e) {
         io.err << "velkdb: " << e.message() << "\nNothing was imported." << Qt::endl;
         return 1;

@@ -207,7 +207,7 @@ int CheckHome(RankRequest &request, QTextStream &err)
 int MakeList(const RankRequest &request, RankedList &list, QTextStream &err)
 {
     try {
-        auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
+        auto db = Database::OpenDatabase(kDatabaseFileName);
         if (request.near) {
             list = RankNeighbours(*db, request.codes, request.settings.query,
                                   request.settings.bearing);

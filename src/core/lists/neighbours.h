@@ -31,7 +31,7 @@ struct NeighboursResult {
     // The chosen summit's grid reference; for a summit with no grid
     // reference but a position, its latitude and longitude (FormatLatLon).
     QString location;
-    QString points;           // its points, + 3 with the seasonal bonus
+    QString points;           // its points, with the seasonal bonus
     QString caption;          // "Local to " + summitText
     bool found = false;       // the chosen summit's row was there
     int notMeasured = 0;      // neighbours left out for want of a place or points

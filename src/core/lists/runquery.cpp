@@ -44,7 +44,8 @@ QueryResult RunQueryInto(Database &db, const QueryOptions &options, const Progre
         if (options.limitOn && options.limit < distance)
             return;
         // Whole points, halves to the even neighbour.
-        const double points = std::nearbyint(s.bonus ? s.points + 3 : s.points);
+        const double points =
+            std::nearbyint(s.bonus ? s.points + kSeasonalBonusPoints : s.points);
         double ratio;
         if (distance > 0)
             ratio = points / distance;

@@ -1,5 +1,5 @@
-// The summit database: one SQLite file ("velk.mdb") and the connection the
-// program works through. Failures are thrown as DbError and never shown to
+// The summit database: one SQLite file (kDatabaseFileName, "velk.mdb") and
+// the connection the program works through. Failures are thrown as DbError and never shown to
 // the user from here; the windows decide how to report them.
 //
 // The store's parts: dberror (failures in the user's words), statement (one
@@ -23,6 +23,9 @@
 struct sqlite3;
 
 namespace velk {
+
+// The name of the database file in a folder of summits.
+inline const QString kDatabaseFileName = QStringLiteral("velk.mdb");
 
 // How long a statement waits for another program's lock on the file before
 // it gives up with "in use by another program", in milliseconds.

@@ -49,6 +49,9 @@ Truth SeasonalBonusTest(std::optional<double> alt, const BonusRule &rule, int da
 bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRule &rule,
                           const QDate &activation);
 
+// The points a summit gains when the seasonal bonus applies.
+inline constexpr double kSeasonalBonusPoints = 3;
+
 // ---------------------------------------------------------------------------
 // Options and the summit scan
 

@@ -56,8 +56,8 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The database start() opens: velk.mdb in the working directory unless
-    // the caller sets another first.
+    // The database start() opens: kDatabaseFileName in the working
+    // directory unless the caller sets another first.
     void setDatabaseFile(const QString &file) { m_databaseFile = file; }
 
     // Start-up, in order: open the database file and name it in the title
@@ -197,7 +197,7 @@ private:
     void refreshMap();
 
     // --- state ---
-    QString m_databaseFile = QStringLiteral("velk.mdb");
+    QString m_databaseFile = kDatabaseFileName;
     QString m_home;
     std::unique_ptr<Database> m_database;
     // Geodesics from m_home on m_database worked out ahead of the first Run
