@@ -1,15 +1,17 @@
 // The summit database: one SQLite file (kDatabaseFileName, "velk.mdb") and
-// the connection the program works through. Failures are thrown as DbError and never shown to
-// the user from here; the windows decide how to report them.
+// the connection the program works through. Failures are thrown as DbError
+// and never shown to the user from here; the windows decide how to report
+// them.
 //
 // The store's parts: dberror (failures in the user's words), statement (one
 // prepared statement: bind, step, read columns), database (this file: the
 // connection, opening and creating files, transactions), schema (the
 // tables), tablerows (rows read in full and single rows written back by
-// rowid), recordset (the activations' record set), values (conversions to a
-// field's kind), counts, summitscan (the summit list of Run Query and the
-// neighbours), summitmeasurer and geodesicprefetch (measuring it from one
-// origin) and newerfields (the position columns and the reference index).
+// rowid), recordset (the activations' record set), activations (recording
+// one), values (conversions to a field's kind), counts, summitscan (the
+// summit list of Run Query and the neighbours), summitpositions (the
+// positions of listed summits) and newerfields (the position columns and the
+// reference index). Measuring the list is core/measure's.
 #pragma once
 
 #include "core/store/dberror.h"

@@ -195,6 +195,9 @@ private:
     void commitActivationDate(Qt::FocusReason reason = Qt::OtherFocusReason);
     // The open map shows the new list of a Run Query.
     void refreshMap();
+    // Records the summit `reference` (named `name`) as activated on the
+    // activation date, after the user agrees.
+    void recordActivation(const QString &reference, const QString &name);
 
     // --- state ---
     QString m_databaseFile = kDatabaseFileName;

@@ -7,6 +7,7 @@
 #include "core/lists/ranking.h"
 #include "core/lists/runquery.h"
 #include "core/measure/geodesicwarmup.h"
+#include "core/store/activations.h"
 #include "ui/neighbours/neighbourswindow.h"
 #include "ui/planner/columns.h"
 #include "ui/widgets/formattedlineedit.h"
@@ -75,39 +76,6 @@ private:
     ListGridModel *m_model;
     bool m_progressShown = false;
 };
-
-// Records `reference` as activated on `date` (ISO 8601): one row per
-// reference and date, earlier rows for the same day replaced. Both steps
-// stand or fall together: a failure is thrown with nothing changed.
-void RecordActivation(Database &db, const QString &reference, const QString &date)
-{
-    try {
-        db.BeginTransaction();
-        auto rs = db.OpenRecordset(
-            QStringLiteral("select * from activations where reference = ? and date_activated = ?"),
-            {reference, date});
-        if (rs->RecordCount() != 0) {
-            rs->MoveFirst();
-            while (!rs->Eof()) {
-                rs->Delete();
-                rs->MoveNext();
-            }
-        }
-        rs->AddNew();
-        rs->SetField(QStringLiteral("reference"), reference);
-        rs->SetField(QStringLiteral("date_activated"), date);
-        rs->Update();
-        rs->Close();
-        db.Commit();
-    } catch (const DbError &) {
-        try {
-            if (db.inTransaction())
-                db.Rollback();
-        } catch (const DbError &) {
-        }
-        throw;
-    }
-}
 
 // Sorts the rows below the title row by `column`, which becomes the
 // current column.
@@ -291,15 +259,21 @@ void MainWindow::onGridDoubleClicked()
     const QString reference = grid->currentText();
     grid->setCurrentColumn(2);
     const QString name = grid->currentText();
+    recordActivation(reference, name);
+}
+
+void MainWindow::recordActivation(const QString &reference, const QString &name)
+{
     const MessageAnswer answer =
         ShowMessage(QStringLiteral("Do you want to flag ") + reference + QStringLiteral("  ") + name
                         + QStringLiteral(" as activated on ") + m_activationDateEdit->typedText(),
                     MessageButtons::OkCancel, QStringLiteral("Update Activations"), this);
     if (answer != MessageAnswer::Ok || !m_database)
         return;
-    grid->setCurrentColumn(1);
+    m_resultsGrid->setCurrentColumn(1);
+    m_warmup.reset();  // its threads read the file this writes
     try {
-        RecordActivation(*m_database, reference, m_activationDate.date().toString(Qt::ISODate));
+        RecordActivation(*m_database, reference, m_activationDate.date());
     } catch (const DbError &e) {
         ShowMessage(QStringLiteral("The activation of ") + reference
                         + QStringLiteral(" could not be saved.\n") + e.message(),
