@@ -1,9 +1,10 @@
 #include "ui/neighbours/neighbourswindow.h"
 
 #include "core/geo/geo.h"
+#include "ui/map/listmaplink.h"
 #include "ui/map/mapwindow.h"
-#include "ui/planner/columns.h"
 #include "ui/planner/mainwindow.h"
+#include "ui/widgets/columnwidths.h"
 #include "ui/widgets/elidedlabel.h"
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/progressdisplay.h"
@@ -100,6 +101,13 @@ NeighboursWindow::NeighboursWindow(MainWindow *owner) : QDialog(owner), m_owner(
     m_progress->setObjectName(QStringLiteral("progress"));
     PlaceInTwips(m_progress, 120, 2880, 6615, 255);
 
+    m_listMap = new ListMap(this, m_neighboursGrid, 0);
+    m_listMap->frame = [this] { return mapFrame(); };
+    m_listMap->activated = [owner](const QString &reference) {
+        if (owner)
+            owner->showNeighboursOf(reference);
+    };
+
     // Design size 7785 x 3210 twips, frame included; the frame is not known
     // before the window is first shown, so the client area takes it all.
     resize(TwipsToPixelsX(7785), TwipsToPixelsY(3210));
@@ -163,18 +171,9 @@ void NeighboursWindow::setResult(const NeighboursResult &result, bool miles)
 
 void NeighboursWindow::loadList()
 {
-    m_neighboursGrid->setRowCount(1);
-    m_neighboursGrid->setColumnCount(6);
-    const QString titles[6] = {QStringLiteral("Reference"),
-                               QStringLiteral("Name"),
-                               QStringLiteral("Alt. (m)"),
-                               QStringLiteral("Points"),
-                               DistanceCaption(m_owner && m_owner->miles()),
-                               QStringLiteral("Bearing")};
-    for (int c = 0; c < 6; ++c)
-        m_neighboursGrid->setCell(0, c, titles[c]);
     // An empty list still exports and maps with its columns.
     m_listHeader = NeighboursListHeader(m_owner && m_owner->miles());
+    m_neighboursGrid->setTitleRow(m_listHeader.captions());
     m_chosenReference.clear();
     m_loaded = true;
     layoutGrid();
@@ -264,8 +263,8 @@ void NeighboursWindow::load()
 void NeighboursWindow::hideEvent(QHideEvent *event)
 {
     // The map belongs to the list: it goes when the window does.
-    if (m_map)
-        m_map->close();
+    if (MapWindow *map = m_listMap->mapWindow())
+        map->close();
     QDialog::hideEvent(event);
 }
 

@@ -9,13 +9,12 @@
 // The window reads the main window's state (units) through its owner.
 #pragma once
 
-#include <QByteArray>
 #include "core/export/listexport.h"
 #include "core/lists/neighbours.h"
 #include "ui/map/listmaplink.h"
 
+#include <QByteArray>
 #include <QDialog>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -101,6 +100,8 @@ private:
     void unload();
     // Grid size and column widths from the window's outer size.
     void layoutGrid();
+    // What the map shows beside the list (neighbourswindow_map.cpp).
+    ListMapFrame mapFrame() const;
     void rememberMouseButton(Qt::MouseButton button);
     void onGridDoubleClicked();  // sorts by a column title
 
@@ -138,8 +139,7 @@ private:
     bool m_loaded = false;
     QSize m_frameSize;        // what the outer size adds to the inner one
     QByteArray m_lastGeometry;  // place and size when last closed from the title bar
-    QPointer<MapWindow> m_map;
-    QPointer<ListMapLink> m_mapLink;
+    ListMap *m_listMap = nullptr;
 };
 
 } // namespace velk

@@ -12,7 +12,7 @@ void NeighboursWindow::printList()
 {
     if (!m_owner)
         return;
-    MainWindow::LongOperation running(*m_owner);
+    LongOperation running(m_owner->longOperations());
     if (running.held())
         PrintGridListing(this, m_neighboursGrid, windowTitle(), kNeighbourPrintColumns);
 }
@@ -24,7 +24,7 @@ void NeighboursWindow::copySelection()
 {
     if (!m_owner)
         return;
-    MainWindow::LongOperation running(*m_owner);
+    LongOperation running(m_owner->longOperations());
     if (running.held())
         CopyGridSelection(m_neighboursGrid, *m_progress);
 }
@@ -34,7 +34,7 @@ void NeighboursWindow::exportList()
 {
     if (!m_owner)
         return;
-    MainWindow::LongOperation running(*m_owner);
+    LongOperation running(m_owner->longOperations());
     if (running.held())
         AskAndExportGridList(this, *m_neighboursGrid, m_listHeader, m_owner->database(),
                              m_chosenReference);

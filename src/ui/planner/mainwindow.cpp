@@ -7,9 +7,9 @@
 #include "core/measure/summitmeasurer.h"
 #include "core/store/counts.h"
 #include "core/store/summitscan.h"
-#include "ui/planner/columns.h"
 #include "ui/planner/databasefile.h"
 #include "ui/planner/homedialog.h"
+#include "ui/widgets/columnwidths.h"
 #include "ui/widgets/formattedlineedit.h"
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/messagebox.h"
@@ -98,6 +98,10 @@ void MainWindow::buildControls()
     m_resultsGrid->setToolTip(kGridTip);
     connect(m_resultsGrid, &ListGrid::cellDoubleClicked, this, &MainWindow::onGridDoubleClicked);
     connect(m_resultsGrid, &ListGrid::mouseReleased, this, &MainWindow::rememberMouseButton);
+
+    m_listMap = new ListMap(this, m_resultsGrid, 1);
+    m_listMap->frame = [this] { return m_queryFrame; };
+    m_listMap->activated = [this](const QString &reference) { showNeighboursOf(reference); };
 
     buildStatusBar();
 }
@@ -377,16 +381,7 @@ void MainWindow::readSettings()
 
 void MainWindow::setGridTitles()
 {
-    m_resultsGrid->setColumnCount(6);
-    m_resultsGrid->setRowCount(1);
-    const QString titles[6] = {QStringLiteral("Position"),
-                               QStringLiteral("Reference"),
-                               QStringLiteral("Name"),
-                               DistanceCaption(m_miles),
-                               QStringLiteral("Points"),
-                               QStringLiteral("Points/Distance")};
-    for (int c = 0; c < 6; ++c)
-        m_resultsGrid->setCell(0, c, titles[c]);
+    m_resultsGrid->setTitleRow(RunQueryListHeader(m_miles).captions());
 }
 
 void MainWindow::setActivationDate(const QDate &date)

@@ -8,10 +8,10 @@
 #include "core/geo/geo.h"
 #include "core/store/database.h"
 #include "ui/map/listmaplink.h"
+#include "ui/widgets/longoperation.h"
 
 #include <QDateTime>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -80,31 +80,10 @@ public:
     NeighboursWindow *neighboursWindow();  // loaded on first use
     MapWindow *mapWindow() const;          // the open map of the list, if any
 
-    // A list build, copy or print holds this for its whole run, here or in
-    // the neighbours window. The run yields to pending events once (to show
-    // its progress bar), and input that arrives then or is queued meanwhile
-    // must not start a second run inside the first: a guard taken while
-    // another is held is refused.
-    class LongOperation {
-    public:
-        explicit LongOperation(MainWindow &form) : m_form(form), m_held(!form.m_longOperationRunning)
-        {
-            m_form.m_longOperationRunning = true;
-        }
-        ~LongOperation()
-        {
-            if (m_held)
-                m_form.m_longOperationRunning = false;
-        }
-        LongOperation(const LongOperation &) = delete;
-        LongOperation &operator=(const LongOperation &) = delete;
-        bool held() const { return m_held; }
-
-    private:
-        MainWindow &m_form;
-        bool m_held;
-    };
-    bool longOperationRunning() const { return m_longOperationRunning; }
+    // A list build, copy or print holds a LongOperation on this flag for its
+    // whole run, here or in the neighbours window.
+    LongOperationFlag &longOperations() { return m_longOperations; }
+    bool longOperationRunning() const { return m_longOperations.running(); }
 
     // --- what the button and the menus do ---
     void runQuery();  // Run Query (mainwindow_query.cpp)
@@ -210,7 +189,7 @@ private:
     QDateTime m_activationDate;
     bool m_miles = false;
     Qt::MouseButton m_lastGridButton = Qt::NoButton;  // last released over the grid
-    bool m_longOperationRunning = false;
+    LongOperationFlag m_longOperations;
     QSize m_frameSize;  // border, title bar: what the outer size adds to the inner one
     // The last Run Query's columns and units, and what its map shows beside
     // the rows: as they were when the list was made.
@@ -257,8 +236,7 @@ private:
     // --- other windows ---
     HomeDialog *m_homeDialog = nullptr;
     NeighboursWindow *m_neighbours = nullptr;
-    QPointer<MapWindow> m_map;
-    QPointer<ListMapLink> m_mapLink;
+    ListMap *m_listMap = nullptr;
 };
 
 } // namespace velk

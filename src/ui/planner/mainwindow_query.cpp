@@ -9,7 +9,6 @@
 #include "core/measure/geodesicwarmup.h"
 #include "core/store/activations.h"
 #include "ui/neighbours/neighbourswindow.h"
-#include "ui/planner/columns.h"
 #include "ui/widgets/formattedlineedit.h"
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/listgridmodel.h"
@@ -151,7 +150,7 @@ void MainWindow::showNotListed(int count)
 
 void MainWindow::runQuery()
 {
-    LongOperation running(*this);
+    LongOperation running(m_longOperations);
     if (!running.held() || !m_database)
         return;
     QueryOptions options;
@@ -160,8 +159,7 @@ void MainWindow::runQuery()
 
     ListGrid *grid = m_resultsGrid;
     grid->setRedrawEnabled(false);
-    grid->setRowCount(1);
-    grid->setCell(0, 3, DistanceCaption(m_miles));
+    grid->setTitleRow(RunQueryListHeader(options.miles).captions());
 
     ListGridModel *model = grid->gridModel();
     GridFill fill(*m_progress, model);
@@ -314,7 +312,7 @@ void MainWindow::commitActivationDate(Qt::FocusReason reason)
 
 bool MainWindow::listNeighbours()
 {
-    LongOperation running(*this);
+    LongOperation running(m_longOperations);
     if (!running.held())
         return false;
     NeighboursWindow *window = neighboursWindow();
@@ -329,9 +327,7 @@ bool MainWindow::listNeighbours()
     // grid's cells as they are made.
     ListGrid *grid = window->neighboursGrid();
     grid->setRedrawEnabled(false);
-    grid->setColumnCount(6);
-    grid->setRowCount(1);
-    grid->setCell(0, 4, DistanceCaption(m_miles));
+    grid->setTitleRow(NeighboursListHeader(options.miles).captions());
     GridFill fill(*m_progress, grid->gridModel());
 
     NeighboursResult result;
