@@ -17,7 +17,7 @@ namespace {
 enum { kDone = 0, kFailed = 1, kUsage = 2 };
 
 // The options as the main window would start with them, from the stored
-// settings: the same keys and defaults as the planner's start-up.
+// settings.
 struct RankSettings {
     QueryOptions query;
     BearingMode bearing;
@@ -26,18 +26,17 @@ struct RankSettings {
 
 RankSettings StoredSettings()
 {
+    const PlannerSettings stored = ReadPlannerSettings();
     RankSettings s;
-    s.query.homeNgr = Settings::GetText(QStringLiteral("QTH"), QString());
-    s.query.miles = Settings::GetBool(QStringLiteral("Distance"), false);
+    s.query.homeNgr = stored.homeText;
+    s.query.miles = stored.miles;
     s.query.activationDate = QDate::currentDate();
     s.query.includeOutOfBounds = true;
-    s.query.includeActivated = Settings::GetInt(QStringLiteral("Worked"), 0) != 0;
-    s.query.bonusOn = Settings::GetInt(QStringLiteral("Bonus"), 1) != 0;
-    s.query.limitOn = Settings::GetInt(QStringLiteral("Distf"), 0) != 0;
-    s.limitText = Settings::GetText(QStringLiteral("Distl"), QStringLiteral("100"));
-    s.bearing.degrees = Settings::GetBool(QStringLiteral("BD"), true);
-    s.bearing.point8 = Settings::GetBool(QStringLiteral("B8"), false);
-    s.bearing.point16 = Settings::GetBool(QStringLiteral("B16"), false);
+    s.query.includeActivated = stored.includeActivated;
+    s.query.bonusOn = stored.seasonalBonus;
+    s.query.limitOn = stored.limitOn;
+    s.limitText = stored.limitText;
+    s.bearing = stored.bearing;
     return s;
 }
 

@@ -153,7 +153,7 @@ void MainWindow::buildOptionsBox(QWidget *central)
     m_includeActivated->setToolTip(
         QStringLiteral("Include summits arlready activated this calendar year"));
     connect(m_includeActivated, &QCheckBox::clicked, this, [this] {
-        Settings::SaveInt(QStringLiteral("Worked"), m_includeActivated->isChecked() ? 1 : 0);
+        Settings::Save(setting::kIncludeActivated, m_includeActivated->isChecked());
     });
 
     m_seasonalBonus = new QCheckBox(QStringLiteral("Include seasonal bonus"), m_optionsBox);
@@ -161,14 +161,14 @@ void MainWindow::buildOptionsBox(QWidget *central)
     PlaceInTwips(m_seasonalBonus, 240, 1080, 2175, 195);
     m_seasonalBonus->setChecked(true);
     connect(m_seasonalBonus, &QCheckBox::clicked, this, [this] {
-        Settings::SaveInt(QStringLiteral("Bonus"), m_seasonalBonus->isChecked() ? 1 : 0);
+        Settings::Save(setting::kSeasonalBonus, m_seasonalBonus->isChecked());
     });
 
     m_limitCheck = new QCheckBox(QStringLiteral("Limit to"), m_optionsBox);
     m_limitCheck->setObjectName(QStringLiteral("limitCheck"));
     PlaceInTwips(m_limitCheck, 240, 1440, 855, 195);
     connect(m_limitCheck, &QCheckBox::clicked, this, [this] {
-        Settings::SaveInt(QStringLiteral("Distf"), m_limitCheck->isChecked() ? 1 : 0);
+        Settings::Save(setting::kLimitOn, m_limitCheck->isChecked());
     });
 
     m_distanceLimit = new FormattedLineEdit(m_optionsBox);
@@ -176,7 +176,7 @@ void MainWindow::buildOptionsBox(QWidget *central)
     m_distanceLimit->setDisplayFormat(FormattedLineEdit::Format::Thousands);
     PlaceInTwips(m_distanceLimit, 1080, 1440, 735, 255);
     connect(m_distanceLimit, &FormattedLineEdit::focusLost, this,
-            [this] { Settings::SaveText(QStringLiteral("Distl"), m_distanceLimit->typedText()); });
+            [this] { Settings::Save(setting::kLimit, m_distanceLimit->typedText()); });
 
     m_unitLabel = new QLabel(m_optionsBox);
     m_unitLabel->setObjectName(QStringLiteral("unitLabel"));
@@ -341,7 +341,7 @@ bool MainWindow::start()
     //    and Run Query then measures as it always did (see QueryHomePlace).
     //    The geodesics from a home off the grid are worked out from here on,
     //    while the user looks at the window.
-    m_home = Settings::GetText(QStringLiteral("QTH"), QString());
+    m_home = Settings::Get(setting::kHome);
     if (m_home.isEmpty() || !ParseHome(m_home).ok)
         askForHome();
     else
@@ -364,16 +364,16 @@ bool MainWindow::start()
 
 void MainWindow::readSettings()
 {
-    m_seasonalBonus->setChecked(Settings::GetInt(QStringLiteral("Bonus"), 1) != 0);
-    m_includeActivated->setChecked(Settings::GetInt(QStringLiteral("Worked"), 0) != 0);
+    const PlannerSettings stored = ReadPlannerSettings();
+    m_seasonalBonus->setChecked(stored.seasonalBonus);
+    m_includeActivated->setChecked(stored.includeActivated);
     m_includeOutOfBounds->setChecked(true);  // out-of-bounds summits are always included
-    m_limitCheck->setChecked(Settings::GetInt(QStringLiteral("Distf"), 0) != 0);
-    m_distanceLimit->setTypedText(
-        Settings::GetText(QStringLiteral("Distl"), QStringLiteral("100")));
-    m_degreesAction->setChecked(Settings::GetBool(QStringLiteral("BD"), true));
-    m_compass8Action->setChecked(Settings::GetBool(QStringLiteral("B8"), false));
-    m_compass16Action->setChecked(Settings::GetBool(QStringLiteral("B16"), false));
-    m_miles = Settings::GetBool(QStringLiteral("Distance"), false);
+    m_limitCheck->setChecked(stored.limitOn);
+    m_distanceLimit->setTypedText(stored.limitText);
+    m_degreesAction->setChecked(stored.bearing.degrees);
+    m_compass8Action->setChecked(stored.bearing.point8);
+    m_compass16Action->setChecked(stored.bearing.point16);
+    m_miles = stored.miles;
     m_milesAction->setChecked(m_miles);
     m_kilometresAction->setChecked(!m_miles);
     m_unitLabel->setText(m_miles ? QStringLiteral("miles.") : QStringLiteral("km."));
@@ -424,7 +424,7 @@ void MainWindow::askForHome()
     if (!answer.isEmpty()) {
         const bool changed = answer != m_home;
         m_home = answer;
-        Settings::SaveText(QStringLiteral("QTH"), m_home);
+        Settings::Save(setting::kHome, m_home);
         if (changed)
             warmUpHome();
     }
@@ -446,9 +446,9 @@ void MainWindow::chooseBearing(QAction *chosen)
 
 void MainWindow::saveBearingMode()
 {
-    Settings::SaveBool(QStringLiteral("BD"), m_degreesAction->isChecked());
-    Settings::SaveBool(QStringLiteral("B8"), m_compass8Action->isChecked());
-    Settings::SaveBool(QStringLiteral("B16"), m_compass16Action->isChecked());
+    Settings::Save(setting::kBearingDegrees, m_degreesAction->isChecked());
+    Settings::Save(setting::kBearing8, m_compass8Action->isChecked());
+    Settings::Save(setting::kBearing16, m_compass16Action->isChecked());
 }
 
 BearingMode MainWindow::bearingMode() const
@@ -465,7 +465,7 @@ void MainWindow::setUnits(bool miles)
     m_miles = miles;
     m_kilometresAction->setChecked(!miles);
     m_milesAction->setChecked(miles);
-    Settings::SaveBool(QStringLiteral("Distance"), miles);
+    Settings::Save(setting::kMiles, miles);
     m_unitLabel->setText(miles ? QStringLiteral("miles.") : QStringLiteral("Km"));
 }
 
