@@ -21,6 +21,7 @@ enum { kDone = 0, kFailed = 1, kUsage = 2 };
 struct RankSettings {
     QueryOptions query;
     BearingMode bearing;
+    QString homeText;  // parsed once the command line has had its say
     QString limitText;
 };
 
@@ -28,7 +29,7 @@ RankSettings StoredSettings()
 {
     const PlannerSettings stored = ReadPlannerSettings();
     RankSettings s;
-    s.query.homeNgr = stored.homeText;
+    s.homeText = stored.homeText;
     s.query.miles = stored.miles;
     s.query.activationDate = QDate::currentDate();
     s.query.includeOutOfBounds = true;
@@ -101,7 +102,7 @@ int ReadListOptions(const QCommandLineParser &parser, const RankOptions &o, Rank
 {
     QueryOptions &options = s.query;
     if (parser.isSet(o.home))
-        options.homeNgr = parser.value(o.home);
+        s.homeText = parser.value(o.home);
     if (parser.isSet(o.date)) {
         const QDate day = ParseDmyDate(parser.value(o.date));
         if (!day.isValid())
@@ -190,14 +191,13 @@ int CheckHome(RankRequest &request, QTextStream &err)
 {
     if (request.near)
         return kDone;
-    QueryOptions &options = request.settings.query;
-    if (options.homeNgr.trimmed().isEmpty())
+    const QString &text = request.settings.homeText;
+    if (text.trimmed().isEmpty())
         return Fail(err, QStringLiteral("no home: give --home QTH or set the QTH in the planner"));
-    const HomeParse parsed = ParseHome(options.homeNgr);
+    const HomeParse parsed = ParseHome(text);
     if (!parsed.ok)
-        return Fail(err, QStringLiteral("the home '%1' is refused: %2")
-                             .arg(options.homeNgr, parsed.error));
-    options.homeNgr = parsed.home.text;
+        return Fail(err, QStringLiteral("the home '%1' is refused: %2").arg(text, parsed.error));
+    request.settings.query.home = parsed.home;
     return kDone;
 }
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/geo/geo.h"
+#include "core/lists/queryoptions.h"
 #include "core/measure/summitmeasurer.h"
-#include "core/store/summitscan.h"
 
 #include <QString>
 
@@ -47,7 +47,7 @@ using NeighbourRowSink = std::function<void(const Utf8Row &)>;
 using MeasuredNeighbourSink = std::function<void(const Utf8Row &, const MeasuredSummit &)>;
 
 // Reads the association, the region and the summit named by the codes, then
-// every summit that passes the options (QueryOptions::homeNgr is not used),
+// every summit that passes the options (QueryOptions::home is not used),
 // leaving out the summits at the chosen summit's place: for a chosen summit
 // with an 8-character grid reference, each one whose LOCATION text equals
 // its; otherwise each one at its very latitude and longitude.

@@ -18,7 +18,7 @@ QueryResult RunQueryInto(Database &db, const QueryOptions &options, const Progre
 {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-    SummitMeasurer measurer(QueryHomePlace(options.homeNgr), options.miles,
+    SummitMeasurer measurer(QueryHomePlace(options.home), options.miles,
                             SummitMeasurer::Memo::Kept, bearings);
     measurer.prefetchFrom(db, options.warmup);
     MeasuredSummit measured;

@@ -1,5 +1,7 @@
 #include "core/lists/settings.h"
 
+#include "core/geo/geo.h"
+
 #include <QSettings>
 
 #include <memory>
@@ -104,6 +106,18 @@ PlannerSettings ReadPlannerSettings()
     s.bearing.point16 = Settings::Get(setting::kBearing16);
     s.miles = Settings::Get(setting::kMiles);
     return s;
+}
+
+HomeParse HomeFromSetting(const QString &qth)
+{
+    HomeParse parsed = ParseHome(qth);
+    if (!parsed.ok) {
+        HomeLocation &home = parsed.home;
+        home.form = HomeForm::GridReference;
+        home.text = qth;
+        NgrToKm(qth, home.gridNorthing, home.gridEasting);
+    }
+    return parsed;
 }
 
 } // namespace velk

@@ -3,7 +3,6 @@
 #include "core/geo/geo.h"
 #include "ui/map/listmaplink.h"
 #include "ui/map/mapwindow.h"
-#include "ui/planner/mainwindow.h"
 #include "ui/widgets/columnwidths.h"
 #include "ui/widgets/elidedlabel.h"
 #include "ui/widgets/listgrid.h"
@@ -14,6 +13,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -62,7 +62,8 @@ const std::vector<NeighboursWindow::LabelPlace> &NeighboursWindow::labelPlaces()
     return places;
 }
 
-NeighboursWindow::NeighboursWindow(MainWindow *owner) : QDialog(owner), m_owner(owner)
+NeighboursWindow::NeighboursWindow(NeighboursContext *context)
+    : QDialog(context ? context->ownerWindow() : nullptr), m_context(context)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -95,17 +96,18 @@ NeighboursWindow::NeighboursWindow(MainWindow *owner) : QDialog(owner), m_owner(
     connect(m_neighboursGrid, &ListGrid::mouseReleased, this,
             &NeighboursWindow::rememberMouseButton);
 
-    // The status bar hidden while the list is copied is the main window's,
-    // as this window has none.
-    m_progress = new ProgressDisplay(m_client, owner ? owner->statusBar() : nullptr);
+    // The status bar hidden while the list is copied is the owner's, as
+    // this window has none.
+    m_progress =
+        new ProgressDisplay(m_client, context ? context->ownerWindow()->statusBar() : nullptr);
     m_progress->setObjectName(QStringLiteral("progress"));
     PlaceInTwips(m_progress, 120, 2880, 6615, 255);
 
     m_listMap = new ListMap(this, m_neighboursGrid, 0);
     m_listMap->frame = [this] { return mapFrame(); };
-    m_listMap->activated = [owner](const QString &reference) {
-        if (owner)
-            owner->showNeighboursOf(reference);
+    m_listMap->activated = [context](const QString &reference) {
+        if (context)
+            context->showNeighboursOf(reference);
     };
 
     // Design size 7785 x 3210 twips, frame included; the frame is not known
@@ -172,7 +174,7 @@ void NeighboursWindow::setResult(const NeighboursResult &result, bool miles)
 void NeighboursWindow::loadList()
 {
     // An empty list still exports and maps with its columns.
-    m_listHeader = NeighboursListHeader(m_owner && m_owner->miles());
+    m_listHeader = NeighboursListHeader(m_context && m_context->miles());
     m_neighboursGrid->setTitleRow(m_listHeader.captions());
     m_chosenReference.clear();
     m_loaded = true;

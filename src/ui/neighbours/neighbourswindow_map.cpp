@@ -4,7 +4,7 @@
 #include "core/store/summitpositions.h"
 #include "ui/map/listmaplink.h"
 #include "ui/neighbours/neighbourswindow.h"
-#include "ui/planner/mainwindow.h"
+#include "ui/widgets/longoperation.h"
 
 namespace velk {
 
@@ -17,10 +17,10 @@ ListMapFrame NeighboursWindow::mapFrame() const
     frame.title = m_chosenReference;
     frame.miles = m_listHeader.miles;
     frame.chosenReference = m_chosenReference;
-    if (!m_owner)
+    if (!m_context)
         return frame;
-    frame.home = ParseHome(m_owner->home()).home;
-    if (Database *db = m_owner->database()) {
+    frame.home = m_context->home();
+    if (Database *db = m_context->database()) {
         try {
             frame.chosenPosition = SummitPositions(*db, {m_chosenReference})[0];
         } catch (const DbError &) {
@@ -34,17 +34,17 @@ MapWindow *NeighboursWindow::mapWindow() const { return m_listMap->mapWindow(); 
 
 void NeighboursWindow::showMap()
 {
-    if (m_listMap->raise() || !m_owner)
+    if (m_listMap->raise() || !m_context)
         return;
-    LongOperation running(m_owner->longOperations());
+    LongOperation running(m_context->longOperations());
     if (running.held())
-        m_listMap->open(m_listHeader, m_owner->database());
+        m_listMap->open(m_listHeader, m_context->database());
 }
 
 void NeighboursWindow::refreshMap()
 {
-    if (m_owner)
-        m_listMap->refresh(m_listHeader, m_owner->database());
+    if (m_context)
+        m_listMap->refresh(m_listHeader, m_context->database());
 }
 
 } // namespace velk

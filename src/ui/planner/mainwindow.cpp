@@ -1,12 +1,10 @@
 #include "ui/planner/mainwindow.h"
 
-#include "core/geo/home.h"
 #include "core/lists/ranking.h"
 #include "core/lists/settings.h"
 #include "core/measure/geodesicwarmup.h"
 #include "core/measure/summitmeasurer.h"
 #include "core/store/counts.h"
-#include "core/store/summitscan.h"
 #include "ui/planner/databasefile.h"
 #include "ui/planner/homedialog.h"
 #include "ui/widgets/columnwidths.h"
@@ -336,16 +334,7 @@ bool MainWindow::start()
 
     // 5. The home location, asked for before the window shows when
     //    none is stored.
-    //    A stored text that is no home in any form (edited by hand, or
-    //    damaged) is shown in the dialog to be put right; Cancel keeps it,
-    //    and Run Query then measures as it always did (see QueryHomePlace).
-    //    The geodesics from a home off the grid are worked out from here on,
-    //    while the user looks at the window.
-    m_home = Settings::Get(setting::kHome);
-    if (m_home.isEmpty() || !ParseHome(m_home).ok)
-        askForHome();
-    else
-        warmUpHome();
+    readHome();
 
     // 6.-10. Options, limit, bearing mode and units as stored.
     readSettings();
@@ -360,6 +349,21 @@ bool MainWindow::start()
     // 13. The grid's title row.
     setGridTitles();
     return true;
+}
+
+// A stored text that is no home in any form (edited by hand, or damaged) is
+// shown in the dialog to be put right; Cancel keeps it, and Run Query then
+// measures as it always did (see HomeFromSetting). The geodesics from a home
+// off the grid are worked out from here on, while the user looks at the
+// window.
+void MainWindow::readHome()
+{
+    const HomeParse stored = HomeFromSetting(Settings::Get(setting::kHome));
+    m_home = stored.home;
+    if (!stored.ok)
+        askForHome();
+    else
+        warmUpHome();
 }
 
 void MainWindow::readSettings()
@@ -420,11 +424,10 @@ void MainWindow::askForHome()
     m_homeDialog->setHome(m_home);
     m_homeDialog->exec();
     QApplication::processEvents();
-    const QString answer = m_homeDialog->home();
-    if (!answer.isEmpty()) {
-        const bool changed = answer != m_home;
-        m_home = answer;
-        Settings::Save(setting::kHome, m_home);
+    if (const std::optional<HomeLocation> &chosen = m_homeDialog->home()) {
+        const bool changed = chosen->text != m_home.text;
+        m_home = *chosen;
+        Settings::Save(setting::kHome, m_home.text);
         if (changed)
             warmUpHome();
     }

@@ -1,13 +1,16 @@
 // The planner's main window: query controls at the top, the results grid in
 // the middle, the table counts in the status bar. It owns the state every
-// other window reads: the home grid reference, the activation date, the
-// units, the query options and the open database.
+// other window reads: the home (parsed once, from the settings or the QTH
+// dialog), the activation date, the units, the query options and the open
+// database.
 #pragma once
 
 #include "core/export/listexport.h"
 #include "core/geo/geo.h"
+#include "core/geo/home.h"
 #include "core/store/database.h"
 #include "ui/map/listmaplink.h"
+#include "ui/neighbours/neighbourswindow.h"
 #include "ui/widgets/longoperation.h"
 
 #include <QDateTime>
@@ -32,7 +35,6 @@ class ListGrid;
 class FormattedLineEdit;
 class ProgressDisplay;
 class HomeDialog;
-class NeighboursWindow;
 class MapWindow;
 class MainWindow;
 class GeodesicWarmup;
@@ -50,7 +52,7 @@ ImportProgramEnd SetImportProgramEnd(ImportProgramEnd handler);
 // The exit status the planner ends with after that message.
 constexpr int kImportReferenceExitCode = 1;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public NeighboursContext {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -67,12 +69,14 @@ public:
     // the message has been shown then and the window must not be shown.
     bool start();
 
-    // What the other windows read: the home location as typed (a grid
-    // reference, a locator, or a latitude and longitude), the distance unit,
-    // the open database (null when none is open) and the activation date.
-    const QString &home() const { return m_home; }
-    bool miles() const { return m_miles; }
-    Database *database() const { return m_database.get(); }
+    // What the other windows read: the home location, the distance unit, the
+    // open database (null when none is open) and the activation date. The
+    // home is the one stored or last chosen in the QTH dialog; a stored text
+    // that is no home (see HomeFromSetting) is held as the grid home Run
+    // Query measures such a text from, until the user puts it right.
+    const HomeLocation &home() const override { return m_home; }
+    bool miles() const override { return m_miles; }
+    Database *database() const override { return m_database.get(); }
     QDate activationDate() const { return m_activationDate.date(); }
     // The date the next activation is recorded on, in the date box as well.
     void setActivationDate(const QDate &date);
@@ -82,7 +86,7 @@ public:
 
     // A list build, copy or print holds a LongOperation on this flag for its
     // whole run, here or in the neighbours window.
-    LongOperationFlag &longOperations() { return m_longOperations; }
+    LongOperationFlag &longOperations() override { return m_longOperations; }
     bool longOperationRunning() const { return m_longOperations.running(); }
 
     // --- what the button and the menus do ---
@@ -93,7 +97,7 @@ public:
     bool listNeighbours();
     // The neighbours window for the summit `reference`, filled and shown;
     // when it is open already, it shows that summit's neighbours instead.
-    void showNeighboursOf(const QString &reference);
+    void showNeighboursOf(const QString &reference) override;
     void showNeighbours();  // Tools > Neighbours: the window as it stands
     // File > Import (mainwindow_import.cpp).
     void importSummits();
@@ -126,6 +130,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QMainWindow *ownerWindow() override { return this; }
+
     void buildControls();
     void buildOptionsBox(QWidget *central);
     void buildStatusBar();
@@ -134,6 +140,8 @@ private:
     void buildToolsMenu(QMenuBar *bar);
     void nameMenuEntries();
     void readSettings();
+    // The stored home, and the QTH dialog when it is no home.
+    void readHome();
     void setGridTitles();
 
     void openDatabase();  // throws DbError
@@ -180,7 +188,7 @@ private:
 
     // --- state ---
     QString m_databaseFile = kDatabaseFileName;
-    QString m_home;
+    HomeLocation m_home;
     std::unique_ptr<Database> m_database;
     // Geodesics from m_home on m_database worked out ahead of the first Run
     // Query; dropped when either changes, before the window's own writes,

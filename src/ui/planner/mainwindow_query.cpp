@@ -2,7 +2,6 @@
 // box and the neighbours window.
 #include "ui/planner/mainwindow.h"
 
-#include "core/geo/home.h"
 #include "core/lists/neighbours.h"
 #include "core/lists/ranking.h"
 #include "core/lists/runquery.h"
@@ -97,7 +96,7 @@ void SortBelowTitle(ListGrid *grid, const ListOrder &listOrder)
 // nothing can be compared with it.
 bool MainWindow::readQueryOptions(QueryOptions &options)
 {
-    options.homeNgr = m_home;
+    options.home = m_home;
     options.miles = m_miles;
     options.activationDate = m_activationDate.date();
     options.includeOutOfBounds = m_includeOutOfBounds->isChecked();
@@ -200,7 +199,7 @@ void MainWindow::runQuery()
     m_queryHeader.title = m_queryChoice->currentText();
     m_queryFrame = ListMapFrame{};
     m_queryFrame.title = m_queryChoice->currentText();
-    m_queryFrame.home = ParseHome(options.homeNgr).home;
+    m_queryFrame.home = options.home;
     m_queryFrame.miles = options.miles;
     if (options.limitOn)
         m_queryFrame.limitKm = options.miles ? options.limit * kKmPerMile : options.limit;

@@ -96,7 +96,7 @@ protected:
     std::vector<Listed> Run(GeodesicWarmup *warmup)
     {
         QueryOptions options;
-        options.homeNgr = kHome;
+        options.home = ParseHome(kHome).home;
         options.activationDate = QDate(2023, 6, 10);
         options.includeActivated = true;
         options.warmup = warmup;
@@ -147,7 +147,8 @@ TEST_F(WarmupTest, ARunGivenAWarmUpListsWhatAColdRunLists)
         SCOPED_TRACE(c.what);
         ForgetTheMemo();
         const auto warmup =
-            GeodesicWarmup::Start(c.otherFile ? *other : *form->database(), QueryHomePlace(c.home));
+            GeodesicWarmup::Start(c.otherFile ? *other : *form->database(),
+                                  QueryHomePlace(ParseHome(c.home).home));
         ASSERT_NE(warmup, nullptr);
         if (c.waitForIt)
             WaitUntilFinished(*warmup);
@@ -178,7 +179,8 @@ TEST_F(WarmupTest, RowsChangedAfterTheWarmUpAreMeasuredAfresh)
         QFile::remove(QStringLiteral("velk.mdb"));
         Load(WorldSummits(3000));
         ForgetTheMemo();
-        const auto warmup = GeodesicWarmup::Start(*form->database(), QueryHomePlace(kHome));
+        const auto warmup =
+            GeodesicWarmup::Start(*form->database(), QueryHomePlace(ParseHome(kHome).home));
         ASSERT_NE(warmup, nullptr);
         WaitUntilFinished(*warmup);
         Database::OpenDatabase(QStringLiteral("velk.mdb"))->Execute(c.sql);
@@ -221,7 +223,7 @@ TEST_F(WarmupTest, TheWindowDropsItsWarmUpWhenTheHomeChangesOrItCloses)
                                    Qt::LeftButton);
              });
              window.askForHome();
-             EXPECT_EQ(window.home(), QStringLiteral("SK100400"));
+             EXPECT_EQ(window.home().text, QStringLiteral("SK100400"));
          }},
         {"the window closed", [](MainWindow &window) { window.close(); }},
     };
