@@ -48,70 +48,44 @@ OkAnswer TypeAndPressOk(const char *typed)
 
 } // namespace
 
-TEST(QthDialogTest, AcceptsTheThreeFormsInTheirNormalForms)
+TEST(QthDialogTest, OkHandsBackTheHomeInItsNormalFormOrSaysWhyNot)
 {
+    // One text of each form, and refusals in the grid reference's words
+    // (ParseHome's own tests go through every form and message).
     struct Case {
         const char *typed;
+        const char *message;  // empty: accepted
         HomeForm form;
         const char *normal;
     };
     const Case cases[] = {
-        {"sk 123 456", HomeForm::GridReference, "SK123456"},
-        {"  TQ300800 ", HomeForm::GridReference, "TQ300800"},
-        {"io81ed", HomeForm::Locator, "IO81ed"},
-        {" JN18EU ", HomeForm::Locator, "JN18eu"},
-        {"io81", HomeForm::Locator, "IO81"},
-        {"jn18eu45ab", HomeForm::Locator, "JN18eu45ab"},
-        {"51.4778, -0.0015", HomeForm::LatLon, "51.4778, -0.0015"},
-        {"51.4778 -0.0015", HomeForm::LatLon, "51.4778, -0.0015"},
-        {"-33.9,18.4", HomeForm::LatLon, "-33.9, 18.4"},
+        {"sk 123 456", "", HomeForm::GridReference, "SK123456"},
+        {" JN18EU ", "", HomeForm::Locator, "JN18eu"},
+        {"51.4778 -0.0015", "", HomeForm::LatLon, "51.4778, -0.0015"},
+        {"", "NGR must be 8 characters", {}, ""},
+        {"SK12I456", "NGR cannot contain the letter 'I'", {}, ""},
+        {"1K123456", "First 2 characters of NGR must be alphabetic", {}, ""},
+        {"SK12.456", "Last 6 characters of NGR must be numeric", {}, ""},
     };
     for (const Case &c : cases) {
         const OkAnswer answer = TypeAndPressOk(c.typed);
+        if (*c.message) {
+            EXPECT_EQ(answer.messages, QStringList{c.message}) << c.typed;
+            EXPECT_FALSE(answer.home) << c.typed;
+            continue;
+        }
         EXPECT_TRUE(answer.messages.isEmpty())
             << c.typed << ": " << answer.messages.join(' ').toStdString();
         ASSERT_TRUE(answer.home) << c.typed;
         EXPECT_EQ(answer.home->form, c.form) << c.typed;
         EXPECT_EQ(answer.home->text, c.normal) << c.typed;
     }
-    // A grid reference's place is the corner of its square, km east and
-    // north of the grid's origin.
+    // A grid reference comes back with its place: the corner of its
+    // square, km east and north of the grid's origin.
     const OkAnswer grid = TypeAndPressOk("SK123456");
     ASSERT_TRUE(grid.home);
     EXPECT_DOUBLE_EQ(grid.home->gridEasting, 412.3);
     EXPECT_DOUBLE_EQ(grid.home->gridNorthing, 345.6);
-}
-
-TEST(QthDialogTest, RefusesWhatIsNoHomeWithTheChecksInOrder)
-{
-    // Texts that look like grid references get the grid reference's four
-    // checks in their order, word for word.
-    struct Case {
-        const char *typed;
-        const char *message;
-    };
-    const Case cases[] = {
-        {"", "NGR must be 8 characters"},
-        {"SK1234567", "NGR must be 8 characters"},
-        {"SI123456", "NGR cannot contain the letter 'I'"},
-        {"SK12I456", "NGR cannot contain the letter 'I'"},
-        {"1K123456", "First 2 characters of NGR must be alphabetic"},
-        {"S1234567", "First 2 characters of NGR must be alphabetic"},
-        {"SK12345A", "Last 6 characters of NGR must be numeric"},
-        {"SK12.456", "Last 6 characters of NGR must be numeric"},
-    };
-    for (const Case &c : cases) {
-        const OkAnswer answer = TypeAndPressOk(c.typed);
-        EXPECT_EQ(answer.messages, QStringList{c.message}) << c.typed;
-        EXPECT_FALSE(answer.home) << c.typed;
-    }
-    // Near misses of the other two forms are refused with a message of
-    // their own.
-    for (const char *typed : {"91, 0", "51.4778", "IO81e", "ZZ99aa"}) {
-        const OkAnswer answer = TypeAndPressOk(typed);
-        EXPECT_EQ(answer.messages.size(), 1) << typed;
-        EXPECT_FALSE(answer.home) << typed;
-    }
 }
 
 TEST(QthDialogTest, RefusedTextStaysAsTypedAndTheDialogStaysOpen)
