@@ -70,7 +70,7 @@ struct ListsSetup {
     velk::QueryOptions options() const
     {
         velk::QueryOptions o;
-        o.homeNgr = QStringLiteral("SK123456");
+        o.home = velk::ParseHome(QStringLiteral("SK123456")).home;
         o.activationDate = QDate(info.activationYear, 1, 15);
         return o;
     }

@@ -350,7 +350,7 @@ std::string Compare(const velk::ListGrid &grid, const std::vector<Ranked> &sqlit
 void SqliteAlone(benchmark::State &state)
 {
     Planner &p = Planner::get();
-    SqliteRanking ranking(p.dir.filePath("velk.mdb"), p.form->home(), p.activation, true);
+    SqliteRanking ranking(p.dir.filePath("velk.mdb"), p.form->home().text, p.activation, true);
 
     // Once: the list agrees with Run Query's.
     p.form->runQuery();

@@ -20,8 +20,6 @@ namespace velk {
 
 namespace {
 
-const QString kDatabaseFile = QStringLiteral("velk.mdb");
-
 // Names from the names file, else asked on the terminal; the progress line
 // gives way to each question.
 class TerminalQuestions : public NameQuestions {
@@ -195,7 +193,7 @@ int ReportImport(const VelkdataImportResult &result, ImportCommandIo &io)
         " saved yet.");
     switch (result.outcome) {
     case VelkdataOutcome::Completed:
-        io.out << VelkdataImportSummary(result, kVelkdataFileName, kDatabaseFile) << Qt::endl;
+        io.out << VelkdataImportSummary(result, kVelkdataFileName, kDatabaseFileName) << Qt::endl;
         return 0;
     case VelkdataOutcome::EndProgram:
         // The message of a reference failure is the planner's, as it stands.
@@ -222,8 +220,8 @@ int RunImportCommand(const QStringList &args, ImportCommandIo &io)
     if (const int status = ReadImportArguments(args, namesFile, options, io.err); status != 0)
         return status;
 
-    if (!QFileInfo::exists(kDatabaseFile)) {
-        io.err << "velkdb: Cannot find '" << kDatabaseFile << "' in "
+    if (!QFileInfo::exists(kDatabaseFileName)) {
+        io.err << "velkdb: Cannot find '" << kDatabaseFileName << "' in "
                << QDir::toNativeSeparators(QDir::currentPath()) << "; nothing was imported"
                << Qt::endl;
         return 1;
@@ -241,7 +239,7 @@ int RunImportCommand(const QStringList &args, ImportCommandIo &io)
 
     std::unique_ptr<Database> db;
     try {
-        db = Database::OpenDatabase(kDatabaseFile);
+        db = Database::OpenDatabase(kDatabaseFileName);
     } catch (const DbError &e) {
         io.err << "velkdb: " << e.message() << "\nNothing was imported." << Qt::endl;
         return 1;

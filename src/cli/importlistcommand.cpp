@@ -11,7 +11,6 @@ namespace velk {
 
 namespace {
 
-const QString kDatabaseFile = QStringLiteral("velk.mdb");
 
 } // namespace
 
@@ -27,15 +26,15 @@ int RunImportListCommand(const QStringList &args, QTextStream &out, QTextStream 
         err << "velkdb: import-list: unknown option '" << list << "'" << Qt::endl;
         return 2;
     }
-    if (!QFileInfo::exists(kDatabaseFile)) {
-        err << "velkdb: Cannot find '" << kDatabaseFile << "' in "
+    if (!QFileInfo::exists(kDatabaseFileName)) {
+        err << "velkdb: Cannot find '" << kDatabaseFileName << "' in "
             << QDir::toNativeSeparators(QDir::currentPath()) << "; nothing was imported"
             << Qt::endl;
         return 1;
     }
     std::unique_ptr<Database> db;
     try {
-        db = Database::OpenDatabase(kDatabaseFile);
+        db = Database::OpenDatabase(kDatabaseFileName);
     } catch (const DbError &e) {
         err << "velkdb: " << e.message() << "\nNothing was imported." << Qt::endl;
         return 1;

@@ -17,27 +17,27 @@ namespace {
 enum { kDone = 0, kFailed = 1, kUsage = 2 };
 
 // The options as the main window would start with them, from the stored
-// settings: the same keys and defaults as the planner's start-up.
+// settings.
 struct RankSettings {
     QueryOptions query;
     BearingMode bearing;
+    QString homeText;  // parsed once the command line has had its say
     QString limitText;
 };
 
 RankSettings StoredSettings()
 {
+    const PlannerSettings stored = ReadPlannerSettings();
     RankSettings s;
-    s.query.homeNgr = Settings::GetText(QStringLiteral("QTH"), QString());
-    s.query.miles = Settings::GetBool(QStringLiteral("Distance"), false);
+    s.homeText = stored.homeText;
+    s.query.miles = stored.miles;
     s.query.activationDate = QDate::currentDate();
     s.query.includeOutOfBounds = true;
-    s.query.includeActivated = Settings::GetInt(QStringLiteral("Worked"), 0) != 0;
-    s.query.bonusOn = Settings::GetInt(QStringLiteral("Bonus"), 1) != 0;
-    s.query.limitOn = Settings::GetInt(QStringLiteral("Distf"), 0) != 0;
-    s.limitText = Settings::GetText(QStringLiteral("Distl"), QStringLiteral("100"));
-    s.bearing.degrees = Settings::GetBool(QStringLiteral("BD"), true);
-    s.bearing.point8 = Settings::GetBool(QStringLiteral("B8"), false);
-    s.bearing.point16 = Settings::GetBool(QStringLiteral("B16"), false);
+    s.query.includeActivated = stored.includeActivated;
+    s.query.bonusOn = stored.seasonalBonus;
+    s.query.limitOn = stored.limitOn;
+    s.limitText = stored.limitText;
+    s.bearing = stored.bearing;
     return s;
 }
 
@@ -102,7 +102,7 @@ int ReadListOptions(const QCommandLineParser &parser, const RankOptions &o, Rank
 {
     QueryOptions &options = s.query;
     if (parser.isSet(o.home))
-        options.homeNgr = parser.value(o.home);
+        s.homeText = parser.value(o.home);
     if (parser.isSet(o.date)) {
         const QDate day = ParseDmyDate(parser.value(o.date));
         if (!day.isValid())
@@ -191,14 +191,13 @@ int CheckHome(RankRequest &request, QTextStream &err)
 {
     if (request.near)
         return kDone;
-    QueryOptions &options = request.settings.query;
-    if (options.homeNgr.trimmed().isEmpty())
+    const QString &text = request.settings.homeText;
+    if (text.trimmed().isEmpty())
         return Fail(err, QStringLiteral("no home: give --home QTH or set the QTH in the planner"));
-    const HomeParse parsed = ParseHome(options.homeNgr);
+    const HomeParse parsed = ParseHome(text);
     if (!parsed.ok)
-        return Fail(err, QStringLiteral("the home '%1' is refused: %2")
-                             .arg(options.homeNgr, parsed.error));
-    options.homeNgr = parsed.home.text;
+        return Fail(err, QStringLiteral("the home '%1' is refused: %2").arg(text, parsed.error));
+    request.settings.query.home = parsed.home;
     return kDone;
 }
 
@@ -207,7 +206,7 @@ int CheckHome(RankRequest &request, QTextStream &err)
 int MakeList(const RankRequest &request, RankedList &list, QTextStream &err)
 {
     try {
-        auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
+        auto db = Database::OpenDatabase(kDatabaseFileName);
         if (request.near) {
             list = RankNeighbours(*db, request.codes, request.settings.query,
                                   request.settings.bearing);

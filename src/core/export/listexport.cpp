@@ -18,11 +18,6 @@ namespace velk {
 
 namespace {
 
-QString DistanceCaption(bool miles)
-{
-    return miles ? QStringLiteral("Distance (Miles)") : QStringLiteral("Distance (km)");
-}
-
 // Degrees with 7 decimals and "." whatever the locale; never "-0.0000000".
 QString DegreesText(double degrees)
 {
@@ -49,6 +44,20 @@ std::optional<listwriters::Coordinates> listwriters::CoordinatesOf(const ListedS
 }
 
 // ---------------------------------------------------------------------------
+
+QString DistanceCaption(bool miles)
+{
+    return miles ? QStringLiteral("Distance (Miles)") : QStringLiteral("Distance (km)");
+}
+
+QStringList ListHeader::captions() const
+{
+    QStringList out;
+    out.reserve(qsizetype(columns.size()));
+    for (const ListColumn &column : columns)
+        out << column.caption;
+    return out;
+}
 
 ListHeader RunQueryListHeader(bool miles)
 {

@@ -47,7 +47,14 @@ struct ListHeader {
     QString title;
     std::vector<ListColumn> columns;
     bool miles = false;  // the distance texts are in miles, else km
+
+    // The column captions, left to right: the grid's title row.
+    QStringList captions() const;
 };
+
+// The title of the distance column in the unit shown: "Distance (Miles)" or
+// "Distance (km)".
+QString DistanceCaption(bool miles);
 
 // Run Query's grid: Position, Reference, Name, Distance (km) or Distance
 // (Miles), Points, Points/Distance.

@@ -87,7 +87,7 @@ void ReadSummit(Database &db, const NeighbourCodes &codes, const QueryOptions &o
     const std::optional<double> alt = NumberOf(st.value(4));
     if (points) {
         const bool bonus = SeasonalBonusApplies(options.bonusOn, alt, rule, options.activationDate);
-        result.points = PlainNumberText(bonus ? *points + 3 : *points);
+        result.points = PlainNumberText(bonus ? *points + kSeasonalBonusPoints : *points);
     }
 }
 
@@ -146,7 +146,8 @@ NeighboursResult ComputeNeighboursInto(Database &db, const NeighbourCodes &codes
         row[0] = s.reference;
         row[1] = s.name;
         row[2] = s.alt ? PlainNumberUtf8(*s.alt, altText, altSpare) : std::string_view();
-        row[3] = PlainNumberUtf8(s.bonus ? s.points + 3 : s.points, pointsText, pointsSpare);
+        row[3] = PlainNumberUtf8(s.bonus ? s.points + kSeasonalBonusPoints : s.points, pointsText,
+                                 pointsSpare);
         row[4] = std::string_view(distanceText, FormatFixedTo(distanceText, distance, 3, point));
         row[5] = std::string_view(bearingText,
                                   FormatBearingTo(bearingText, bearingDegrees, bearing, point));

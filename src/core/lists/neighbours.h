@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/geo/geo.h"
+#include "core/lists/queryoptions.h"
 #include "core/measure/summitmeasurer.h"
-#include "core/store/summitscan.h"
 
 #include <QString>
 
@@ -31,7 +31,7 @@ struct NeighboursResult {
     // The chosen summit's grid reference; for a summit with no grid
     // reference but a position, its latitude and longitude (FormatLatLon).
     QString location;
-    QString points;           // its points, + 3 with the seasonal bonus
+    QString points;           // its points, with the seasonal bonus
     QString caption;          // "Local to " + summitText
     bool found = false;       // the chosen summit's row was there
     int notMeasured = 0;      // neighbours left out for want of a place or points
@@ -47,7 +47,7 @@ using NeighbourRowSink = std::function<void(const Utf8Row &)>;
 using MeasuredNeighbourSink = std::function<void(const Utf8Row &, const MeasuredSummit &)>;
 
 // Reads the association, the region and the summit named by the codes, then
-// every summit that passes the options (QueryOptions::homeNgr is not used),
+// every summit that passes the options (QueryOptions::home is not used),
 // leaving out the summits at the chosen summit's place: for a chosen summit
 // with an 8-character grid reference, each one whose LOCATION text equals
 // its; otherwise each one at its very latitude and longitude.

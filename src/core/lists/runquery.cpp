@@ -18,7 +18,7 @@ QueryResult RunQueryInto(Database &db, const QueryOptions &options, Progress &pr
 {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-    SummitMeasurer measurer(QueryHomePlace(options.homeNgr), options.miles,
+    SummitMeasurer measurer(QueryHomePlace(options.home), options.miles,
                             SummitMeasurer::Memo::Kept, bearings);
     measurer.prefetchFrom(db, options.warmup);
     MeasuredSummit measured;
@@ -44,7 +44,8 @@ QueryResult RunQueryInto(Database &db, const QueryOptions &options, Progress &pr
         if (options.limitOn && options.limit < distance)
             return;
         // Whole points, halves to the even neighbour.
-        const double points = std::nearbyint(s.bonus ? s.points + 3 : s.points);
+        const double points =
+            std::nearbyint(s.bonus ? s.points + kSeasonalBonusPoints : s.points);
         double ratio;
         if (distance > 0)
             ratio = points / distance;

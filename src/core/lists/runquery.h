@@ -6,8 +6,8 @@
 // sorts them).
 #pragma once
 
+#include "core/lists/queryoptions.h"
 #include "core/measure/summitmeasurer.h"
-#include "core/store/summitscan.h"
 
 #include <functional>
 

@@ -1,5 +1,7 @@
 #include "core/lists/settings.h"
 
+#include "core/geo/geo.h"
+
 #include <QSettings>
 
 #include <memory>
@@ -59,6 +61,63 @@ void Settings::SaveInt(const QString &name, int value) { SaveText(name, QString:
 void Settings::SaveBool(const QString &name, bool value)
 {
     SaveText(name, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+QString Settings::Get(const TextSetting &setting)
+{
+    return GetText(QString::fromLatin1(setting.key), QString::fromLatin1(setting.defaultValue));
+}
+
+bool Settings::Get(const FlagSetting &setting)
+{
+    return GetInt(QString::fromLatin1(setting.key), setting.defaultValue ? 1 : 0) != 0;
+}
+
+bool Settings::Get(const BoolSetting &setting)
+{
+    return GetBool(QString::fromLatin1(setting.key), setting.defaultValue);
+}
+
+void Settings::Save(const TextSetting &setting, const QString &value)
+{
+    SaveText(QString::fromLatin1(setting.key), value);
+}
+
+void Settings::Save(const FlagSetting &setting, bool value)
+{
+    SaveInt(QString::fromLatin1(setting.key), value ? 1 : 0);
+}
+
+void Settings::Save(const BoolSetting &setting, bool value)
+{
+    SaveBool(QString::fromLatin1(setting.key), value);
+}
+
+PlannerSettings ReadPlannerSettings()
+{
+    PlannerSettings s;
+    s.homeText = Settings::Get(setting::kHome);
+    s.seasonalBonus = Settings::Get(setting::kSeasonalBonus);
+    s.includeActivated = Settings::Get(setting::kIncludeActivated);
+    s.limitOn = Settings::Get(setting::kLimitOn);
+    s.limitText = Settings::Get(setting::kLimit);
+    s.bearing.degrees = Settings::Get(setting::kBearingDegrees);
+    s.bearing.point8 = Settings::Get(setting::kBearing8);
+    s.bearing.point16 = Settings::Get(setting::kBearing16);
+    s.miles = Settings::Get(setting::kMiles);
+    return s;
+}
+
+HomeParse HomeFromSetting(const QString &qth)
+{
+    HomeParse parsed = ParseHome(qth);
+    if (!parsed.ok) {
+        HomeLocation &home = parsed.home;
+        home.form = HomeForm::GridReference;
+        home.text = qth;
+        NgrToKm(qth, home.gridNorthing, home.gridEasting);
+    }
+    return parsed;
 }
 
 } // namespace velk

@@ -2,11 +2,46 @@
 // location (on Linux ~/.config/VELK_Planner/VELK_Planner.ini), section
 // [Config]. Every value is stored as text and written the moment it changes.
 // A stored value that cannot be read gives the caller's default.
+//
+// The planner's own settings are named here once, each with its key and
+// default, for the main window and `velkdb rank` alike.
 #pragma once
+
+#include "core/geo/geo.h"
+#include "core/geo/home.h"
 
 #include <QString>
 
 namespace velk {
+
+// A setting stored as text.
+struct TextSetting {
+    const char *key;
+    const char *defaultValue;
+};
+// A yes or no stored as a number: "1" or "0" written; a whole number read,
+// 0 being no.
+struct FlagSetting {
+    const char *key;
+    bool defaultValue;
+};
+// A yes or no stored as "True" or "False".
+struct BoolSetting {
+    const char *key;
+    bool defaultValue;
+};
+
+namespace setting {
+inline constexpr TextSetting kHome{"QTH", ""};  // the home, as the QTH dialog writes it
+inline constexpr FlagSetting kSeasonalBonus{"Bonus", true};
+inline constexpr FlagSetting kIncludeActivated{"Worked", false};
+inline constexpr FlagSetting kLimitOn{"Distf", false};
+inline constexpr TextSetting kLimit{"Distl", "100"};  // the distance limit as typed
+inline constexpr BoolSetting kBearingDegrees{"BD", true};
+inline constexpr BoolSetting kBearing8{"B8", false};
+inline constexpr BoolSetting kBearing16{"B16", false};
+inline constexpr BoolSetting kMiles{"Distance", false};
+} // namespace setting
 
 class Settings {
 public:
@@ -22,6 +57,35 @@ public:
     static void SaveText(const QString &key, const QString &value);
     static void SaveInt(const QString &key, int value);
     static void SaveBool(const QString &key, bool value);  // "True" / "False"
+
+    // The planner's settings by name.
+    static QString Get(const TextSetting &setting);
+    static bool Get(const FlagSetting &setting);
+    static bool Get(const BoolSetting &setting);
+    static void Save(const TextSetting &setting, const QString &value);
+    static void Save(const FlagSetting &setting, bool value);
+    static void Save(const BoolSetting &setting, bool value);
 };
+
+// The planner's settings as stored, or their defaults: what the main window
+// starts with and `velkdb rank` ranks with.
+struct PlannerSettings {
+    QString homeText;  // the QTH as stored; "" when none is
+    bool seasonalBonus;
+    bool includeActivated;
+    bool limitOn;
+    QString limitText;
+    BearingMode bearing;
+    bool miles;
+};
+PlannerSettings ReadPlannerSettings();
+
+// The stored QTH read as a home (ParseHome), where the planner takes it in
+// from the settings file. A text that is no home (none stored, or one edited
+// by hand or damaged) gives `ok` false and its `error`, and as `home` what
+// the planner has always measured from for such a text: a grid home at
+// NgrToKm of the text (the grid origin when it is not 8 characters), with
+// the text as stored, to be shown in the QTH dialog and put right.
+HomeParse HomeFromSetting(const QString &qth);
 
 } // namespace velk

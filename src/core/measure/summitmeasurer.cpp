@@ -137,25 +137,15 @@ bool SummitMeasurer::surelyBeyond(const Place &summit, double limit)
     return limit < (m_miles ? latitudeKm / kKmPerMile : latitudeKm);
 }
 
-Place QueryHomePlace(const QString &qth)
+Place QueryHomePlace(const HomeLocation &home)
 {
-    const HomeParse parsed = ParseHome(qth);
-    if (parsed.ok) {
-        Place home;
-        if (parsed.home.form == HomeForm::GridReference) {
-            // Converted to WGS84 only when a summit needs it (SummitMeasurer).
-            home.onGrid = true;
-            home.gridEasting = parsed.home.gridEasting;
-            home.gridNorthing = parsed.home.gridNorthing;
-        } else {
-            home = HomePlace(parsed.home);
-        }
-        return home;
-    }
-    Place home;
-    home.onGrid = true;
-    NgrToKm(qth, home.gridNorthing, home.gridEasting);
-    return home;
+    if (home.form != HomeForm::GridReference)
+        return HomePlace(home);
+    Place place;
+    place.onGrid = true;
+    place.gridEasting = home.gridEasting;
+    place.gridNorthing = home.gridNorthing;
+    return place;
 }
 
 } // namespace velk

@@ -5,8 +5,6 @@
 
 #include "core/geo/home.h"
 
-#include <QString>
-
 #include <memory>
 
 namespace velk {
@@ -91,10 +89,9 @@ private:
     GeodesicPrefetch *m_ahead = nullptr;            // those, or a warm-up's
 };
 
-// The home of Run Query from the stored QTH in any of its forms
-// (ParseHome). A text that is no home is read as the planner always read
-// it: NgrToKm of the text, the grid origin (0, 0) when it is not 8
-// characters.
-Place QueryHomePlace(const QString &qth);
+// The home of Run Query as the place it measures from: a grid-reference
+// home on the grid, converted to WGS84 only when a summit needs it (see
+// SummitMeasurer); any other at its position.
+Place QueryHomePlace(const HomeLocation &home);
 
 } // namespace velk

@@ -163,15 +163,14 @@ DayPlan PlanDay(const std::vector<DayPlanSummit> &summits, const DayPlanRequest 
                                : 0.0;
     limits.deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(seconds));
-    if (request.progress.step) {
-        limits.progress = [&request](double done) {
-            request.progress.step(int(std::lround(done * kDayPlanProgressSteps)));
-        };
-    }
-    if (request.progress.begin)
-        request.progress.begin(kDayPlanProgressSteps);
+    Progress &progress = request.progress ? *request.progress : NoProgress();
+    limits.progress = [&progress](double done) {
+        progress.step(int(std::lround(done * kDayPlanProgressSteps)));
+    };
+    progress.begin(kDayPlanProgressSteps);
     limits.cancel = request.cancel;
     const dayplan::Outcome outcome = dayplan::SearchRounds(network, limits);
+    progress.end();
     plan.proven = outcome.finished;
     plan.cancelled = outcome.cancelled;
     for (const dayplan::Round &round : outcome.rounds)

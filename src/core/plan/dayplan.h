@@ -38,8 +38,8 @@ struct DayPlanRequest {
     // From the searching thread: begin(kDayPlanProgressSteps) as the search
     // starts, then step(n) now and then with the share of it done in
     // thousandths (kDayPlanProgressSteps once, at the end of a search that
-    // finished).
-    ProgressHooks progress;
+    // finished), end() when it is over. Null: nobody watches.
+    Progress *progress = nullptr;
     // Set from another thread to stop the search; it returns what it found.
     const std::atomic<bool> *cancel = nullptr;
 };

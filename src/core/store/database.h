@@ -1,16 +1,18 @@
-// The summit database: one SQLite file ("velk.mdb") and the connection the
-// program works through. Failures are thrown as DbError and never shown to
-// the user from here; the windows decide how to report them.
+// The summit database: one SQLite file (kDatabaseFileName, "velk.mdb") and
+// the connection the program works through. Failures are thrown as DbError
+// and never shown to the user from here; the windows decide how to report
+// them.
 //
 // The store's parts: dberror (failures in the user's words), statement (one
 // prepared statement: bind, step, read columns), database (this file: the
 // connection, opening and creating files, transactions), schema (the
 // tables), tablerows (rows read in full and single rows written back by
-// rowid), recordset (the activations' record set), values (conversions to a
-// field's kind), counts, summitscan (the summit list of Run Query and the
-// neighbours), summitpositions (where listed summits lie), newerfields (the
-// position columns and the reference index), textset (a set of references)
-// and progress (how a long operation tells how far it is).
+// rowid), recordset (the activations' record set), activations (recording
+// one), values (conversions to a field's kind), counts, summitscan (the
+// summit list of Run Query and the neighbours), summitpositions (the
+// positions of listed summits), newerfields (the position columns and the
+// reference index), textset (a set of references) and progress (how a long
+// operation tells how far it is). Measuring the list is core/measure's.
 #pragma once
 
 #include "core/store/dberror.h"
@@ -24,6 +26,9 @@
 struct sqlite3;
 
 namespace velk {
+
+// The name of the database file in a folder of summits.
+inline const QString kDatabaseFileName = QStringLiteral("velk.mdb");
 
 // How long a statement waits for another program's lock on the file before
 // it gives up with "in use by another program", in milliseconds.

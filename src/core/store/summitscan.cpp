@@ -289,7 +289,7 @@ bool SummitsHavePositions(Database &db)
     return latitude && longitude;
 }
 
-ScanSummary ScanSummits(Database &db, const QueryOptions &options, Progress &progress,
+ScanSummary ScanSummits(Database &db, const SummitFilter &filter, Progress &progress,
                         const std::function<void(const SummitRecord &)> &visit)
 {
     ScanSummary summary;
@@ -309,13 +309,13 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, Progress &pro
     summary.statementHadRows = true;
 
     TextSet activated;
-    const bool dropActivated = !options.includeActivated;
-    if (dropActivated && options.activationDate.isValid())
-        activated = ReferencesActivatedIn(db, options.activationDate.year());
+    const bool dropActivated = !filter.includeActivated;
+    if (dropActivated && filter.activationDate.isValid())
+        activated = ReferencesActivatedIn(db, filter.activationDate.year());
     BeginProgress(db, progress);
 
-    const int day = options.activationDate.day();
-    const int month = options.activationDate.month();
+    const int day = filter.activationDate.day();
+    const int month = filter.activationDate.month();
     SummitRecord record;
     bool anyPosition = false;  // a row with a latitude, when the positions are read
     do {
@@ -327,7 +327,7 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, Progress &pro
         if (summary.records % 16 == 0)
             progress.step(summary.records);
 
-        if (!options.includeOutOfBounds) {
+        if (!filter.includeOutOfBounds) {
             const auto oob = stmt.text(Column::kOutOfBounds);
             if (oob && *oob == "Y")
                 continue;
@@ -339,7 +339,7 @@ ScanSummary ScanSummits(Database &db, const QueryOptions &options, Progress &pro
             ++summary.notMeasured;
             continue;
         }
-        record.bonus = options.bonusOn && BonusOfSummit(stmt, record, day, month);
+        record.bonus = filter.bonusOn && BonusOfSummit(stmt, record, day, month);
         visit(record);
     } while (stmt.step());
 

@@ -1,10 +1,11 @@
-// The summit list shared by Run Query and the neighbours: the planner's
-// options, the seasonal bonus test, and one pass over every summit with its
-// association's bonus rule that drops what the options exclude.
+// The summit list shared by Run Query and the neighbours: the seasonal bonus
+// test, and one pass over every summit with its association's bonus rule
+// that drops what the planner's filter excludes. It reads where each summit
+// is; measuring (core/measure) and the home are the lists' business.
 #pragma once
 
 #include "core/geo/datetext.h"
-#include "core/geo/home.h"
+#include "core/geo/place.h"
 #include "core/store/progress.h"
 
 #include <QDate>
@@ -18,7 +19,6 @@
 namespace velk {
 
 class Database;
-class GeodesicWarmup;
 
 // ---------------------------------------------------------------------------
 // Seasonal bonus
@@ -50,21 +50,18 @@ Truth SeasonalBonusTest(std::optional<double> alt, const BonusRule &rule, int da
 bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRule &rule,
                           const QDate &activation);
 
-// ---------------------------------------------------------------------------
-// Options and the summit scan
+// The points a summit gains when the seasonal bonus applies.
+inline constexpr double kSeasonalBonusPoints = 3;
 
-struct QueryOptions {
-    QString homeNgr;            // Run Query only: the QTH as stored (see ParseHome)
-    bool miles = false;         // distances in miles, else km
+// ---------------------------------------------------------------------------
+// The filter and the summit scan
+
+// Which summits a list keeps, and whether the seasonal bonus counts.
+struct SummitFilter {
     QDate activationDate;       // its year for the activated test, day/month for the bonus
     bool includeOutOfBounds = true;
     bool includeActivated = false;
-    bool limitOn = false;
-    double limit = 0;           // in the current unit
     bool bonusOn = true;
-    // Run Query only: geodesics from the home worked out before the run,
-    // taken when started from the same home on the same file (may be null).
-    GeodesicWarmup *warmup = nullptr;
 };
 
 // The cell texts of one list row as UTF-8, valid only while the row is
@@ -99,7 +96,7 @@ struct ScanSummary {
 
 // Runs the summit statement once (SUMMITS joined with ASSOCIATIONS) and
 // visits, in the order the database returns them, the rows that pass the
-// filters. Rows the options exclude are skipped silently; rows that would be
+// filter. Rows the filter excludes are skipped silently; rows that would be
 // listed but cannot be measured (reference or points missing; neither a
 // location of exactly 8 characters nor a latitude and longitude) are skipped
 // and counted. The positions are read when SUMMITS has the LATITUDE and
@@ -110,7 +107,7 @@ struct ScanSummary {
 // has returned its first row and steps every 16 records; ending it is the
 // caller's, once it has shown the rows. Throws DbError when the database
 // fails.
-ScanSummary ScanSummits(Database &db, const QueryOptions &options, Progress &progress,
+ScanSummary ScanSummits(Database &db, const SummitFilter &filter, Progress &progress,
                         const std::function<void(const SummitRecord &)> &visit);
 
 // True when SUMMITS has both LATITUDE and LONGITUDE (letter case ignored).

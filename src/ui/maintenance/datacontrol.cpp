@@ -95,7 +95,7 @@ void DataControl::setRecordSource(const QString &sql, const QVariantList &values
 namespace {
 QString &defaultDatabaseNameSlot()
 {
-    static QString name = QStringLiteral("velk.mdb");
+    static QString name = kDatabaseFileName;
     return name;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/listgridmodel.h"
 #include "ui/widgets/messagebox.h"
+#include "ui/widgets/waitcursor.h"
 
 #include <QItemSelectionModel>
 
@@ -153,6 +154,51 @@ void ListMapLink::dotActivated(int row)
     // this list: it gets its own copy of the reference.
     const QString reference = m_references[size_t(row)];
     activated(reference);
+}
+
+ListMap::ListMap(QWidget *window, ListGrid *grid, int referenceColumn)
+    : QObject(window), m_window(window), m_grid(grid), m_referenceColumn(referenceColumn)
+{
+}
+
+MapWindow *ListMap::mapWindow() const { return m_map; }
+
+bool ListMap::raise()
+{
+    if (!m_map)
+        return false;
+    m_map->raise();
+    m_map->activateWindow();
+    return true;
+}
+
+void ListMap::open(const ListHeader &header, Database *db)
+{
+    std::vector<ListedSummit> rows;
+    MapContent content;
+    {
+        const WaitCursor hourglass;
+        if (!GridSummitsWithPositions(m_window, *m_grid, header, db, rows))
+            return;
+        content = ListMapContent(rows, frame ? frame() : ListMapFrame{});
+    }
+    // Owned by the window, so that it takes input while a modal window is.
+    m_map = ShowMap(std::move(content), m_window);
+    m_link = new ListMapLink(m_map, m_grid, m_referenceColumn, rows);
+    m_link->activated = activated;
+}
+
+void ListMap::refresh(const ListHeader &header, Database *db)
+{
+    if (!m_map || !m_link)
+        return;
+    std::vector<ListedSummit> rows;
+    const WaitCursor hourglass;
+    if (!GridSummitsWithPositions(m_window, *m_grid, header, db, rows))
+        return;
+    m_map->setContent(ListMapContent(rows, frame ? frame() : ListMapFrame{}));
+    m_link->setRows(rows);
+    m_link->showGridSelection();
 }
 
 } // namespace velk

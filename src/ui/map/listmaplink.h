@@ -1,7 +1,8 @@
-// A list window's map: the map content of its list, and the link that keeps
-// map and grid in step. Selecting rows in the grid rings their dots;
-// clicking a dot selects its row; double-clicking a dot hands its reference
-// to the window (which lists its neighbours).
+// A list window's map: the map content of its list, the link that keeps
+// map and grid in step, and the map a window opens of its grid (ListMap).
+// Selecting rows in the grid rings their dots; clicking a dot selects its
+// row; double-clicking a dot hands its reference to the window (which lists
+// its neighbours).
 //
 // The link knows the summits by reference, not by grid row, so that the
 // user may sort the grid while the map is open.
@@ -77,6 +78,39 @@ private:
     std::vector<QString> m_references;    // by map row
     QHash<QString, int> m_rowOfReference;  // and back
     bool m_selecting = false;             // a dot click is selecting its row
+};
+
+// The map of a list window's grid, the one piece both list windows open and
+// refresh their maps with: opened by Tools > Map, brought to the front when
+// open already, and given each new list the window makes.
+class ListMap : public QObject {
+public:
+    // `window` owns the map (and this); `grid` holds the list, the
+    // references in its column `referenceColumn`.
+    ListMap(QWidget *window, ListGrid *grid, int referenceColumn);
+
+    // What the map shows beside the rows, asked for whenever the map is
+    // drawn afresh, under the hourglass (it may read the database).
+    std::function<ListMapFrame()> frame;
+    // Handed a summit's reference when its dot is double-clicked.
+    std::function<void(const QString &reference)> activated;
+
+    // An open map brought to the front; false when none is open.
+    bool raise();
+    // Opens the map of the grid's list (columns as `header` says), each
+    // summit at its position from `db` when given. A failure of the
+    // database is said in a message and opens nothing.
+    void open(const ListHeader &header, Database *db);
+    // An open map shows the grid's list afresh; nothing when none is open.
+    void refresh(const ListHeader &header, Database *db);
+    MapWindow *mapWindow() const;
+
+private:
+    QWidget *m_window;
+    ListGrid *m_grid;
+    int m_referenceColumn;
+    QPointer<MapWindow> m_map;
+    QPointer<ListMapLink> m_link;
 };
 
 } // namespace velk

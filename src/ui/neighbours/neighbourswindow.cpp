@@ -1,9 +1,9 @@
 #include "ui/neighbours/neighbourswindow.h"
 
 #include "core/geo/geo.h"
+#include "ui/map/listmaplink.h"
 #include "ui/map/mapwindow.h"
-#include "ui/planner/columns.h"
-#include "ui/planner/mainwindow.h"
+#include "ui/widgets/columnwidths.h"
 #include "ui/widgets/elidedlabel.h"
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/progressdisplay.h"
@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -61,7 +62,8 @@ const std::vector<NeighboursWindow::LabelPlace> &NeighboursWindow::labelPlaces()
     return places;
 }
 
-NeighboursWindow::NeighboursWindow(MainWindow *owner) : QDialog(owner), m_owner(owner)
+NeighboursWindow::NeighboursWindow(NeighboursContext *context)
+    : QDialog(context ? context->ownerWindow() : nullptr), m_context(context)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -94,11 +96,19 @@ NeighboursWindow::NeighboursWindow(MainWindow *owner) : QDialog(owner), m_owner(
     connect(m_neighboursGrid, &ListGrid::mouseReleased, this,
             &NeighboursWindow::rememberMouseButton);
 
-    // The status bar hidden while the list is copied is the main window's,
-    // as this window has none.
-    m_progress = new ProgressDisplay(m_client, owner ? owner->statusBar() : nullptr);
+    // The status bar hidden while the list is copied is the owner's, as
+    // this window has none.
+    m_progress =
+        new ProgressDisplay(m_client, context ? context->ownerWindow()->statusBar() : nullptr);
     m_progress->setObjectName(QStringLiteral("progress"));
     PlaceInTwips(m_progress, 120, 2880, 6615, 255);
+
+    m_listMap = new ListMap(this, m_neighboursGrid, 0);
+    m_listMap->frame = [this] { return mapFrame(); };
+    m_listMap->activated = [context](const QString &reference) {
+        if (context)
+            context->showNeighboursOf(reference);
+    };
 
     // Design size 7785 x 3210 twips, frame included; the frame is not known
     // before the window is first shown, so the client area takes it all.
@@ -163,18 +173,9 @@ void NeighboursWindow::setResult(const NeighboursResult &result, bool miles)
 
 void NeighboursWindow::loadList()
 {
-    m_neighboursGrid->setRowCount(1);
-    m_neighboursGrid->setColumnCount(6);
-    const QString titles[6] = {QStringLiteral("Reference"),
-                               QStringLiteral("Name"),
-                               QStringLiteral("Alt. (m)"),
-                               QStringLiteral("Points"),
-                               DistanceCaption(m_owner && m_owner->miles()),
-                               QStringLiteral("Bearing")};
-    for (int c = 0; c < 6; ++c)
-        m_neighboursGrid->setCell(0, c, titles[c]);
     // An empty list still exports and maps with its columns.
-    m_listHeader = NeighboursListHeader(m_owner && m_owner->miles());
+    m_listHeader = NeighboursListHeader(m_context && m_context->miles());
+    m_neighboursGrid->setTitleRow(m_listHeader.captions());
     m_chosenReference.clear();
     m_loaded = true;
     layoutGrid();
@@ -264,8 +265,8 @@ void NeighboursWindow::load()
 void NeighboursWindow::hideEvent(QHideEvent *event)
 {
     // The map belongs to the list: it goes when the window does.
-    if (m_map)
-        m_map->close();
+    if (MapWindow *map = m_listMap->mapWindow())
+        map->close();
     QDialog::hideEvent(event);
 }
 

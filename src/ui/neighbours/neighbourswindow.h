@@ -1,21 +1,23 @@
 // The neighbours window: one chosen summit (association, region, reference
-// and name, grid reference, points) and, in its grid, the summits around it
-// with altitude, points, distance and bearing, nearest first.
+// and name, grid reference or position, points) and, in its grid, the
+// summits around it with altitude, points, distance and bearing, nearest
+// first.
 //
 // The main window fills it (MainWindow::listNeighbours, through showSummit,
 // neighboursGrid and setResult) and shows it modally with exec(). File > eXit
 // hides it and it keeps its labels and list; closing it from the title bar
 // discards its contents, and the next use loads it again (load() runs anew).
-// The window reads the main window's state (units) through its owner.
+// What it needs of the main window (the home, the units, the database, the
+// long-operation flag) it reads through a NeighboursContext.
 #pragma once
 
-#include <QByteArray>
 #include "core/export/listexport.h"
+#include "core/geo/home.h"
 #include "core/lists/neighbours.h"
 #include "ui/map/listmaplink.h"
 
+#include <QByteArray>
 #include <QDialog>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -23,28 +25,50 @@
 
 class QAction;
 class QLabel;
+class QMainWindow;
 class QMenu;
 class QMenuBar;
 class QWidget;
 
 namespace velk {
 
+class Database;
 class ListGrid;
-class MainWindow;
+class LongOperationFlag;
 class ProgressDisplay;
 class MapWindow;
+
+// What the neighbours window reads of the window that owns it.
+class NeighboursContext {
+public:
+    // The window it belongs to: its parent, whose status bar makes way for
+    // the bar of a copy's progress.
+    virtual QMainWindow *ownerWindow() = 0;
+    // The home the planner measures its lists from (the map marks it).
+    virtual const HomeLocation &home() const = 0;
+    // Distances in miles, else km.
+    virtual bool miles() const = 0;
+    // The open database; null when none is open.
+    virtual Database *database() const = 0;
+    // Shared by every list build, copy and print of both windows.
+    virtual LongOperationFlag &longOperations() = 0;
+    // The neighbours of `reference` in this window (its dot double-clicked
+    // on the map).
+    virtual void showNeighboursOf(const QString &reference) = 0;
+
+protected:
+    ~NeighboursContext() = default;
+};
 
 class NeighboursWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit NeighboursWindow(MainWindow *owner);
+    explicit NeighboursWindow(NeighboursContext *context);
     ~NeighboursWindow() override;
-
-    MainWindow *owner() const { return m_owner; }
 
     // Opens where and as large as it was last closed from the title bar,
     // with one title row of six column titles in its grid (the distance
-    // title follows the owner's units). Runs again after each such close.
+    // title follows the context's units). Runs again after each such close.
     void load();
     // True from load() until the window is closed from its title bar.
     bool isLoaded() const { return m_loaded; }
@@ -101,10 +125,12 @@ private:
     void unload();
     // Grid size and column widths from the window's outer size.
     void layoutGrid();
+    // What the map shows beside the list (neighbourswindow_map.cpp).
+    ListMapFrame mapFrame() const;
     void rememberMouseButton(Qt::MouseButton button);
     void onGridDoubleClicked();  // sorts by a column title
 
-    MainWindow *m_owner;
+    NeighboursContext *m_context;
     QWidget *m_client = nullptr;  // the area below the menu bar
 
     // --- controls (places and sizes in twips, see the constructor) ---
@@ -138,8 +164,7 @@ private:
     bool m_loaded = false;
     QSize m_frameSize;        // what the outer size adds to the inner one
     QByteArray m_lastGeometry;  // place and size when last closed from the title bar
-    QPointer<MapWindow> m_map;
-    QPointer<ListMapLink> m_mapLink;
+    ListMap *m_listMap = nullptr;
 };
 
 } // namespace velk

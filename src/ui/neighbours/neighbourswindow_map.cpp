@@ -3,32 +3,26 @@
 #include "core/store/dberror.h"
 #include "core/store/summitpositions.h"
 #include "ui/map/listmaplink.h"
-#include "ui/map/mapwindow.h"
 #include "ui/neighbours/neighbourswindow.h"
-#include "ui/planner/mainwindow.h"
-#include "ui/widgets/listgrid.h"
-#include "ui/widgets/waitcursor.h"
+#include "ui/widgets/longoperation.h"
 
 namespace velk {
-
-namespace {
 
 // The home, the units and the chosen summit of the window's list. Its
 // distance limit is measured from the chosen summit, not from home, so the
 // map draws no limit circle.
-ListMapFrame NeighboursMapFrame(NeighboursWindow &window)
+ListMapFrame NeighboursWindow::mapFrame() const
 {
     ListMapFrame frame;
-    frame.title = window.chosenReference();
-    frame.miles = window.listHeader().miles;
-    frame.chosenReference = window.chosenReference();
-    MainWindow *owner = window.owner();
-    if (owner)
-        frame.home = ParseHome(owner->home()).home;
-    if (owner && owner->database()) {
+    frame.title = m_chosenReference;
+    frame.miles = m_listHeader.miles;
+    frame.chosenReference = m_chosenReference;
+    if (!m_context)
+        return frame;
+    frame.home = m_context->home();
+    if (Database *db = m_context->database()) {
         try {
-            frame.chosenPosition =
-                SummitPositions(*owner->database(), {window.chosenReference()})[0];
+            frame.chosenPosition = SummitPositions(*db, {m_chosenReference})[0];
         } catch (const DbError &) {
             // The list's own positions are read next and report the failure.
         }
@@ -36,52 +30,21 @@ ListMapFrame NeighboursMapFrame(NeighboursWindow &window)
     return frame;
 }
 
-} // namespace
-
-MapWindow *NeighboursWindow::mapWindow() const { return m_map; }
+MapWindow *NeighboursWindow::mapWindow() const { return m_listMap->mapWindow(); }
 
 void NeighboursWindow::showMap()
 {
-    if (m_map) {
-        m_map->raise();
-        m_map->activateWindow();
+    if (m_listMap->raise() || !m_context)
         return;
-    }
-    if (!m_owner)
-        return;
-    MainWindow::LongOperation running(*m_owner);
-    if (!running.held())
-        return;
-    std::vector<ListedSummit> rows;
-    MapContent content;
-    {
-        const WaitCursor hourglass;
-        if (!GridSummitsWithPositions(this, *m_neighboursGrid, m_listHeader,
-                                      m_owner->database(), rows))
-            return;
-        content = ListMapContent(rows, NeighboursMapFrame(*this));
-    }
-    // Owned by this window, so that it takes input while this one is modal.
-    m_map = ShowMap(std::move(content), this);
-    m_mapLink = new ListMapLink(m_map, m_neighboursGrid, 0, rows);
-    MainWindow *owner = m_owner;
-    m_mapLink->activated = [owner](const QString &reference) {
-        owner->showNeighboursOf(reference);
-    };
+    LongOperation running(m_context->longOperations());
+    if (running.held())
+        m_listMap->open(m_listHeader, m_context->database());
 }
 
 void NeighboursWindow::refreshMap()
 {
-    if (!m_map || !m_mapLink || !m_owner)
-        return;
-    std::vector<ListedSummit> rows;
-    const WaitCursor hourglass;
-    if (!GridSummitsWithPositions(this, *m_neighboursGrid, m_listHeader, m_owner->database(),
-                                  rows))
-        return;
-    m_map->setContent(ListMapContent(rows, NeighboursMapFrame(*this)));
-    m_mapLink->setRows(rows);
-    m_mapLink->showGridSelection();
+    if (m_context)
+        m_listMap->refresh(m_listHeader, m_context->database());
 }
 
 } // namespace velk

@@ -3,16 +3,16 @@
 #include "ui/output/copy.h"
 #include "ui/output/listfileexport.h"
 #include "ui/output/print.h"
-#include "ui/planner/mainwindow.h"
+#include "ui/widgets/longoperation.h"
 
 namespace velk {
 
 // The listing is headed by the window's caption ("Local to ...").
 void NeighboursWindow::printList()
 {
-    if (!m_owner)
+    if (!m_context)
         return;
-    MainWindow::LongOperation running(*m_owner);
+    LongOperation running(m_context->longOperations());
     if (running.held())
         PrintGridListing(this, m_neighboursGrid, windowTitle(), kNeighbourPrintColumns);
 }
@@ -22,9 +22,9 @@ void NeighboursWindow::printSetup() { ShowPrintSetup(this); }
 // The window's own bar shows the progress.
 void NeighboursWindow::copySelection()
 {
-    if (!m_owner)
+    if (!m_context)
         return;
-    MainWindow::LongOperation running(*m_owner);
+    LongOperation running(m_context->longOperations());
     if (running.held())
         CopyGridSelection(m_neighboursGrid, *m_progress);
 }
@@ -32,11 +32,11 @@ void NeighboursWindow::copySelection()
 // The file is named after the chosen summit.
 void NeighboursWindow::exportList()
 {
-    if (!m_owner)
+    if (!m_context)
         return;
-    MainWindow::LongOperation running(*m_owner);
+    LongOperation running(m_context->longOperations());
     if (running.held())
-        AskAndExportGridList(this, *m_neighboursGrid, m_listHeader, m_owner->database(),
+        AskAndExportGridList(this, *m_neighboursGrid, m_listHeader, m_context->database(),
                              m_chosenReference);
 }
 

@@ -3,14 +3,13 @@
 // summit list into it.
 #pragma once
 
+#include "core/store/database.h"
+
 #include <QString>
 
 class QWidget;
 
 namespace velk {
-
-// The name of the database file in a folder of summits.
-inline const QString kDatabaseFileName = QStringLiteral("velk.mdb");
 
 // The per-user database: velk.mdb in the application's data folder, which is
 // ~/.local/share/VELK_Planner on Linux (following XDG_DATA_HOME) once the

@@ -1,7 +1,5 @@
 #include "ui/planner/homedialog.h"
 
-#include "core/geo/geo.h"
-#include "core/geo/home.h"
 #include "ui/widgets/messagebox.h"
 #include "ui/widgets/twips.h"
 
@@ -47,45 +45,22 @@ HomeDialog::HomeDialog(QWidget *parent) : QDialog(parent)
     connect(m_cancelButton, &QPushButton::clicked, this, &HomeDialog::reject);
 }
 
-QString HomeDialog::home() const { return m_homeEdit->text(); }
-
-void HomeDialog::setHome(const QString &home) { m_homeEdit->setText(home); }
-
-QString HomeDialog::CheckNgr(const QString &typed, QString *normalised)
+void HomeDialog::setHome(const HomeLocation &home)
 {
-    const QString p = RemoveSpaces(typed).toUpper();
-    if (normalised)
-        *normalised = p;
-    return GridReferenceError(p);
-}
-
-QString HomeDialog::CheckHome(const QString &typed, QString *normalised)
-{
-    const HomeParse parsed = ParseHome(typed);
-    if (!parsed.ok)
-        return parsed.error;
-    if (normalised)
-        *normalised = parsed.home.text;
-    return QString();
+    m_homeEdit->setText(home.text);
+    m_home.reset();
 }
 
 void HomeDialog::acceptCheckedHome()
 {
-    QString p;
-    const QString message = CheckHome(m_homeEdit->text(), &p);
-    if (!message.isEmpty()) {
-        ShowMessage(message, MessageButtons::Ok, kAppTitle, this);
+    const HomeParse parsed = ParseHome(m_homeEdit->text());
+    if (!parsed.ok) {
+        ShowMessage(parsed.error, MessageButtons::Ok, kAppTitle, this);
         return;  // the dialog stays open with the text as typed
     }
-    m_homeEdit->setText(p);
+    m_homeEdit->setText(parsed.home.text);
+    m_home = parsed.home;
     accept();
-}
-
-void HomeDialog::reject()
-{
-    // Cancel, Esc and the close box all hand back an empty reference.
-    m_homeEdit->clear();
-    QDialog::reject();
 }
 
 } // namespace velk

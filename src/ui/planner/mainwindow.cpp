@@ -1,15 +1,13 @@
 #include "ui/planner/mainwindow.h"
 
-#include "core/geo/home.h"
 #include "core/lists/ranking.h"
 #include "core/lists/settings.h"
 #include "core/measure/geodesicwarmup.h"
 #include "core/measure/summitmeasurer.h"
 #include "core/store/counts.h"
-#include "core/store/summitscan.h"
-#include "ui/planner/columns.h"
 #include "ui/planner/databasefile.h"
 #include "ui/planner/homedialog.h"
+#include "ui/widgets/columnwidths.h"
 #include "ui/widgets/formattedlineedit.h"
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/messagebox.h"
@@ -99,6 +97,10 @@ void MainWindow::buildControls()
     connect(m_resultsGrid, &ListGrid::cellDoubleClicked, this, &MainWindow::onGridDoubleClicked);
     connect(m_resultsGrid, &ListGrid::mouseReleased, this, &MainWindow::rememberMouseButton);
 
+    m_listMap = new ListMap(this, m_resultsGrid, 1);
+    m_listMap->frame = [this] { return m_queryFrame; };
+    m_listMap->activated = [this](const QString &reference) { showNeighboursOf(reference); };
+
     buildStatusBar();
 }
 
@@ -149,7 +151,7 @@ void MainWindow::buildOptionsBox(QWidget *central)
     m_includeActivated->setToolTip(
         QStringLiteral("Include summits arlready activated this calendar year"));
     connect(m_includeActivated, &QCheckBox::clicked, this, [this] {
-        Settings::SaveInt(QStringLiteral("Worked"), m_includeActivated->isChecked() ? 1 : 0);
+        Settings::Save(setting::kIncludeActivated, m_includeActivated->isChecked());
     });
 
     m_seasonalBonus = new QCheckBox(QStringLiteral("Include seasonal bonus"), m_optionsBox);
@@ -157,14 +159,14 @@ void MainWindow::buildOptionsBox(QWidget *central)
     PlaceInTwips(m_seasonalBonus, 240, 1080, 2175, 195);
     m_seasonalBonus->setChecked(true);
     connect(m_seasonalBonus, &QCheckBox::clicked, this, [this] {
-        Settings::SaveInt(QStringLiteral("Bonus"), m_seasonalBonus->isChecked() ? 1 : 0);
+        Settings::Save(setting::kSeasonalBonus, m_seasonalBonus->isChecked());
     });
 
     m_limitCheck = new QCheckBox(QStringLiteral("Limit to"), m_optionsBox);
     m_limitCheck->setObjectName(QStringLiteral("limitCheck"));
     PlaceInTwips(m_limitCheck, 240, 1440, 855, 195);
     connect(m_limitCheck, &QCheckBox::clicked, this, [this] {
-        Settings::SaveInt(QStringLiteral("Distf"), m_limitCheck->isChecked() ? 1 : 0);
+        Settings::Save(setting::kLimitOn, m_limitCheck->isChecked());
     });
 
     m_distanceLimit = new FormattedLineEdit(m_optionsBox);
@@ -172,7 +174,7 @@ void MainWindow::buildOptionsBox(QWidget *central)
     m_distanceLimit->setDisplayFormat(FormattedLineEdit::Format::Thousands);
     PlaceInTwips(m_distanceLimit, 1080, 1440, 735, 255);
     connect(m_distanceLimit, &FormattedLineEdit::focusLost, this,
-            [this] { Settings::SaveText(QStringLiteral("Distl"), m_distanceLimit->typedText()); });
+            [this] { Settings::Save(setting::kLimit, m_distanceLimit->typedText()); });
 
     m_unitLabel = new QLabel(m_optionsBox);
     m_unitLabel->setObjectName(QStringLiteral("unitLabel"));
@@ -332,16 +334,7 @@ bool MainWindow::start()
 
     // 5. The home location, asked for before the window shows when
     //    none is stored.
-    //    A stored text that is no home in any form (edited by hand, or
-    //    damaged) is shown in the dialog to be put right; Cancel keeps it,
-    //    and Run Query then measures as it always did (see QueryHomePlace).
-    //    The geodesics from a home off the grid are worked out from here on,
-    //    while the user looks at the window.
-    m_home = Settings::GetText(QStringLiteral("QTH"), QString());
-    if (m_home.isEmpty() || !ParseHome(m_home).ok)
-        askForHome();
-    else
-        warmUpHome();
+    readHome();
 
     // 6.-10. Options, limit, bearing mode and units as stored.
     readSettings();
@@ -358,18 +351,33 @@ bool MainWindow::start()
     return true;
 }
 
+// A stored text that is no home in any form (edited by hand, or damaged) is
+// shown in the dialog to be put right; Cancel keeps it, and Run Query then
+// measures as it always did (see HomeFromSetting). The geodesics from a home
+// off the grid are worked out from here on, while the user looks at the
+// window.
+void MainWindow::readHome()
+{
+    const HomeParse stored = HomeFromSetting(Settings::Get(setting::kHome));
+    m_home = stored.home;
+    if (!stored.ok)
+        askForHome();
+    else
+        warmUpHome();
+}
+
 void MainWindow::readSettings()
 {
-    m_seasonalBonus->setChecked(Settings::GetInt(QStringLiteral("Bonus"), 1) != 0);
-    m_includeActivated->setChecked(Settings::GetInt(QStringLiteral("Worked"), 0) != 0);
+    const PlannerSettings stored = ReadPlannerSettings();
+    m_seasonalBonus->setChecked(stored.seasonalBonus);
+    m_includeActivated->setChecked(stored.includeActivated);
     m_includeOutOfBounds->setChecked(true);  // out-of-bounds summits are always included
-    m_limitCheck->setChecked(Settings::GetInt(QStringLiteral("Distf"), 0) != 0);
-    m_distanceLimit->setTypedText(
-        Settings::GetText(QStringLiteral("Distl"), QStringLiteral("100")));
-    m_degreesAction->setChecked(Settings::GetBool(QStringLiteral("BD"), true));
-    m_compass8Action->setChecked(Settings::GetBool(QStringLiteral("B8"), false));
-    m_compass16Action->setChecked(Settings::GetBool(QStringLiteral("B16"), false));
-    m_miles = Settings::GetBool(QStringLiteral("Distance"), false);
+    m_limitCheck->setChecked(stored.limitOn);
+    m_distanceLimit->setTypedText(stored.limitText);
+    m_degreesAction->setChecked(stored.bearing.degrees);
+    m_compass8Action->setChecked(stored.bearing.point8);
+    m_compass16Action->setChecked(stored.bearing.point16);
+    m_miles = stored.miles;
     m_milesAction->setChecked(m_miles);
     m_kilometresAction->setChecked(!m_miles);
     m_unitLabel->setText(m_miles ? QStringLiteral("miles.") : QStringLiteral("km."));
@@ -377,16 +385,7 @@ void MainWindow::readSettings()
 
 void MainWindow::setGridTitles()
 {
-    m_resultsGrid->setColumnCount(6);
-    m_resultsGrid->setRowCount(1);
-    const QString titles[6] = {QStringLiteral("Position"),
-                               QStringLiteral("Reference"),
-                               QStringLiteral("Name"),
-                               DistanceCaption(m_miles),
-                               QStringLiteral("Points"),
-                               QStringLiteral("Points/Distance")};
-    for (int c = 0; c < 6; ++c)
-        m_resultsGrid->setCell(0, c, titles[c]);
+    m_resultsGrid->setTitleRow(RunQueryListHeader(m_miles).captions());
 }
 
 void MainWindow::setActivationDate(const QDate &date)
@@ -425,11 +424,10 @@ void MainWindow::askForHome()
     m_homeDialog->setHome(m_home);
     m_homeDialog->exec();
     QApplication::processEvents();
-    const QString answer = m_homeDialog->home();
-    if (!answer.isEmpty()) {
-        const bool changed = answer != m_home;
-        m_home = answer;
-        Settings::SaveText(QStringLiteral("QTH"), m_home);
+    if (const std::optional<HomeLocation> &chosen = m_homeDialog->home()) {
+        const bool changed = chosen->text != m_home.text;
+        m_home = *chosen;
+        Settings::Save(setting::kHome, m_home.text);
         if (changed)
             warmUpHome();
     }
@@ -451,9 +449,9 @@ void MainWindow::chooseBearing(QAction *chosen)
 
 void MainWindow::saveBearingMode()
 {
-    Settings::SaveBool(QStringLiteral("BD"), m_degreesAction->isChecked());
-    Settings::SaveBool(QStringLiteral("B8"), m_compass8Action->isChecked());
-    Settings::SaveBool(QStringLiteral("B16"), m_compass16Action->isChecked());
+    Settings::Save(setting::kBearingDegrees, m_degreesAction->isChecked());
+    Settings::Save(setting::kBearing8, m_compass8Action->isChecked());
+    Settings::Save(setting::kBearing16, m_compass16Action->isChecked());
 }
 
 BearingMode MainWindow::bearingMode() const
@@ -470,7 +468,7 @@ void MainWindow::setUnits(bool miles)
     m_miles = miles;
     m_kilometresAction->setChecked(!miles);
     m_milesAction->setChecked(miles);
-    Settings::SaveBool(QStringLiteral("Distance"), miles);
+    Settings::Save(setting::kMiles, miles);
     m_unitLabel->setText(miles ? QStringLiteral("miles.") : QStringLiteral("Km"));
 }
 

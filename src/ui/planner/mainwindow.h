@@ -1,17 +1,20 @@
 // The planner's main window: query controls at the top, the results grid in
 // the middle, the table counts in the status bar. It owns the state every
-// other window reads: the home grid reference, the activation date, the
-// units, the query options and the open database.
+// other window reads: the home (parsed once, from the settings or the QTH
+// dialog), the activation date, the units, the query options and the open
+// database.
 #pragma once
 
 #include "core/export/listexport.h"
 #include "core/geo/geo.h"
+#include "core/geo/home.h"
 #include "core/store/database.h"
 #include "ui/map/listmaplink.h"
+#include "ui/neighbours/neighbourswindow.h"
+#include "ui/widgets/longoperation.h"
 
 #include <QDateTime>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -32,7 +35,6 @@ class ListGrid;
 class FormattedLineEdit;
 class ProgressDisplay;
 class HomeDialog;
-class NeighboursWindow;
 class MapWindow;
 class MainWindow;
 class GeodesicWarmup;
@@ -50,14 +52,14 @@ ImportProgramEnd SetImportProgramEnd(ImportProgramEnd handler);
 // The exit status the planner ends with after that message.
 constexpr int kImportReferenceExitCode = 1;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public NeighboursContext {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The database start() opens: velk.mdb in the working directory unless
-    // the caller sets another first.
+    // The database start() opens: kDatabaseFileName in the working
+    // directory unless the caller sets another first.
     void setDatabaseFile(const QString &file) { m_databaseFile = file; }
 
     // Start-up, in order: open the database file and name it in the title
@@ -67,12 +69,14 @@ public:
     // the message has been shown then and the window must not be shown.
     bool start();
 
-    // What the other windows read: the home location as typed (a grid
-    // reference, a locator, or a latitude and longitude), the distance unit,
-    // the open database (null when none is open) and the activation date.
-    const QString &home() const { return m_home; }
-    bool miles() const { return m_miles; }
-    Database *database() const { return m_database.get(); }
+    // What the other windows read: the home location, the distance unit, the
+    // open database (null when none is open) and the activation date. The
+    // home is the one stored or last chosen in the QTH dialog; a stored text
+    // that is no home (see HomeFromSetting) is held as the grid home Run
+    // Query measures such a text from, until the user puts it right.
+    const HomeLocation &home() const override { return m_home; }
+    bool miles() const override { return m_miles; }
+    Database *database() const override { return m_database.get(); }
     QDate activationDate() const { return m_activationDate.date(); }
     // The date the next activation is recorded on, in the date box as well.
     void setActivationDate(const QDate &date);
@@ -80,31 +84,10 @@ public:
     NeighboursWindow *neighboursWindow();  // loaded on first use
     MapWindow *mapWindow() const;          // the open map of the list, if any
 
-    // A list build, copy or print holds this for its whole run, here or in
-    // the neighbours window. The run yields to pending events once (to show
-    // its progress bar), and input that arrives then or is queued meanwhile
-    // must not start a second run inside the first: a guard taken while
-    // another is held is refused.
-    class LongOperation {
-    public:
-        explicit LongOperation(MainWindow &form) : m_form(form), m_held(!form.m_longOperationRunning)
-        {
-            m_form.m_longOperationRunning = true;
-        }
-        ~LongOperation()
-        {
-            if (m_held)
-                m_form.m_longOperationRunning = false;
-        }
-        LongOperation(const LongOperation &) = delete;
-        LongOperation &operator=(const LongOperation &) = delete;
-        bool held() const { return m_held; }
-
-    private:
-        MainWindow &m_form;
-        bool m_held;
-    };
-    bool longOperationRunning() const { return m_longOperationRunning; }
+    // A list build, copy or print holds a LongOperation on this flag for its
+    // whole run, here or in the neighbours window.
+    LongOperationFlag &longOperations() override { return m_longOperations; }
+    bool longOperationRunning() const { return m_longOperations.running(); }
 
     // --- what the button and the menus do ---
     void runQuery();  // Run Query (mainwindow_query.cpp)
@@ -114,7 +97,7 @@ public:
     bool listNeighbours();
     // The neighbours window for the summit `reference`, filled and shown;
     // when it is open already, it shows that summit's neighbours instead.
-    void showNeighboursOf(const QString &reference);
+    void showNeighboursOf(const QString &reference) override;
     void showNeighbours();  // Tools > Neighbours: the window as it stands
     // File > Import (mainwindow_import.cpp).
     void importSummits();
@@ -147,6 +130,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QMainWindow *ownerWindow() override { return this; }
+
     void buildControls();
     void buildOptionsBox(QWidget *central);
     void buildStatusBar();
@@ -155,6 +140,8 @@ private:
     void buildToolsMenu(QMenuBar *bar);
     void nameMenuEntries();
     void readSettings();
+    // The stored home, and the QTH dialog when it is no home.
+    void readHome();
     void setGridTitles();
 
     void openDatabase();  // throws DbError
@@ -195,10 +182,13 @@ private:
     void commitActivationDate(Qt::FocusReason reason = Qt::OtherFocusReason);
     // The open map shows the new list of a Run Query.
     void refreshMap();
+    // Records the summit `reference` (named `name`) as activated on the
+    // activation date, after the user agrees.
+    void recordActivation(const QString &reference, const QString &name);
 
     // --- state ---
-    QString m_databaseFile = QStringLiteral("velk.mdb");
-    QString m_home;
+    QString m_databaseFile = kDatabaseFileName;
+    HomeLocation m_home;
     std::unique_ptr<Database> m_database;
     // Geodesics from m_home on m_database worked out ahead of the first Run
     // Query; dropped when either changes, before the window's own writes,
@@ -207,7 +197,7 @@ private:
     QDateTime m_activationDate;
     bool m_miles = false;
     Qt::MouseButton m_lastGridButton = Qt::NoButton;  // last released over the grid
-    bool m_longOperationRunning = false;
+    LongOperationFlag m_longOperations;
     QSize m_frameSize;  // border, title bar: what the outer size adds to the inner one
     // The last Run Query's columns and units, and what its map shows beside
     // the rows: as they were when the list was made.
@@ -254,8 +244,7 @@ private:
     // --- other windows ---
     HomeDialog *m_homeDialog = nullptr;
     NeighboursWindow *m_neighbours = nullptr;
-    QPointer<MapWindow> m_map;
-    QPointer<ListMapLink> m_mapLink;
+    ListMap *m_listMap = nullptr;
 };
 
 } // namespace velk

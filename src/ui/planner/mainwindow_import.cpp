@@ -49,7 +49,7 @@ void MainWindow::importSummits()
 
 void MainWindow::importSummitList(const QString &fileName)
 {
-    LongOperation running(*this);
+    LongOperation running(m_longOperations);
     if (!running.held() || !databaseOpenOrSaid())
         return;
     m_warmup.reset();  // its threads read the file the import writes

@@ -11,7 +11,7 @@ namespace velk {
 // The listing is headed by the query's name.
 void MainWindow::printList()
 {
-    LongOperation running(*this);
+    LongOperation running(m_longOperations);
     if (!running.held())
         return;
     PrintGridListing(this, m_resultsGrid, m_queryChoice->currentText(), kResultPrintColumns);
@@ -21,7 +21,7 @@ void MainWindow::printSetup() { ShowPrintSetup(this); }
 
 void MainWindow::copyList()
 {
-    LongOperation running(*this);
+    LongOperation running(m_longOperations);
     if (running.held())
         CopyGridSelection(m_resultsGrid, *m_progress);
 }
@@ -29,7 +29,7 @@ void MainWindow::copyList()
 // The last Run Query's list, the file named after the query.
 void MainWindow::exportList()
 {
-    LongOperation running(*this);
+    LongOperation running(m_longOperations);
     if (running.held() && m_exportAction->isEnabled())
         AskAndExportGridList(this, *m_resultsGrid, m_queryHeader, m_database.get(),
                              m_queryHeader.title);

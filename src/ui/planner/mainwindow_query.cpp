@@ -2,13 +2,12 @@
 // box and the neighbours window.
 #include "ui/planner/mainwindow.h"
 
-#include "core/geo/home.h"
 #include "core/lists/neighbours.h"
 #include "core/lists/ranking.h"
 #include "core/lists/runquery.h"
 #include "core/measure/geodesicwarmup.h"
+#include "core/store/activations.h"
 #include "ui/neighbours/neighbourswindow.h"
-#include "ui/planner/columns.h"
 #include "ui/widgets/formattedlineedit.h"
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/listgridmodel.h"
@@ -71,39 +70,6 @@ private:
     bool m_progressShown = false;
 };
 
-// Records `reference` as activated on `date` (ISO 8601): one row per
-// reference and date, earlier rows for the same day replaced. Both steps
-// stand or fall together: a failure is thrown with nothing changed.
-void RecordActivation(Database &db, const QString &reference, const QString &date)
-{
-    try {
-        db.BeginTransaction();
-        auto rs = db.OpenRecordset(
-            QStringLiteral("select * from activations where reference = ? and date_activated = ?"),
-            {reference, date});
-        if (rs->RecordCount() != 0) {
-            rs->MoveFirst();
-            while (!rs->Eof()) {
-                rs->Delete();
-                rs->MoveNext();
-            }
-        }
-        rs->AddNew();
-        rs->SetField(QStringLiteral("reference"), reference);
-        rs->SetField(QStringLiteral("date_activated"), date);
-        rs->Update();
-        rs->Close();
-        db.Commit();
-    } catch (const DbError &) {
-        try {
-            if (db.inTransaction())
-                db.Rollback();
-        } catch (const DbError &) {
-        }
-        throw;
-    }
-}
-
 // Sorts the rows below the title row by `column`, which becomes the
 // current column.
 void SortBelowTitle(ListGrid *grid, int column, SortKind kind, Qt::SortOrder order)
@@ -125,7 +91,7 @@ void SortBelowTitle(ListGrid *grid, const ListOrder &listOrder)
 // nothing can be compared with it.
 bool MainWindow::readQueryOptions(QueryOptions &options)
 {
-    options.homeNgr = m_home;
+    options.home = m_home;
     options.miles = m_miles;
     options.activationDate = m_activationDate.date();
     options.includeOutOfBounds = m_includeOutOfBounds->isChecked();
@@ -178,7 +144,7 @@ void MainWindow::showNotListed(int count)
 
 void MainWindow::runQuery()
 {
-    LongOperation running(*this);
+    LongOperation running(m_longOperations);
     if (!running.held() || !m_database)
         return;
     QueryOptions options;
@@ -187,8 +153,7 @@ void MainWindow::runQuery()
 
     ListGrid *grid = m_resultsGrid;
     grid->setRedrawEnabled(false);
-    grid->setRowCount(1);
-    grid->setCell(0, 3, DistanceCaption(m_miles));
+    grid->setTitleRow(RunQueryListHeader(options.miles).captions());
 
     ListGridModel *model = grid->gridModel();
     GridFill fill(*m_progress, model);
@@ -229,7 +194,7 @@ void MainWindow::runQuery()
     m_queryHeader.title = m_queryChoice->currentText();
     m_queryFrame = ListMapFrame{};
     m_queryFrame.title = m_queryChoice->currentText();
-    m_queryFrame.home = ParseHome(options.homeNgr).home;
+    m_queryFrame.home = options.home;
     m_queryFrame.miles = options.miles;
     if (options.limitOn)
         m_queryFrame.limitKm = options.miles ? options.limit * kKmPerMile : options.limit;
@@ -286,15 +251,21 @@ void MainWindow::onGridDoubleClicked()
     const QString reference = grid->currentText();
     grid->setCurrentColumn(2);
     const QString name = grid->currentText();
+    recordActivation(reference, name);
+}
+
+void MainWindow::recordActivation(const QString &reference, const QString &name)
+{
     const MessageAnswer answer =
         ShowMessage(QStringLiteral("Do you want to flag ") + reference + QStringLiteral("  ") + name
                         + QStringLiteral(" as activated on ") + m_activationDateEdit->typedText(),
                     MessageButtons::OkCancel, QStringLiteral("Update Activations"), this);
     if (answer != MessageAnswer::Ok || !m_database)
         return;
-    grid->setCurrentColumn(1);
+    m_resultsGrid->setCurrentColumn(1);
+    m_warmup.reset();  // its threads read the file this writes
     try {
-        RecordActivation(*m_database, reference, m_activationDate.date().toString(Qt::ISODate));
+        RecordActivation(*m_database, reference, m_activationDate.date());
     } catch (const DbError &e) {
         ShowMessage(QStringLiteral("The activation of ") + reference
                         + QStringLiteral(" could not be saved.\n") + e.message(),
@@ -335,7 +306,7 @@ void MainWindow::commitActivationDate(Qt::FocusReason reason)
 
 bool MainWindow::listNeighbours()
 {
-    LongOperation running(*this);
+    LongOperation running(m_longOperations);
     if (!running.held())
         return false;
     NeighboursWindow *window = neighboursWindow();
@@ -350,9 +321,7 @@ bool MainWindow::listNeighbours()
     // grid's cells as they are made.
     ListGrid *grid = window->neighboursGrid();
     grid->setRedrawEnabled(false);
-    grid->setColumnCount(6);
-    grid->setRowCount(1);
-    grid->setCell(0, 4, DistanceCaption(m_miles));
+    grid->setTitleRow(NeighboursListHeader(options.miles).captions());
     GridFill fill(*m_progress, grid->gridModel());
 
     NeighboursResult result;

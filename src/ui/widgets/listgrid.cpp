@@ -176,6 +176,14 @@ void ListGrid::setCell(int row, int column, const QString &text)
 
 void ListGrid::clearCells() { m_model->clearCells(); }
 
+void ListGrid::setTitleRow(const QStringList &titles)
+{
+    setRowCount(1);
+    setColumnCount(int(titles.size()));
+    for (int c = 0; c < int(titles.size()); ++c)
+        setCell(0, c, titles[c]);
+}
+
 int ListGrid::columnWidthTwips(int column) const
 {
     if (column < 0 || size_t(column) >= m_columnWidthTwips.size()

@@ -17,6 +17,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
 
 #include <vector>
@@ -54,6 +55,8 @@ public:
     void setCell(int row, int column, const QString &text);
     QString currentText() const { return cell(m_row, m_column); }
     void clearCells();
+    // A fresh list: the title row alone, holding `titles`, one column each.
+    void setTitleRow(const QStringList &titles);
 
     // Column widths in twips, read back exactly as set. A column never set
     // (or set to a negative width) has the default width.

@@ -4,6 +4,7 @@
 // off the grid, the grid rule where both are on it, the conversion of a
 // grid-only summit, and what stays "not listed".
 #include "core/geo/earth.h"
+#include "core/geo/home.h"
 #include "core/lists/neighbours.h"
 #include "core/lists/runquery.h"
 #include "core/measure/geodesicprefetch.h"
@@ -51,7 +52,7 @@ protected:
     QueryOptions Options(const QString &home) const
     {
         QueryOptions options;
-        options.homeNgr = home;
+        options.home = ParseHome(home).home;
         options.activationDate = QDate(2023, 6, 10);
         options.includeActivated = true;
         return options;
@@ -172,7 +173,7 @@ TEST_F(PositionsTest, LocatorHomeThroughTheMainWindow)
 {
     Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("JJ00aa"));
     Load(EquatorSummits());  // a valid locator: no dialog at start-up
-    EXPECT_EQ(form->home(), "JJ00aa");
+    EXPECT_EQ(form->home().text, "JJ00aa");
     IncludeActivated(*form)->setChecked(true);
     form->runQuery();
     // The centre of JJ00aa lies 1/48 degree north and 1/24 degree east of

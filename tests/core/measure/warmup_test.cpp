@@ -1,14 +1,17 @@
 // The geodesics from a home worked out before Run Query is clicked: the
 // list a run makes with them is the list of a cold run, whatever state the
 // warm-up is in and whatever changed in the table meanwhile, and the main
-// window drops the warm-up when the home changes or the window closes.
+// window drops the warm-up when the home changes, the window closes, or
+// before it writes the file.
 #include "core/geo/earth.h"
 #include "core/lists/runquery.h"
 #include "core/measure/geodesicprefetch.h"
 #include "core/measure/geodesicwarmup.h"
 #include "core/measure/summitmeasurer.h"
+#include "support/message_spy.h"
 #include "support/modal.h"
 #include "support/planner_fixture.h"
+#include "ui/widgets/listgridmodel.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,7 +96,7 @@ protected:
     std::vector<Listed> Run(GeodesicWarmup *warmup)
     {
         QueryOptions options;
-        options.homeNgr = kHome;
+        options.home = ParseHome(kHome).home;
         options.activationDate = QDate(2023, 6, 10);
         options.includeActivated = true;
         options.warmup = warmup;
@@ -144,7 +147,8 @@ TEST_F(WarmupTest, ARunGivenAWarmUpListsWhatAColdRunLists)
         SCOPED_TRACE(c.what);
         ForgetTheMemo();
         const auto warmup =
-            GeodesicWarmup::Start(c.otherFile ? *other : *form->database(), QueryHomePlace(c.home));
+            GeodesicWarmup::Start(c.otherFile ? *other : *form->database(),
+                                  QueryHomePlace(ParseHome(c.home).home));
         ASSERT_NE(warmup, nullptr);
         if (c.waitForIt)
             WaitUntilFinished(*warmup);
@@ -175,7 +179,8 @@ TEST_F(WarmupTest, RowsChangedAfterTheWarmUpAreMeasuredAfresh)
         QFile::remove(QStringLiteral("velk.mdb"));
         Load(WorldSummits(3000));
         ForgetTheMemo();
-        const auto warmup = GeodesicWarmup::Start(*form->database(), QueryHomePlace(kHome));
+        const auto warmup =
+            GeodesicWarmup::Start(*form->database(), QueryHomePlace(ParseHome(kHome).home));
         ASSERT_NE(warmup, nullptr);
         WaitUntilFinished(*warmup);
         Database::OpenDatabase(QStringLiteral("velk.mdb"))->Execute(c.sql);
@@ -218,7 +223,7 @@ TEST_F(WarmupTest, TheWindowDropsItsWarmUpWhenTheHomeChangesOrItCloses)
                                    Qt::LeftButton);
              });
              window.askForHome();
-             EXPECT_EQ(window.home(), QStringLiteral("SK100400"));
+             EXPECT_EQ(window.home().text, QStringLiteral("SK100400"));
          }},
         {"the window closed", [](MainWindow &window) { window.close(); }},
     };
@@ -232,4 +237,44 @@ TEST_F(WarmupTest, TheWindowDropsItsWarmUpWhenTheHomeChangesOrItCloses)
         EXPECT_TRUE(NobodyReads(QStringLiteral("velk.mdb")));
         form.reset();
     }
+}
+
+TEST_F(WarmupTest, TheWindowDropsItsWarmUpBeforeRecordingAnActivation)
+{
+    // The warm-up's threads read the file while the window starts; a write
+    // that met one of them still reading would have to wait for it, which
+    // the window's connection would report to its busy handler.
+    Settings::SaveText(QStringLiteral("QTH"), kHome);
+    ForgetTheMemo();
+    Load(WorldSummits(100000));
+    int waits = 0;
+    sqlite3_busy_handler(
+        form->database()->handle(),
+        [](void *count, int tries) {
+            ++*static_cast<int *>(count);
+            QThread::msleep(1);
+            return tries < 5000 ? 1 : 0;
+        },
+        &waits);
+
+    ListGrid *grid = ResultsGrid(*form);
+    grid->setRowCount(2);
+    grid->setCell(1, 1, QStringLiteral("W/AA-5"));
+    grid->setCell(1, 2, QStringLiteral("Summit 5"));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QRect position = grid->visualRect(grid->gridModel()->index(1, 0));
+    MessageSpy spy;  // answers the question with OK
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, position.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, position.center());
+
+    // The question alone: no message that the activation could not be saved.
+    ASSERT_EQ(spy.messages.size(), 1) << spy.messages.join('\n');
+    EXPECT_EQ(waits, 0);
+    EXPECT_TRUE(NobodyReads(QStringLiteral("velk.mdb")));
+    const QueryRows saved =
+        Query(*form->database(), "SELECT REFERENCE, DATE_ACTIVATED FROM ACTIVATIONS");
+    ASSERT_EQ(saved.rows.size(), 1);
+    EXPECT_EQ(saved.rows[0].at(0).toString(), "W/AA-5");
+    EXPECT_EQ(saved.rows[0].at(1).toString(), "2023-06-10");
 }

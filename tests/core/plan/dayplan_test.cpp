@@ -123,14 +123,20 @@ TEST(DayPlan, RoundsKnownByHand)
         request.summits = c.summits;
         request.longest = c.longest;
         request.best = c.best;
-        int steps = -1;
-        int lastStep = -1;
-        request.progress.begin = [&](int maximum) { steps = maximum; };
-        request.progress.step = [&](int value) { lastStep = value; };
+        struct : Progress {
+            int steps = -1;
+            int lastStep = -1;
+            bool ended = false;
+            void begin(int maximum) override { steps = maximum; }
+            void step(int value) override { lastStep = value; }
+            void end() override { ended = true; }
+        } progress;
+        request.progress = &progress;
         const DayPlan plan = PlanDay(c.list, request);
 
         EXPECT_TRUE(plan.proven);
-        EXPECT_EQ(lastStep, steps);
+        EXPECT_EQ(progress.lastStep, progress.steps);
+        EXPECT_TRUE(progress.ended);
         ASSERT_EQ(plan.rounds.size(), c.expected.size());
         for (size_t k = 0; k < c.expected.size(); ++k) {
             const PlannedRound &round = plan.rounds[k];

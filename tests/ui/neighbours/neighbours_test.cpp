@@ -4,7 +4,7 @@
 #include "core/lists/neighbours.h"
 #include "support/planner_fixture.h"
 #include "ui/neighbours/neighbourswindow.h"
-#include "ui/planner/columns.h"
+#include "ui/widgets/columnwidths.h"
 #include "ui/widgets/elidedlabel.h"
 #include "ui/widgets/listgridmodel.h"
 #include "ui/widgets/twips.h"

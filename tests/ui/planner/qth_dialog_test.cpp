@@ -1,5 +1,6 @@
-// The QTH dialog: normalisation, the four checks in their order, and what
-// OK, Cancel and Esc hand back.
+// The QTH dialog: the three forms and their normal forms, the grid
+// reference's four checks in their order, and what OK, Cancel and Esc hand
+// back.
 #include "core/lists/settings.h"
 #include "support/fixture_db.h"
 #include "support/main_window_parts.h"
@@ -18,66 +19,118 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace velk;
 using namespace velk::test;
 
-TEST(QthDialogTest, ChecksInOrderAndNormalises)
+namespace {
+
+QLineEdit *Box(HomeDialog &dialog) { return dialog.findChild<QLineEdit *>("homeEdit"); }
+QPushButton *Ok(HomeDialog &dialog) { return dialog.findChild<QPushButton *>("okButton"); }
+
+// What OK does with a typed text: the message it shows, or the home it
+// hands back.
+struct OkAnswer {
+    QStringList messages;
+    std::optional<HomeLocation> home;
+};
+
+OkAnswer TypeAndPressOk(const char *typed)
 {
+    MessageSpy spy;
+    HomeDialog dialog;
+    dialog.show();
+    Box(dialog)->setText(QString::fromUtf8(typed));
+    QTest::mouseClick(Ok(dialog), Qt::LeftButton);
+    return {spy.messages, dialog.home()};
+}
+
+} // namespace
+
+TEST(QthDialogTest, OkHandsBackTheHomeInItsNormalFormOrSaysWhyNot)
+{
+    // One text of each form, and refusals in the grid reference's words
+    // (ParseHome's own tests go through every form and message).
     struct Case {
         const char *typed;
         const char *message;  // empty: accepted
-        const char *normalised;
+        HomeForm form;
+        const char *normal;
     };
     const Case cases[] = {
-        {"sk 123 456", "", "SK123456"},
-        {"  TQ300800 ", "", "TQ300800"},
-        {"", "NGR must be 8 characters", ""},
-        {"SK1234567", "NGR must be 8 characters", "SK1234567"},
-        {"SI123456", "NGR cannot contain the letter 'I'", "SI123456"},
-        {"SK12I456", "NGR cannot contain the letter 'I'", "SK12I456"},
-        {"1K123456", "First 2 characters of NGR must be alphabetic", "1K123456"},
-        {"S1234567", "First 2 characters of NGR must be alphabetic", "S1234567"},
-        {"SK12345A", "Last 6 characters of NGR must be numeric", "SK12345A"},
-        {"SK12.456", "Last 6 characters of NGR must be numeric", "SK12.456"},
+        {"sk 123 456", "", HomeForm::GridReference, "SK123456"},
+        {" JN18EU ", "", HomeForm::Locator, "JN18eu"},
+        {"51.4778 -0.0015", "", HomeForm::LatLon, "51.4778, -0.0015"},
+        {"", "NGR must be 8 characters", {}, ""},
+        {"SK12I456", "NGR cannot contain the letter 'I'", {}, ""},
+        {"1K123456", "First 2 characters of NGR must be alphabetic", {}, ""},
+        {"SK12.456", "Last 6 characters of NGR must be numeric", {}, ""},
     };
     for (const Case &c : cases) {
-        QString normalised;
-        EXPECT_EQ(HomeDialog::CheckNgr(c.typed, &normalised), c.message) << c.typed;
-        EXPECT_EQ(normalised, c.normalised) << c.typed;
+        const OkAnswer answer = TypeAndPressOk(c.typed);
+        if (*c.message) {
+            EXPECT_EQ(answer.messages, QStringList{c.message}) << c.typed;
+            EXPECT_FALSE(answer.home) << c.typed;
+            continue;
+        }
+        EXPECT_TRUE(answer.messages.isEmpty())
+            << c.typed << ": " << answer.messages.join(' ').toStdString();
+        ASSERT_TRUE(answer.home) << c.typed;
+        EXPECT_EQ(answer.home->form, c.form) << c.typed;
+        EXPECT_EQ(answer.home->text, c.normal) << c.typed;
     }
+    // A grid reference comes back with its place: the corner of its
+    // square, km east and north of the grid's origin.
+    const OkAnswer grid = TypeAndPressOk("SK123456");
+    ASSERT_TRUE(grid.home);
+    EXPECT_DOUBLE_EQ(grid.home->gridEasting, 412.3);
+    EXPECT_DOUBLE_EQ(grid.home->gridNorthing, 345.6);
 }
 
 TEST(QthDialogTest, RefusedTextStaysAsTypedAndTheDialogStaysOpen)
 {
-    velk::test::MessageSpy spy;
+    MessageSpy spy;
     HomeDialog dialog;
     dialog.show();
-    dialog.setHome("sk 12i 456");
-    QTest::mouseClick(dialog.findChild<QPushButton *>("okButton"), Qt::LeftButton);
+    Box(dialog)->setText("sk 12i 456");
+    QTest::mouseClick(Ok(dialog), Qt::LeftButton);
     ASSERT_EQ(spy.messages, QStringList{"NGR cannot contain the letter 'I'"});
     EXPECT_EQ(spy.titles[0], "VELK_Planner");
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.home(), "sk 12i 456");
+    EXPECT_EQ(Box(dialog)->text(), "sk 12i 456");
+    EXPECT_FALSE(dialog.home());
 
-    dialog.setHome("sk 123 456");
-    QTest::mouseClick(dialog.findChild<QPushButton *>("okButton"), Qt::LeftButton);
+    Box(dialog)->setText("sk 123 456");
+    QTest::mouseClick(Ok(dialog), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.home(), "SK123456");
+    EXPECT_EQ(Box(dialog)->text(), "SK123456");
+    ASSERT_TRUE(dialog.home());
+    EXPECT_EQ(dialog.home()->text, "SK123456");
 }
 
-TEST(QthDialogTest, EscAndCancelHandBackEmptyText)
+TEST(QthDialogTest, EscAndCancelHandBackNoHome)
 {
     HomeDialog dialog;
-    dialog.show();
-    dialog.setHome("SK123456");
-    QTest::keyClick(&dialog, Qt::Key_Escape);
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(dialog.home().isEmpty());
+    HomeLocation stored;
+    stored.text = QStringLiteral("SK123456");
+    for (const bool esc : {true, false}) {
+        // Accepted once before: the next opening starts afresh.
+        dialog.setHome(stored);
+        dialog.show();
+        QTest::mouseClick(Ok(dialog), Qt::LeftButton);
+        ASSERT_TRUE(dialog.home());
 
-    dialog.show();
-    dialog.setHome("SK123456");
-    QTest::mouseClick(dialog.findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
-    EXPECT_TRUE(dialog.home().isEmpty());
+        dialog.setHome(stored);
+        dialog.show();
+        EXPECT_EQ(Box(dialog)->text(), "SK123456");
+        if (esc)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog.findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(dialog.home()) << (esc ? "Esc" : "Cancel");
+    }
 }
 
 TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
@@ -93,72 +146,30 @@ TEST(QthDialogTest, SetQthShowsTheStoredQthAndCancelKeepsIt)
     velk::test::WhenModalShows([&](QWidget *modal) {
         auto *dialog = qobject_cast<HomeDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
-        shown = dialog->home();
+        shown = Box(*dialog)->text();
         QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
     });
     SetHomeAction(form)->trigger();
     EXPECT_EQ(shown, "SK123456");
-    EXPECT_EQ(form.home(), "SK123456");
+    EXPECT_EQ(form.home().text, "SK123456");
 
     velk::test::WhenModalShows([&](QWidget *modal) {
         auto *dialog = qobject_cast<HomeDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
-        dialog->setHome("tq 300 800");
+        Box(*dialog)->setText("tq 300 800");
         // Enter presses OK.
         QTest::keyClick(dialog->findChild<QLineEdit *>("homeEdit"), Qt::Key_Return);
     });
     SetHomeAction(form)->trigger();
-    EXPECT_EQ(form.home(), "TQ300800");
+    EXPECT_EQ(form.home().text, "TQ300800");
+    EXPECT_EQ(form.home().form, HomeForm::GridReference);
     EXPECT_EQ(Settings::GetText("QTH", ""), "TQ300800");
     QFile::remove(Settings::FilePath());
 }
 
-TEST(QthDialogTest, AcceptsLocatorsAndLatitudeLongitudeInTheirNormalForms)
-{
-    struct Case {
-        const char *typed;
-        const char *normalised;  // empty: refused
-    };
-    const Case cases[] = {
-        {"io81ed", "IO81ed"},
-        {" JN18EU ", "JN18eu"},
-        {"io81", "IO81"},
-        {"jn18eu45ab", "JN18eu45ab"},
-        {"51.4778, -0.0015", "51.4778, -0.0015"},
-        {"51.4778 -0.0015", "51.4778, -0.0015"},
-        {"-33.9,18.4", "-33.9, 18.4"},
-        {"sk 123 456", "SK123456"},
-        {"91, 0", ""},
-        {"51.4778", ""},
-        {"IO81e", ""},
-        {"ZZ99aa", ""},
-    };
-    for (const Case &c : cases) {
-        QString normalised;
-        const QString message = HomeDialog::CheckHome(c.typed, &normalised);
-        if (*c.normalised) {
-            EXPECT_TRUE(message.isEmpty()) << c.typed << ": " << message.toStdString();
-            EXPECT_EQ(normalised, c.normalised) << c.typed;
-        } else {
-            EXPECT_FALSE(message.isEmpty()) << c.typed;
-        }
-    }
-    // Texts that look like grid references keep the grid reference's
-    // messages, word for word.
-    const char *gridCases[][2] = {
-        {"", "NGR must be 8 characters"},
-        {"SK12I456", "NGR cannot contain the letter 'I'"},
-        {"1K123456", "First 2 characters of NGR must be alphabetic"},
-        {"SK12.456", "Last 6 characters of NGR must be numeric"},
-        {"SK1234567", "NGR must be 8 characters"},
-    };
-    for (const auto &c : gridCases)
-        EXPECT_EQ(HomeDialog::CheckHome(c[0], nullptr), c[1]) << c[0];
-}
-
 TEST(QthDialogTest, NamesTheFormsOnALineBetweenTheBoxAndTheButtons)
 {
-    velk::test::MessageSpy spy;
+    MessageSpy spy;
     HomeDialog dialog;
     dialog.show();
     QLabel *line = dialog.findChild<QLabel *>("acceptedForms");
@@ -173,11 +184,10 @@ TEST(QthDialogTest, NamesTheFormsOnALineBetweenTheBoxAndTheButtons)
     EXPECT_LE(line->heightForWidth(line->width()), line->height());
     EXPECT_LE(ok->geometry().bottom(), dialog.height());
 
-    dialog.setHome("51.4778, -0.0015");
+    Box(dialog)->setText("51.4778, -0.0015");
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(spy.messages.isEmpty());
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.home(), "51.4778, -0.0015");
 }
 
 TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
@@ -194,14 +204,14 @@ TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
         velk::test::WhenModalShows([&](QWidget *modal) {
             auto *dialog = qobject_cast<HomeDialog *>(modal);
             ASSERT_NE(dialog, nullptr);
-            shown = dialog->home();
+            shown = Box(*dialog)->text();
             QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
         });
         MainWindow form;
         ASSERT_TRUE(form.start());
         EXPECT_EQ(shown, stored);
         // Cancelled: kept as it was, and a run still lists the summit.
-        EXPECT_EQ(form.home(), stored);
+        EXPECT_EQ(form.home().text, stored);
         form.runQuery();
         EXPECT_EQ(ResultsGrid(form)->rowCount(), 2) << stored;
     }
@@ -216,6 +226,7 @@ TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
     MainWindow form;
     ASSERT_TRUE(form.start());
     EXPECT_FALSE(asked);
-    EXPECT_EQ(form.home(), "IO81ed");
+    EXPECT_EQ(form.home().text, "IO81ed");
+    EXPECT_EQ(form.home().form, HomeForm::Locator);
     QFile::remove(Settings::FilePath());
 }

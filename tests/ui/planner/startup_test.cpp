@@ -62,14 +62,14 @@ TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
         dialogSeen = dialog != nullptr;
         windowHidden = !form.isVisible();
         if (dialog) {
-            dialog->setHome(QStringLiteral("sk 123 456"));
+            dialog->findChild<QLineEdit *>("homeEdit")->setText(QStringLiteral("sk 123 456"));
             QTest::mouseClick(dialog->findChild<QPushButton *>("okButton"), Qt::LeftButton);
         }
     });
     ASSERT_TRUE(form.start());
     EXPECT_TRUE(dialogSeen);
     EXPECT_TRUE(windowHidden);
-    EXPECT_EQ(form.home(), "SK123456");
+    EXPECT_EQ(form.home().text, "SK123456");
     EXPECT_EQ(StoredSetting("QTH"), "SK123456");
 
     EXPECT_TRUE(SeasonalBonus(form)->isChecked());
@@ -106,12 +106,12 @@ TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
     velk::test::WhenModalShows([](QWidget *modal) {
         auto *dialog = qobject_cast<HomeDialog *>(modal);
         if (dialog) {
-            dialog->setHome(QStringLiteral("SK123456"));
+            dialog->findChild<QLineEdit *>("homeEdit")->setText(QStringLiteral("SK123456"));
             QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
         }
     });
     ASSERT_TRUE(form.start());
-    EXPECT_TRUE(form.home().isEmpty());
+    EXPECT_TRUE(form.home().text.isEmpty());
     EXPECT_TRUE(StoredSetting("QTH").isEmpty());
 }
 

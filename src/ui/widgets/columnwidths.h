@@ -1,19 +1,12 @@
-// The columns of the list grids: the distance column's title, and column
-// widths that follow the grid's width (all in twips). Every column but the
-// last grows in proportion to the grid width relative to the design width;
-// the last takes what is left less a margin. No column becomes narrower
-// than its base width.
+// Column widths of a list grid that follow the grid's width (all in
+// twips). Every column but the last grows in proportion to the grid width
+// relative to the design width; the last takes what is left less a margin.
+// No column becomes narrower than its base width.
 #pragma once
-
-#include <QString>
 
 #include <vector>
 
 namespace velk {
-
-// The title of the distance column in the units shown: "Distance (Miles)"
-// or "Distance (km)".
-QString DistanceCaption(bool miles);
 
 struct ColumnRule {
     std::vector<int> baseWidths;  // per column, twips

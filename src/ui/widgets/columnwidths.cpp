@@ -1,14 +1,9 @@
-#include "ui/planner/columns.h"
+#include "ui/widgets/columnwidths.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace velk {
-
-QString DistanceCaption(bool miles)
-{
-    return miles ? QStringLiteral("Distance (Miles)") : QStringLiteral("Distance (km)");
-}
 
 std::vector<int> ComputeColumnWidths(double gridWidth, const ColumnRule &rule, int columnCount)
 {

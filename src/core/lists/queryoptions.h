@@ -1,0 +1,25 @@
+// The planner's options for a list, as the main window's controls or
+// `velkdb rank` set them: the summits kept (the scan's filter), the unit, the
+// distance limit and, for Run Query, the home it measures from.
+#pragma once
+
+#include "core/geo/home.h"
+#include "core/store/summitscan.h"
+
+namespace velk {
+
+class GeodesicWarmup;
+
+struct QueryOptions : SummitFilter {
+    // Run Query only: the home, parsed where its text came in (the QTH
+    // dialog, the settings, the command line).
+    HomeLocation home;
+    bool miles = false;  // distances in miles, else km
+    bool limitOn = false;
+    double limit = 0;  // in the current unit
+    // Run Query only: geodesics from the home worked out before the run,
+    // taken when started from the same home on the same file (may be null).
+    GeodesicWarmup *warmup = nullptr;
+};
+
+} // namespace velk
