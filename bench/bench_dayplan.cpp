@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Planning a day (PlanDay) on a whole world's list of 180,000 summits, the
 // home in the densest hills of Great Britain (NY 3200 0700, the middle of
 // the Lake District) and a round of at most 100 km: PlanDay3, PlanDay4 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting a whole ranking at the size of a large summit list: 200,000 rows
 // of typical texts and positions written in each format to a device that
 // only counts the bytes, so the figure is the writer's own (a file adds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maintenance forms on a list the size of the public summit list:
 // 180,000 summits in 180 associations of 11 regions each (1,980 regions),
 // 50,000 activations, generated once. Each case drives a real form as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geographic work of a list over 200,000 summits with positions.
 //
 // GeodesicInverse: the geodesic from one home to each of 200,000 summit

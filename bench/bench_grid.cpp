@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling and sorting a list window's grid at the size of a large summit
 // list: 200,000 rows of six typical cells, ranked by the last column.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summit list import at the size of a large list: 200,000 data lines
 // whose associations and regions are all in the database already, so no
 // name is asked. Each run imports into a fresh copy of the same database.

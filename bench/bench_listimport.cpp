@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The public summit list's import at the size of the real list: 180,000
 // generated lines of about 40 associations, a tenth of them retired, half in
 // the Great Britain grid. ImportList/first goes into a new database,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list windows' map and export, and the ranking the database tool
 // prints, on the synthetic database of 200,000 summits (home SK123456, the
 // seasonal bonus on, no limit):

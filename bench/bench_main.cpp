@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark entry point: the cases need a QApplication (the grid is a widget)
 // on the offscreen platform unless a display is asked for.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map of a list of 200,000 summits (an invented list in clusters over
 // hill country, see src/ui/map/demo/demolist.h).
 //

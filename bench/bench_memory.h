@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory readings for the benchmarks, from /proc/self/status (Linux).
 #pragma once
 

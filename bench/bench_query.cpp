@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run Query and the neighbours list on a synthetic database of 200,000
 // summits (40 associations, 8 regions each, 50,000 activations over three
 // years), end to end through the main window: from the statement to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store on its own: a record set opened over one table (as the
 // activation flagging opens one), the summit list join read in full into a
 // record set, and the start-up table counts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wall-clock timing of each benchmark iteration, for benchmarks whose
 // iterations are few and long (a window opened, a list ranked) and whose
 // median says more than the mean.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A synthetic summit database at the size of the full award scheme, for the
 // benchmarks: summits spread over associations and regions on real 100 km
 // squares of the national grid, seasonal bonus rules for most associations

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens the map window on an invented list, for trying the map by hand and
 // for making pictures of it:
 //   velk-map-demo [--count N] [--home QTH] [--limit KM] [--miles]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velk-planner: the summit planner. It works on velk.mdb in the working
 // directory, on the file named by --database, or on the per-user database,
 // which it offers to create on the first start.

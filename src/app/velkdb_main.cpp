@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velkdb: command-line work on summit database files.
 //
 //   velkdb create FILE             writes a new, empty database

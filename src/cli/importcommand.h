@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database tool's `import` command: imports VELKDATA.TXT of the working
 // directory into velk.mdb there, with the same import as the planner's.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database tool's `import-list FILE` command: refreshes velk.mdb of the
 // working directory from the public summit list FILE (see summitlistimport.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database tool's `rank` command: Run Query's ranking (or, with
 // --near REF, the neighbours window's list) of velk.mdb in the working
 // folder, printed for a terminal or a script.

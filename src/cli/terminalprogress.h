@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress of an import on one line of the terminal, rewritten in place
 // as the share done grows: "Importing FILE: 12,000 of 180,000 lines (6%)".
 #pragma once

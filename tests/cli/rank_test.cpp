@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `velkdb rank`: the same list, order and texts as the windows, the stored
 // settings as defaults; and where the listed summits lie.
 #include "support/lists_fixture.h"

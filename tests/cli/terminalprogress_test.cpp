@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress line of velkdb's imports on the terminal.
 #include "cli/terminalprogress.h"
 

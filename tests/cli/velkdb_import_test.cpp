@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `velkdb import [--names FILE]`: end to end through the built tool, and the
 // terminal questions in process.
 #include "cli/importcommand.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `velkdb import-list FILE`: end to end through the built tool.
 #include "support/import_fixture.h"
 #include "support/list_fixture.h"

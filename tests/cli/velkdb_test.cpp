@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The velkdb command-line tool, run as a separate process.
 #include "core/store/database.h"
 #include "support/fixture_db.h"

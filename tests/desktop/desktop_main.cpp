@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of the tests that need a real X server and window manager:
 // focus moving between windows and the frame a window manager puts around a
 // window, which the offscreen platform does not have. It starts a private

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main and neighbours windows under a real X server and window manager:
 // the layout follows the outer size once the window is framed, and the date
 // box is checked only when the focus moves within the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small ranked list whose export is known, and helpers to read the
 // written files back.
 #pragma once

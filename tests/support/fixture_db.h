@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small database fixtures: a fresh "velk.mdb" with the schema, filled by a
 // few SQL statements.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers for the list grids' cells: a row of texts appended as the
 // lists append theirs (UTF-8, in one step), and the number a cell shows.
 #pragma once

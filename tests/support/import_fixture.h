@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the import tests: a working directory with velk.mdb and
 // VELKDATA.TXT, and reading back what the import stored.
 #pragma once

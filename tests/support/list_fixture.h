@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of the public summit list's format, made in the tests (never a real
 // list), and a database as an older version of the program made it.
 #pragma once

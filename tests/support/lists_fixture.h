@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window on four measured summits and one that cannot be measured,
 // with the QTH at SK100400: Run Query lists Beta, Alpha, Delta, Gamma (best
 // first). Helpers run the database tool in the same folder and with the same

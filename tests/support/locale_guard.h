@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sets the default QLocale for one test and puts the previous one back.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls and menu entries, found by the object names
 // the window gives them (its private members' names without m_). Null when
 // there is none of that name and type: the "not listed" panel exists only

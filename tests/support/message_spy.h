@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records the program's message boxes instead of showing them, answering
 // each with the given result, and whether an hourglass showed over each.
 #pragma once

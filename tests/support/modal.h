@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers a modal dialog from inside its own event loop: the action runs as
 // soon as a modal widget is active (checked every few milliseconds).
 #pragma once

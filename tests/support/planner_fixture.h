@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window loaded on a small summit database in a temporary working
 // directory, with an English locale and the QTH at SK100400 (easting 410 km,
 // northing 340 km), so that summits a whole number of km away measure

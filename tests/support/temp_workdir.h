@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a test inside a fresh temporary working directory, as the planner
 // works on "velk.mdb" in its working directory.
 #pragma once

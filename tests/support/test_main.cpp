@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry point: every test program runs inside a QApplication on the
 // offscreen platform, with a private folder for per-user settings so that
 // tests never read or write the developer's own settings.

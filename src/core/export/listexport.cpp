@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lists' headers and formats, and the writing of a list to a device or a
 // file. The writers of each format are in listexport_xml.cpp (GPX, KML) and
 // listexport_text.cpp (CSV, TSV, aligned text).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a listed ranking or neighbours list out of the program: GPX 1.1
 // waypoints and KML 2.2 placemarks for maps and GPS units, CSV for
 // spreadsheets, and for the terminal tab-separated text (the windows' copy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list as text: CSV for spreadsheets, TSV as the windows copy it, and
 // aligned columns for a terminal.
 #include "core/export/listexport_writers.h"

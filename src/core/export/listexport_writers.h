@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the list writers of listexport_xml.cpp and listexport_text.cpp
 // share: chunked output to the device, the grids' numbers, the summits'
 // positions as text, and the writers themselves, which WriteList calls.

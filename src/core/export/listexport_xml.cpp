@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list as GPX 1.1 waypoints and KML 2.2 placemarks.
 #include "core/export/listexport_writers.h"
 

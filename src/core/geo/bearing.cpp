@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bearings between grid positions and their compass-point names.
 #include "core/geo/geo.h"
 

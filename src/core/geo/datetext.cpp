@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Date texts: reading the forms dates are typed, listed and stored in, and
 // writing the "dd-mmm-yyyy" form.
 #include "core/geo/datetext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Date texts: every form a date is read in (typed into the date box, given
 // by a summit list or a record set, stored in the database) and the
 // "dd-mmm-yyyy" form dates are shown in. Month names are English whatever

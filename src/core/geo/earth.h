@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Positions on the earth: WGS84 latitude and longitude, the geodesic between
 // two of them, and the conversion between the Ordnance Survey National Grid
 // of Great Britain and WGS84. Both the geodesic and the conversion are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Geography and text helpers: summit references, typed-text clean-up,
 // national grid references and distances, bearings and compass points,
 // number texts, and (datetext.h) date texts.

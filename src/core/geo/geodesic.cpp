@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geodesic on the WGS84 ellipsoid, through PROJ's geod_inverse.
 #include "core/geo/earth.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // National grid references and the straight-line distance between positions.
 #include "core/geo/geo.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The home location's three forms.
 #include "core/geo/home.h"
 #include "core/geo/geo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The home location in its three written forms (grid reference, Maidenhead
 // locator, latitude and longitude), read from text and made a place to
 // measure from (place.h).

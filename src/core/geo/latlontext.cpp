@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Latitude and longitude written as two decimal numbers.
 #include "core/geo/home.h"
 

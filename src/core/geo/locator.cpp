@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Maidenhead locators: reading one, and writing the locator of a position.
 #include "core/geo/home.h"
 

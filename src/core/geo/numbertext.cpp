@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number texts: fixed decimals and thousands in the locale's form, counts
 // with their nouns, and numbers as typed and as programs write them.
 #include "core/geo/geo.h"

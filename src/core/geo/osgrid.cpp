@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Ordnance Survey National Grid and WGS84, converted by PROJ.
 #include "core/geo/earth.h"
 #include "core/geo/geo.h"

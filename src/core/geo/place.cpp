@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Places and the distance rule between them.
 #include "core/geo/place.h"
 #include "core/geo/geo.h"

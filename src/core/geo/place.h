@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One end of a measurement, the home or a summit, and the rule that measures
 // distance and bearing between two places whatever form they come in: the
 // grid between two grid references, the geodesic on WGS84 otherwise.

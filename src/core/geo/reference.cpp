@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Summit references and the clean-up of typed or imported text.
 #include "core/geo/geo.h"
 

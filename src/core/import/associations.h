@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The associations and their regions as both imports write them: found by
 // code, added when new, renamed when a list names them otherwise, and the
 // lengths a code or a name may have, which are the schema's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of the public summit list read and checked, apart from what an
 // import does with them: the header found by its column names, every value
 // of a data line parsed, and a line that cannot be read refused with the

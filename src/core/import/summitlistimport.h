@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The public summit list: one comma-separated file of every summit of every
 // association, retired ones included, refreshed every few weeks. Importing
 // it refreshes SUMMITS, ASSOCIATIONS and REGIONS in one transaction:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import of the older summit list, VELKDATA.TXT: every data line of the
 // comma-separated file becomes a SUMMITS row; associations and regions met
 // for the first time are added on the way, each named once by the user.

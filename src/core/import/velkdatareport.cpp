@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an import tells the user when it ends.
 #include "core/import/velkdataimport.h"
 

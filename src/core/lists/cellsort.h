@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sorting the rows of a list grid by one column of cells: the number a
 // cell's text stands for, and the two stable orders of the lists. Rows whose
 // keys are equal keep their order, in both directions.

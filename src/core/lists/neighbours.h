@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The neighbours of a chosen summit, without the window: its labels, the
 // window caption and the rows of every other summit that passes the planner's
 // filters, measured from the chosen summit, with altitude, points, distance

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A growable array of plain values (bytes, small structs) on malloc/realloc.
 // Unlike std::vector it grows without copying large blocks (the C library
 // can move them with the page tables), leaves appended space uninitialised

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner's options for a list, as the main window's controls or
 // `velkdb rank` set them: the summits kept (the scan's filter), the unit, the
 // distance limit and, for Run Query, the home it measures from.

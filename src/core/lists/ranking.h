@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ranking or neighbours list as the list windows show it, without a
 // window: the computation's rows (RunQuery, ComputeNeighbours) put in the
 // windows' order, Run Query's numbered, each with its position when known.

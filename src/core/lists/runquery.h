@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run Query without the window: reads every summit with its association's
 // bonus rules (ScanSummits), drops what the options exclude, measures each
 // remaining summit from the home (a grid reference, a locator or a latitude

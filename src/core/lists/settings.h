@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-user settings: Qt's INI settings at the standard per-user config
 // location (on Linux ~/.config/VELK_Planner/VELK_Planner.ini), section
 // [Config]. Every value is stored as text and written the moment it changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Geodesics from one origin for SummitMeasurer: kept from one list to the
 // next (GeodesicMemo) and, on a first run, worked out ahead of the scan on
 // threads beside the scan (GeodesicPrefetch).

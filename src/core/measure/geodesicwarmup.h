@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Geodesics from a home worked out in the background as soon as the home is
 // known, so that the first list from it costs what a repeat list costs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SummitMeasurer: the distance rule from one origin, the memo and the
 // threads of a first run, the limit's quick bound; and the home of Run Query.
 #include "core/measure/summitmeasurer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measuring summits from one origin: the distance rule (the grid, or the
 // geodesic on WGS84), the memo and threads of a first run, the limit's quick
 // bound; and the home of Run Query.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PlanDay (dayplan.h): the summits within reach (dayplan_reach.cpp), the
 // legs between them, their metric closure, and the search
 // (dayplan_search.cpp).

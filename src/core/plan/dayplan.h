@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Planning a day: the best rounds of N summits from the home and back,
 // ranked by points per distance of the whole round, found by an exact
 // search that no heuristic shortens. The window and the terminal command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which summits can be part of a round within the limit
 // (dayplan_reach.h). Only they are measured against each other, so this is
 // what keeps a whole world's list cheap; it must never leave out a summit

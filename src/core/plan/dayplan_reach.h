@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inside PlanDay: which summits can be part of a round within the limit at
 // all. Not for use elsewhere.
 #pragma once

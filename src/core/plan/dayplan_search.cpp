@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search behind PlanDay: a branch and bound over the sets of N summits
 // within reach, exact, with the K best rounds kept as it goes.
 //

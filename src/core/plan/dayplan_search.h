@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inside PlanDay: the summits within reach as a small network, and the
 // branch-and-bound search over their sets. Not for use elsewhere.
 #pragma once

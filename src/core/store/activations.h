@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording an activation: the one write of the planner's main window.
 #pragma once
 

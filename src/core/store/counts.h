@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number of associations, regions and summits in the database, as the
 // main window's status bar shows them.
 #pragma once

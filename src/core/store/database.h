@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summit database: one SQLite file (kDatabaseFileName, "velk.mdb") and
 // the connection the program works through. Failures are thrown as DbError
 // and never shown to the user from here; the windows decide how to report

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures of the summit database, as the store throws them. The store never
 // shows them to the user; the windows and the database tool decide how.
 #pragma once

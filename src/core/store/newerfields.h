@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fields and indexes newer than the four tables of the schema. A database
 // made before them still opens and works without them (opening checks only
 // the schema's tables); `velkdb create` makes them, and the public list's

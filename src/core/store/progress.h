@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress of a long operation (a pass over every summit, an import),
 // told to whatever shows it: the window's progress bar, or a line on the
 // terminal. The core calls these and never knows how they are shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A set of rows read in full from a SELECT, walked with a current row in
 // the manner of the old record-set objects: MoveFirst, MoveNext and Eof;
 // when the rows come from one table (see ReadTableRows), AddNew, SetField

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of the summit database: its four tables, their fields in order,
 // the kind of value each field holds, and the SQL that creates them. Opening
 // a file checks it against these tables; editing a record set uses the field

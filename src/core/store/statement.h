@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One SQL statement on an open connection: prepared once, run as often as
 // needed. Values are bound by position (from 1) and copied at once; the
 // columns of the current row are read by index (from 0), text in place as

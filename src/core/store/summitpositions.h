@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where listed summits lie, for the map and for GPX and KML files: each
 // reference's WGS84 position, read from the summit table.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summit list shared by Run Query and the neighbours: the seasonal bonus
 // test, and one pass over every summit with its association's bonus rule
 // that drops what the planner's filter excludes. It reads where each summit

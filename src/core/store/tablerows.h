@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows read in full from a SELECT, and single rows of a table written back.
 // The tables have no primary key, so a row is told apart from an identical
 // one by its rowid alone: a set whose rows come from one table carries each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A set of byte strings for many membership tests: the references
 // activated in a year, asked about once per summit of a list.
 #pragma once

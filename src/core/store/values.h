@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values on their way into the database: which QVariant types are whole
 // numbers, dates as ISO text, and the conversion of a value to the kind of
 // field it is stored in, as the record sets' SetField makes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of the text an import stores: control characters, lengths counted
 // in characters as the user sees them, and whole numbers as lists write
 // them. (The lengths the schema allows are in core/import/associations.h.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a text file as UTF-8 text, for the readers of textsource.h:
 // a file opened and read in chunks, each chunk decoded in the file's
 // encoding.

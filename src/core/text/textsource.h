@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading comma-separated text files: the older summit list VELKDATA.TXT
 // (TextSource), the public summit list and velkdb's names file (CsvReader).
 //

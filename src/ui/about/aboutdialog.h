@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: the program's title, version and description, its licence
 // and the absence of any warranty, the libraries and data it is built on,
 // the files and folders it keeps its data in, and buttons for the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user guide: one HTML page shipped with the program, in
 // share/velk-planner/ beside the bin/ folder of the program (installed, and
 // likewise in the build tree), shown in the desktop's browser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The region name dialog: asks for the name of an association or a region
 // that the summit list import meets for the first time. The caller sets the
 // question (which also empties the name box), shows the dialog modal and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Import Summit List... in the planner: the public summit list,
 // chosen in a file dialog, refreshes the open database (see summitlistimport.h)
 // with the window's progress bar, and a summary at the end. The window opens

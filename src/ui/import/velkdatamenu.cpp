@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Import: the older summit list, with questions in the region dialog
 // and the window's progress bar.
 #include "ui/import/velkdatamenu.h"

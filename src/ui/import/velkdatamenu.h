@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Import in the planner: the older summit list (kVelkdataFileName in
 // the working directory) read into the open database, each new association
 // and region named in the region dialog over the window, the progress bar

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bound data control of the maintenance forms: a navigation bar (first,
 // previous, next and last buttons around a caption) that owns its own
 // connection to the database file and a set of rows from its record source,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data-bound grid: a table view over a data control's rows with column
 // headers, record selectors (the row header: "▶" on the current row, "✎"
 // while it holds unsaved changes, "*" on the new-row line), in-place editing,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of a bound data control: the result of its record source (a SELECT
 // over one table, values bound to its ? placeholders), read through the
 // control's own connection, with one row at a time open for editing.

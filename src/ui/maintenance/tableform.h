@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every maintenance form shares: the data control (records()) along
 // the bottom edge, the button bar just above it (Add, Delete, Refresh,
 // Update, Close), and the handlers of the pattern. The forms are dialogs,

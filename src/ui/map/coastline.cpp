@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GSHHG shorelines read through netCDF, projected and thinned for the map.
 #include "ui/map/coastline.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shorelines for the map, from the GSHHG data set (Global Self-consistent
 // Hierarchical High-resolution Geography, LGPL) as Debian packages it in
 // gmt-gshhg-low: /usr/share/gmt-gshhg/binned_GSHHS_{c,l,i}.nc, the crude,

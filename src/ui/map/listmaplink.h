@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list window's map: the map content of its list, the link that keeps
 // map and grid in step, and the map a window opens of its grid (ListMap).
 // Selecting rows in the grid rings their dots; clicking a dot selects its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map on the screen: shows a MapScene and lets the user move about it.
 //   - wheel: zoom about the pointer; drag: pan;
 //   - + and -: zoom about the middle; arrows: pan by an eighth of the view;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a map shows: the summits of a list as dots, the home, the distance
 // limit and, for a neighbours list, the chosen summit. Plain values that a
 // list window fills from its rows; nothing here knows of grids or windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map scene's content (the list projected and ordered for drawing), its
 // view, and its dots for hit-testing and tool tips. The pictures are drawn in
 // mapscene_pictures.cpp and mapscene_marks.cpp.

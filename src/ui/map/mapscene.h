@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map itself, apart from any window: the summits of a list projected
 // once onto the map's plane, the view (where the picture looks and how
 // close), and the drawing of one picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The marks a map scene draws over the dots: the chosen summit, the home,
 // the scale bar and the colour legend.
 #include "ui/map/mapscene.h"

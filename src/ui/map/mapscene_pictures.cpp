@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of a map scene: the dots as sprites for the screen and as
 // circles for a painter, under them the grid squares, the shorelines and
 // the distance limit's circle.

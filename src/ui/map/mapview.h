@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the plane meets the screen: which plane point sits at the centre of
 // the picture and how many metres of the plane one pixel spans.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map window: a list's summits on a map, with File > Save Map Image...
 // (PNG or SVG) and File > Print... (the map on one page), and a View menu
 // for the zoom. A list window opens it with ShowMap and keeps it in step

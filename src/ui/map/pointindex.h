@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A static two-dimensional tree over plane points, for finding the summits
 // under the pointer among hundreds of thousands: built once per list in
 // O(n log n), then each question visits O(log n + k) points.

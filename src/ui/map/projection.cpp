@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map's plane through PROJ.
 #include "ui/map/projection.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map's plane: where a WGS84 position lands on a flat map.
 //
 // For a grid-reference home the plane is the National Grid itself

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours of points per distance: a logarithmic scale (the values of a
 // list span several powers of ten) from pale orange for the fewest points
 // per distance through red to deep purple for the most, so that the best

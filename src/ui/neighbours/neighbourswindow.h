@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The neighbours window: one chosen summit (association, region, reference
 // and name, grid reference or position, points) and, in its grid, the
 // summits around it with altitude, points, distance and bearing, nearest

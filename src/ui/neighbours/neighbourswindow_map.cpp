@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tools > Map of the neighbours window: its list on a map, the chosen
 // summit marked, in step with its grid.
 #include "core/store/dberror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing and copying the neighbours list.
 #include "ui/neighbours/neighbourswindow.h"
 #include "ui/output/copy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copying the selected block of a list grid to the clipboard as
 // tab-separated text: every cell followed by a TAB, every line ended by
 // CR LF. Shared by the main window and the neighbours window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Export... of the list windows: the list of a grid (or the rows
 // selected in it) written to a GPX, KML or CSV file chosen in a dialog.
 #pragma once

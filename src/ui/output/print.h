@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed listings of the two list windows: a bold header line on every page
 // (date and time, the title centred, the page number), the grid's heading
 // row in bold, then a fixed number of data rows per page, each cell at a

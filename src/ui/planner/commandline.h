@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner's command line: --database FILE, --help and --version, with
 // the exit codes the program ends with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which summit database the planner works on, and the first start without
 // one: the offer to make an empty per-user database and then to import a
 // summit list into it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QTH dialog: asks for the home location. OK accepts a grid reference
 // (two letters other than I followed by six digits, blanks removed,
 // upper-cased), a Maidenhead locator of 4 to 10 characters or a latitude and

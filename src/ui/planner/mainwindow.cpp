@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/planner/mainwindow.h"
 
 #include "core/lists/ranking.h"

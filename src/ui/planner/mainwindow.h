@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner's main window: query controls at the top, the results grid in
 // the middle, the table counts in the status bar. It owns the state every
 // other window reads: the home (parsed once, from the settings or the QTH

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Help menu: the user guide in the browser, and the about box, modal,
 // owned by the main window.
 #include "ui/about/aboutdialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Import and File > Import Summit List...: the imports run in
 // src/core/import; the window gives them its database and progress bar, and
 // afterwards opens the database afresh and shows the new counts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tools > Maintenance: the data-entry forms over the tables, each shown
 // modal with the main window as owner, on the main window's database.
 #include "core/measure/geodesicwarmup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tools > Map of the main window: the last Run Query's list on a map that
 // stays in step with the results grid.
 #include "ui/map/listmaplink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing and copying the results grid.
 #include "ui/output/copy.h"
 #include "ui/output/listfileexport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run Query, the results grid's double-click actions, the activation date
 // box and the neighbours window.
 #include "ui/planner/mainwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Column widths of a list grid that follow the grid's width (all in
 // twips). Every column but the last grows in proportion to the grid width
 // relative to the design width; the last takes what is left less a margin.

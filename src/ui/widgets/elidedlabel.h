@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A one-line label for a value of any length (a name, a position) in a
 // window whose labels stand at fixed places: it shows as much of its text
 // as its width holds, cut with an ellipsis, and the whole text as a tooltip

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text box that takes free text and, while it does not have the focus,
 // shows its text through a display format: Thousands shows 1000 as 1,000
 // and DayMonthYear shows a date as 05-Mar-2004. typedText() is always the

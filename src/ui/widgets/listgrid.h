@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid of text cells for the list windows, over Qt's model/view: the view
 // of a ListGridModel.
 //

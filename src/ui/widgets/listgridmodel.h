@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cells of a list grid, as a Qt table model with no item object per
 // cell, so that a list of 200,000 summits fills, sorts and scrolls quickly.
 //

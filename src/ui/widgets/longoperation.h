@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One long operation at a time across the windows that share a flag. A
 // list build, copy or print yields to pending events (to show its progress
 // bar), and input that arrives then or is queued meanwhile must not start a

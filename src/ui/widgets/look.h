@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner's look: the windows are laid out in twips for an 8-point
 // sans-serif font, so the application uses one (Liberation Sans has the
 // metrics of the classic Windows UI font family the layout was made for),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's message box: OK only (or OK and Cancel, or Yes and No), no
 // icon, titled "VELK_Planner" unless a title is given, and the normal pointer over it
 // even while an operation shows the hourglass. Tests install a handler in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress of a long operation, shown where its window's status bar is
 // and in place of a status bar, which is hidden meanwhile: a plain bar
 // without a text. It shows the core's Progress of a scan or an import.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window and print geometry is given in twips: 1440 to the inch. These turn
 // twips into pixels and back at the screen's logical resolution.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hourglass over every window of the program for as long as a
 // WaitCursor lives, however the scope is left. Scopes may nest.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list writers: CSV read back, the tab-separated text equal to the
 // windows' copy, aligned text, GPX and KML read back as XML, format names,
 // and writes that fail.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GPX and KML files as other programs read them: converted by gpsbabel
 // to CSV they give the same waypoints, and xmllint finds them valid against
 // the GPX 1.1 and KML 2.2 schemas (installed by scripts/install-deps).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bearings between grid positions and their display texts.
 #include "core/geo/geo.h"
 #include "support/locale_guard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geodesic and the National Grid <-> WGS84 conversion.
 #include "core/geo/earth.h"
 

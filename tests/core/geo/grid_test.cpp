@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grid reference conversion and distances.
 #include "core/geo/geo.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locators, latitude and longitude texts, the home location's forms and the
 // distance rule between places.
 #include "core/geo/geo.h"

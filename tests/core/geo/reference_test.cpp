@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Summit reference splitting and blank clean-up.
 #include "core/geo/geo.h"
 

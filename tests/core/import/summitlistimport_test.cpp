@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The public summit list's import: reading its lines into SUMMITS, finding
 // the header, leaving out lines that cannot be read, and the refresh of a
 // filled database in one transaction.

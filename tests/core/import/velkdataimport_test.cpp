@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import engine: what each data line stores, when names are asked, the
 // progress, the reference messages and the failures that stop the import.
 #include "core/import/velkdataimport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run Query and the neighbours on summits with a WGS84 position (the
 // LATITUDE and LONGITUDE columns of a newer database) and from a home given
 // as a locator or a latitude and longitude: the geodesic where either end is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run Query end to end on small databases: the ranking and its texts, the
 // seasonal bonus, the activated-this-year filter, the distance limit, miles,
 // empty tables, summits that cannot be measured, and long lists.

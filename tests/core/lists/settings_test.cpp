@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored QTH read as a home where it comes in from the settings file.
 #include "core/lists/settings.h"
 

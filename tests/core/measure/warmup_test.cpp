@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geodesics from a home worked out before Run Query is clicked: the
 // list a run makes with them is the list of a cold run, whatever state the
 // warm-up is in and whatever changed in the table meanwhile, and the main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Planning a day: the best rounds on small sets known by hand, the search
 // against an exhaustive one over every set and every visiting order, and a
 // search stopped early.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seasonal bonus test: its periods as written (not a plain "between"),
 // the altitude threshold, and empty values as undetermined.
 #include "core/store/summitscan.h"

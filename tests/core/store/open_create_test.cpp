@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and creating database files: what is refused, with which message,
 // and that a refused file is left exactly as it was.
 #include "core/store/database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record sets: walking the rows, and adding and deleting rows through a
 // one-table set, as the activation flagging does.
 #include "core/store/database.h"

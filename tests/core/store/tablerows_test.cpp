@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows read in full: which statements read one table (and so carry each
 // row's rowid), tables and fields named without regard to case; and single
 // rows written back by rowid, also where the table holds identical rows.

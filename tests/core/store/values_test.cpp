@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values going into the database: conversion to the field's type, the
 // engine's own checks, a second connection, and the table counts.
 #include "core/store/counts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh "velk.mdb" in a temporary working folder holding Wales: one
 // association, three summits and two activations, and a connection to it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comma-separated text reader: quoting, empty fields, line ends,
 // byte-order mark, line numbers, malformed text.
 #include "core/text/textsource.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Help menu: the about box (its texts, credits and data folders, its
 // size at any font, closing by Enter and Esc, and the system information
 // viewer offered only when one is installed) and the user guide.

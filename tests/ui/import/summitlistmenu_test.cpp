@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Import Summit List... in the main window: the file chosen, the
 // progress bar, the counts and the summary afterwards, and a failure that
 // changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Import in the main window: the region dialog in its two modes, the
 // progress bar and status bar, the counts afterwards, the reference messages
 // ending the program, and failures that only stop the import.

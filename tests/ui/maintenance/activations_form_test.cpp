@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The activations form: browsing in date order, adding through the grid's
 // new-row line, deleting, and the engine's refusals reported through the
 // form's data error handler.

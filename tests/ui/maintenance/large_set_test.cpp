@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forms over sets larger than the rows they keep in memory: each row
 // shows its own values wherever the user looks, however far the set was
 // paged through first, and edits, saves and deletions touch the right row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up of the maintenance form tests: a fresh "velk.mdb" in a
 // temporary working directory, the main window's own connection held open
 // beside the forms' connections, and the message boxes recorded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summits form, the associations form, the associations-and-regions
 // form, the data control's events and the Tools > Maintenance menu.
 #include "maint_fixture.h"

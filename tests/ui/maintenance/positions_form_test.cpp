@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summits form on a summit's position (LATITUDE, LONGITUDE): shown when
 // the database has those fields, edited with the form's own checks, and
 // used by the main window's next Run Query.

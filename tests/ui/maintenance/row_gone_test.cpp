@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows another program deletes while a form shows them: an edit saved to
 // such a row is not reported as saved and does not bring the row back, and
 // the form goes on working.

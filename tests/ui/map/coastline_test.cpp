@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the binned shoreline files, and drawing them on the plane.
 #include "map_fixture.h"
 

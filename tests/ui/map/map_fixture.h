@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small lists for the map's tests: summits placed at chosen spots of the
 // map's plane, so that where their dots must appear is known exactly.
 #pragma once

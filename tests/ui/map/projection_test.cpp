@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map's plane: the azimuthal projection about a home anywhere, the
 // National Grid for a grid home, the 100 km squares' letters, and the
 // batch conversion of grid references.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of a map drawn offscreen: the dots at their places in their
 // colours, the home in the middle, the view's zoom and pan, and finding the
 // dot under a pixel.

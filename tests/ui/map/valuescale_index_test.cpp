@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour scale of points per distance, and the index that finds dots
 // near a point.
 #include "ui/map/pointindex.h"

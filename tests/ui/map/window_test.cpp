@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map window as a user drives it: pointer and keys on the map, the
 // signals a list window listens to, saving the picture and printing it.
 #include "map_fixture.h"

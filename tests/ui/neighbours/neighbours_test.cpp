@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The neighbours of a chosen summit: the labels, the exclusions, distances,
 // bearings and the sort; lists that come out empty; and the window's own
 // behaviour (titles, column widths, sorting, hiding and closing).

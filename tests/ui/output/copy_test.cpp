@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edit > Copy in both list windows: the selected block as tab-separated
 // lines on the clipboard, the selection left with its top-left cell
 // current, the progress bar shown only while the copy runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a printed listing back from a PDF file with pdftotext: the text of
 // each page in layout mode, and the words of each page with their places
 // (in points from the paper's top-left corner).

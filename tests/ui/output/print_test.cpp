@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed listings, printed to PDF and read back with pdftotext: pages and
 // rows per page, page ranges, the header line and its places, the column
 // positions of both windows, copies, and the dialog steps around the print.

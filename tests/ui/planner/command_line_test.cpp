@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner's command line, run as a separate process without a display:
 // --help and --version answered on standard output, mistakes on standard
 // error with exit status 2, and never a window for any of them; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which database the planner opens, the first start without one (create it
 // after a Yes, leave nothing after a No), the offer to import a summit list
 // into a new database, and the title bar that names the open file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner's start on a database file in a bad state: what the user is
 // told names the file and says what to do.
 #include "core/lists/settings.h"

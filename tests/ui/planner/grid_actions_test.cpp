@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results grid's double-click actions (sort by a title, flag a summit as
 // activated, open its neighbours) and the activation date box.
 #include "support/message_spy.h"

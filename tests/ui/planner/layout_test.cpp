@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results grid's columns follow the grid's width, and every caption of
 // the main window fits its control at the design size.
 #include "core/lists/settings.h"

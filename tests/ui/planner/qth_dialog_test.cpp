@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QTH dialog: the three forms and their normal forms, the grid
 // reference's four checks in their order, and what OK, Cancel and Esc hand
 // back.

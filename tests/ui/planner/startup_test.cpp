@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the main window: the database, the settings with their
 // defaults, the QTH dialog, the menus and toggles, the table counts.
 #include "core/lists/settings.h"

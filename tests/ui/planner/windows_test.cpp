@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tools > Map and File > Export... in the two list windows.
 #include "support/lists_fixture.h"
 

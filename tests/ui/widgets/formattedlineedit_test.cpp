@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formatted text box: the text as typed is kept, and shown through the
 // display format while the box does not have the focus.
 #include "ui/widgets/formattedlineedit.h"

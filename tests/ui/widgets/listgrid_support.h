@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the list grid tests: a grid of named cells, a column's texts,
 // and the check of the selected block against what the view shows.
 #pragma once

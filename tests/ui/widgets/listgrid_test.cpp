@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid of the list windows: size, rows, widths, sorting, the cells'
 // storage and redraw.
 #include "support/grid_cells.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid of the list windows under the mouse and the keyboard: the
 // spreadsheet-like selection, double-clicks, released buttons, the window's
 // shortcuts and the tooltip.

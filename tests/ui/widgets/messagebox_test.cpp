@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's message box and the hourglass: the box shows the text with
 // OK (and Cancel), answers with the button pressed, and shows the normal
 // pointer even while an operation holds the hourglass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An invented list for trying the map: summits scattered in clusters over
 // hill country around home, with made-up references, names and points,
 // measured from home as a list would be. Not a real summit list.
