@@ -23,9 +23,9 @@ void SetIdentity()
     QCoreApplication::setApplicationName(QStringLiteral("VELK_Planner"));
     QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                                .arg(VELK_VERSION_MAJOR)
-                                                .arg(VELK_VERSION_MINOR)
-                                                .arg(VELK_VERSION_PATCH));
+                                                .arg(QString::number(VELK_VERSION_MAJOR),
+                                                     QString::number(VELK_VERSION_MINOR),
+                                                     QString::number(VELK_VERSION_PATCH)));
     QGuiApplication::setDesktopFileName(QStringLiteral("velk-planner"));
 }
 

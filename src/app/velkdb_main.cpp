@@ -14,6 +14,7 @@
 #include "cli/importlistcommand.h"
 #include "cli/rankcommand.h"
 #include "core/store/database.h"
+#include "core/text/quoting.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -52,7 +53,7 @@ int runCreate(const QStringList &args, Io &io)
         io.err << "velkdb: " << e.message() << Qt::endl;
         return Failed;
     }
-    io.out << "Created '" << args.first() << "'" << Qt::endl;
+    io.out << "Created " << velk::QuotedPath(args.first()) << Qt::endl;
     return Done;
 }
 
@@ -136,9 +137,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velkdb"));
     QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                                .arg(VELK_VERSION_MAJOR)
-                                                .arg(VELK_VERSION_MINOR)
-                                                .arg(VELK_VERSION_PATCH));
+                                                .arg(QString::number(VELK_VERSION_MAJOR),
+                                                     QString::number(VELK_VERSION_MINOR),
+                                                     QString::number(VELK_VERSION_PATCH)));
     Io io;
 
     QStringList args = QCoreApplication::arguments().mid(1);
@@ -168,7 +169,7 @@ int main(int argc, char **argv)
             return rc;
         }
     }
-    io.err << "velkdb: unknown command '" << name << "'\n";
+    io.err << "velkdb: unknown command " << velk::Quoted(name) << "\n";
     printUsage(io.err);
     return UsageError;
 }

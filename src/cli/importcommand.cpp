@@ -6,6 +6,7 @@
 #include "core/import/associations.h"
 #include "core/import/velkdataimport.h"
 #include "core/store/database.h"
+#include "core/text/quoting.h"
 #include "core/text/textsource.h"
 
 #include <QDir>
@@ -36,8 +37,8 @@ public:
         const auto known = m_names.associations.constFind(code);
         if (known != m_names.associations.constEnd())
             return known.value();
-        return ask(QStringLiteral("association %1").arg(code), code,
-                   QStringLiteral("Name of the new association %1: ").arg(code),
+        return ask(QStringLiteral("association %1").arg(Shown(code)), code,
+                   QStringLiteral("Name of the new association %1: ").arg(Shown(code)),
                    MaxAssociationNameLength());
     }
 
@@ -48,10 +49,10 @@ public:
         const auto known = m_names.regions.constFind(key);
         if (known != m_names.regions.constEnd())
             return known.value();
-        return ask(QStringLiteral("region %1").arg(key), key,
+        return ask(QStringLiteral("region %1").arg(Shown(key)), key,
                    QStringLiteral("Name of the new region %1 (association %2, %3): ")
-                       .arg(regionCode, associationCode, associationName),
-                   0);
+                       .arg(Shown(regionCode), Shown(associationCode), Shown(associationName)),
+                   kMaxNameLength);
     }
 
     bool WaitsForUser(const QString &associationCode, const QString &regionCode,
@@ -69,7 +70,8 @@ private:
             const QString fix =
                 m_namesFile.isEmpty()
                     ? QStringLiteral("give the names with --names FILE")
-                    : QStringLiteral("add a line \"%1,NAME\" to %2").arg(key, m_namesFile);
+                    : QStringLiteral("add a line \"%1,NAME\" to %2")
+                          .arg(Shown(key), ShownPath(m_namesFile));
             throw ImportStopped(QStringLiteral("no name for the new %1, and no terminal to ask"
                                                " for it: %2")
                                     .arg(what, fix));
@@ -103,7 +105,8 @@ ImportNames ImportNames::Load(const QString &fileName)
         const QString key = reader.Field(0);
         if (key.startsWith(QLatin1Char('#')))
             continue;
-        const QString where = QStringLiteral("%1, line %2").arg(fileName).arg(reader.lineNumber());
+        const QString where = QStringLiteral("%1, line %2")
+                                  .arg(ShownPath(fileName), QString::number(reader.lineNumber()));
         if (reader.fieldCount() != 2 || key.isEmpty() || reader.IsNull(1))
             throw TextSourceError(
                 (where + QStringLiteral(": expected CODE,NAME or CODE/REGION,NAME"
@@ -114,22 +117,25 @@ ImportNames ImportNames::Load(const QString &fileName)
         const QString association = region ? key.section(QLatin1Char('/'), 0, 0) : key;
         QString problem;
         if (const QString p = NameProblem(key, 0); !p.isEmpty())
-            problem = QStringLiteral("the code %1 %2").arg(key, p);
+            problem = QStringLiteral("the code %1 %2").arg(Shown(key), p);
         else if (association.size() > MaxAssociationCodeLength())
             problem = QStringLiteral("the association code %1 has %2; at most %3 fit")
-                          .arg(association, CountOf(association.size(), "character", "characters"))
-                          .arg(MaxAssociationCodeLength());
-        else if (const QString p = NameProblem(name, region ? 0 : MaxAssociationNameLength());
+                          .arg(Shown(association),
+                               CountOf(association.size(), "character", "characters"),
+                               QString::number(MaxAssociationCodeLength()));
+        else if (const QString p =
+                     NameProblem(name, region ? kMaxNameLength : MaxAssociationNameLength());
                  !p.isEmpty())
             problem = QStringLiteral("the name of %1 %2 %3")
                           .arg(region ? QStringLiteral("region") : QStringLiteral("association"),
-                               key, p);
+                               Shown(key), p);
         if (!problem.isEmpty())
             throw TextSourceError(where + QStringLiteral(": ") + problem);
         QHash<QString, QString> &table = region ? names.regions : names.associations;
         if (table.contains(key))
             throw TextSourceError(
-                (where + QStringLiteral(": %1 is named a second time").arg(key)).toStdString());
+                (where + QStringLiteral(": %1 is named a second time").arg(Shown(key)))
+                    .toStdString());
         table.insert(key, name);
     }
     return names;
@@ -174,7 +180,7 @@ int ReadImportArguments(const QStringList &args, QString &namesFile, VelkdataImp
         } else if (a.startsWith(QLatin1String("--names="))) {
             value = a.mid(8);
         } else {
-            err << "velkdb: import: unknown argument '" << a << "'" << Qt::endl;
+            err << "velkdb: import: unknown argument " << Quoted(a) << Qt::endl;
             return 2;
         }
         if (!namesFile.isEmpty()) {
@@ -223,7 +229,7 @@ int RunImportCommand(const QStringList &args, ImportCommandIo &io)
 
     if (!QFileInfo::exists(kDatabaseFileName)) {
         io.err << "velkdb: Cannot find '" << kDatabaseFileName << "' in "
-               << QDir::toNativeSeparators(QDir::currentPath()) << "; nothing was imported"
+               << ShownPath(QDir::toNativeSeparators(QDir::currentPath())) << "; nothing was imported"
                << Qt::endl;
         return 1;
     }

@@ -3,6 +3,7 @@
 
 #include "cli/terminalprogress.h"
 #include "core/store/database.h"
+#include "core/text/quoting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,12 +25,12 @@ int RunImportListCommand(const QStringList &args, QTextStream &out, QTextStream 
     }
     const QString &list = args.first();
     if (list.startsWith(QLatin1Char('-'))) {
-        err << "velkdb: import-list: unknown option '" << list << "'" << Qt::endl;
+        err << "velkdb: import-list: unknown option " << Quoted(list) << Qt::endl;
         return 2;
     }
     if (!QFileInfo::exists(kDatabaseFileName)) {
         err << "velkdb: Cannot find '" << kDatabaseFileName << "' in "
-            << QDir::toNativeSeparators(QDir::currentPath()) << "; nothing was imported"
+            << ShownPath(QDir::toNativeSeparators(QDir::currentPath())) << "; nothing was imported"
             << Qt::endl;
         return 1;
     }

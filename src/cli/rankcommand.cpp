@@ -7,6 +7,7 @@
 #include "core/lists/ranking.h"
 #include "core/lists/settings.h"
 #include "core/store/database.h"
+#include "core/text/quoting.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -54,17 +55,6 @@ int Fail(QTextStream &err, const QString &message)
     return kFailed;
 }
 
-// A limit typed on the command line: "." as the decimal point, or the
-// user's own notation as the window reads it.
-bool ReadLimit(const QString &text, double &limit)
-{
-    bool ok = false;
-    limit = text.trimmed().toDouble(&ok);
-    if (!ok)
-        limit = ParseLocaleNumber(text, &ok);
-    return ok;
-}
-
 // The command's options.
 struct RankOptions {
     QCommandLineOption home{QStringLiteral("home"), QString(), QStringLiteral("QTH")};
@@ -107,7 +97,7 @@ int ReadListOptions(const QCommandLineParser &parser, const RankOptions &o, Rank
     if (parser.isSet(o.date)) {
         const QDate day = ParseDmyDate(parser.value(o.date));
         if (!day.isValid())
-            return Usage(err, QStringLiteral("Cannot convert date '%1'").arg(parser.value(o.date)));
+            return Usage(err, QStringLiteral("Cannot convert date %1").arg(Quoted(parser.value(o.date))));
         options.activationDate = day;
     }
     if (parser.isSet(o.bonus))
@@ -122,15 +112,19 @@ int ReadListOptions(const QCommandLineParser &parser, const RankOptions &o, Rank
         options.limitOn = true;
         s.limitText = parser.value(o.limit);
     }
-    if (options.limitOn && !ReadLimit(s.limitText, options.limit))
-        return Usage(err, QStringLiteral("The distance limit '%1' is not a number").arg(s.limitText));
+    if (options.limitOn) {
+        const std::optional<double> limit = ReadDistanceLimit(s.limitText);
+        if (!limit)
+            return Usage(err, DistanceLimitRefusal(s.limitText));
+        options.limit = *limit;
+    }
     if (parser.isSet(o.bearing)) {
         const QString mode = parser.value(o.bearing).toLower();
         s.bearing = BearingMode{mode == QLatin1String("degrees"), mode == QLatin1String("8"),
                                 mode == QLatin1String("16")};
         if (!s.bearing.degrees && !s.bearing.point8 && !s.bearing.point16)
-            return Usage(err, QStringLiteral("--bearing takes degrees, 8 or 16, not '%1'")
-                                  .arg(parser.value(o.bearing)));
+            return Usage(err, QStringLiteral("--bearing takes degrees, 8 or 16, not %1")
+                                  .arg(Quoted(parser.value(o.bearing))));
     }
     return kDone;
 }
@@ -143,22 +137,22 @@ int ReadOutputOptions(const QCommandLineParser &parser, const RankOptions &o, Ra
     if (parser.isSet(o.format)) {
         const std::optional<ListFormat> named = ListFormatFromName(parser.value(o.format));
         if (!named)
-            return Usage(err, QStringLiteral("--format takes text, csv, tsv, gpx or kml, not '%1'")
-                                  .arg(parser.value(o.format)));
+            return Usage(err, QStringLiteral("--format takes text, csv, tsv, gpx or kml, not %1")
+                                  .arg(Quoted(parser.value(o.format))));
         request.format = *named;
     }
     if (parser.isSet(o.top)) {
         bool ok = false;
         request.top = parser.value(o.top).toLongLong(&ok);
         if (!ok || request.top < 0)
-            return Usage(err, QStringLiteral("--top takes a whole number, not '%1'")
-                                  .arg(parser.value(o.top)));
+            return Usage(err, QStringLiteral("--top takes a whole number, not %1")
+                                  .arg(Quoted(parser.value(o.top))));
     }
     request.nearReference = parser.value(o.near).trimmed();
     request.near = parser.isSet(o.near);
     if (request.near && !SplitReference(request.nearReference, request.codes))
-        return Usage(err, QStringLiteral("'%1' is no summit reference (ASSOCIATION/REGION-NUMBER)")
-                              .arg(request.nearReference));
+        return Usage(err, QStringLiteral("%1 is no summit reference (ASSOCIATION/REGION-NUMBER)")
+                              .arg(Quoted(request.nearReference)));
     return kDone;
 }
 
@@ -173,8 +167,8 @@ int ReadArguments(const QStringList &args, RankRequest &request, QTextStream &er
     if (!parser.parse(QStringList{QStringLiteral("velkdb")} + args))
         return Usage(err, parser.errorText());
     if (!parser.positionalArguments().isEmpty())
-        return Usage(err, QStringLiteral("unexpected argument '%1'")
-                              .arg(parser.positionalArguments().first()));
+        return Usage(err, QStringLiteral("unexpected argument %1")
+                              .arg(Quoted(parser.positionalArguments().first())));
     if (parser.isSet(o.bonus) && parser.isSet(o.noBonus))
         return Usage(err, QStringLiteral("--bonus and --no-bonus cannot both be given"));
 
@@ -197,7 +191,7 @@ int CheckHome(RankRequest &request, QTextStream &err)
         return Fail(err, QStringLiteral("no home: give --home QTH or set the QTH in the planner"));
     const HomeParse parsed = ParseHome(text);
     if (!parsed.ok)
-        return Fail(err, QStringLiteral("the home '%1' is refused: %2").arg(text, parsed.error));
+        return Fail(err, QStringLiteral("the home %1 is refused: %2").arg(Quoted(text), parsed.error));
     request.settings.query.home = parsed.home;
     return kDone;
 }
@@ -213,7 +207,7 @@ int MakeList(const RankRequest &request, RankedList &list, QTextStream &err)
                                   request.settings.bearing);
             if (!list.neighbours.found)
                 return Fail(err, QStringLiteral("Summit %1 cannot be found.")
-                                     .arg(request.nearReference));
+                                     .arg(Shown(request.nearReference)));
         } else {
             list = RankSummits(*db, request.settings.query, RunQueryName());
         }

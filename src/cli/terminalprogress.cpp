@@ -2,6 +2,7 @@
 #include "cli/terminalprogress.h"
 
 #include "core/geo/geo.h"
+#include "core/text/quoting.h"
 
 #include <QTextStream>
 
@@ -30,8 +31,8 @@ void TerminalProgress::step(int value)
         return;
     m_percent = percent;
     m_err << QStringLiteral("\rImporting %1: %2 of %3 (%4%)")
-                 .arg(m_fileName, FormatThousands(value), CountOf(m_maximum, "line", "lines"))
-                 .arg(percent)
+                 .arg(ShownPath(m_fileName), FormatThousands(value),
+                      CountOf(m_maximum, "line", "lines"), QString::number(percent))
           << Qt::flush;
     m_lineOpen = true;
 }

@@ -143,6 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{{"--bearing", "32"}, 2, "--bearing takes degrees, 8 or 16, not '32'"},
         WrongCase{{"--top", "-1"}, 2, "--top takes a whole number"},
         WrongCase{{"--limit", "far"}, 2, "The distance limit 'far' is not a number"},
+        // No distance compares with these: they are refused, not read as no limit.
+        WrongCase{{"--limit", "nan"}, 2, "The distance limit 'nan' is not a number"},
+        WrongCase{{"--limit", "inf"}, 2, "The distance limit 'inf' is not a number"},
+        WrongCase{{"--limit", "-inf"}, 2, "The distance limit '-inf' is not a number"},
+        WrongCase{{"--limit", "1e999"}, 2, "The distance limit '1e999' is not a number"},
+        WrongCase{{"--bearing", "\x1b[2J"}, 2, "not '\\x1b[2J'"},
         WrongCase{{"--date", "31-Feb-2024"}, 2, "Cannot convert date '31-Feb-2024'"},
         WrongCase{{"--bonus", "--no-bonus"}, 2, "cannot both be given"},
         WrongCase{{"--near", "Alpha"}, 2, "'Alpha' is no summit reference"},
@@ -150,6 +156,22 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{{"extra"}, 2, "unexpected argument 'extra'"},
         WrongCase{{"--near", "G/SP-999"}, 1, "Summit G/SP-999 cannot be found."},
         WrongCase{{"--home", "SK12345"}, 1, "NGR must be 8 characters"}));
+
+// A stored limit is read as one typed: "nan" lists nothing, as in the window.
+TEST_F(ListsTest, StoredLimitThatIsNoNumberIsRefused)
+{
+    Load(kListSummits);
+    Settings::SaveText("Distf", "1");
+    for (const char *limit : {"nan", "NaN", "inf"}) {
+        Settings::SaveText("Distl", limit);
+        const ToolRun run = Velkdb({"rank"});
+        EXPECT_EQ(run.exitCode, 2) << limit;
+        EXPECT_TRUE(run.err.contains(QStringLiteral("The distance limit '%1' is not a number")
+                                         .arg(QLatin1String(limit))))
+            << run.err;
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
 
 TEST_F(ListsTest, RankWithoutAHomeOrADatabaseSaysWhy)
 {

@@ -99,6 +99,12 @@ const ToolCase kToolCases[] = {
      {"\nvelkdb: names.csv, line 2: the name of association GW has 51 characters; at most 50"
       " fit\nNothing was imported.\n"},
      {}, 0},
+    // Markers in a code are shown as they are.
+    {"names_file_code_with_markers", true, kTwoRegions, "G%1XY,England\n",
+     {"--names", "names.csv"}, 1,
+     {"\nvelkdb: names.csv, line 1: the association code G%1XY has 5 characters; at most 4"
+      " fit\n"},
+     {}, 0},
     {"names_file_control_character", true, kTwoRegions, "GW,Wales\nGW/NW,\"North\tWales\"\n",
      {"--names", "names.csv"}, 1,
      {"names.csv, line 2: the name of region GW/NW holds the control character U+0009 at"
@@ -315,6 +321,21 @@ TEST(VelkdbImportTerminal, AsksForNamesTheFileLacks)
               (QStringList{"GW|Wales", "G|England"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT REGION, NAME FROM REGIONS")), QStringList{"NW|North Wales"});
     EXPECT_EQ(SummitCount(), 2);
+}
+
+// The names file is named as it is, markers and all.
+TEST(ImportNamesFile, IsNamedAsItIsInItsMessages)
+{
+    TempWorkDir dir;
+    const QString name = QStringLiteral("n%1 %2%%.csv");
+    WriteFile(name, "GW,Wales\nG%1,England\nG%1,Again\n");
+    try {
+        ImportNames::Load(name);
+        ADD_FAILURE() << "no error";
+    } catch (const TextSourceError &e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  (name + QStringLiteral(", line 3: G%1 is named a second time")).toStdString());
+    }
 }
 
 } // namespace

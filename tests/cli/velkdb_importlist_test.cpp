@@ -47,6 +47,7 @@ TEST_P(VelkdbImportList, RefreshesTheDatabaseOfTheWorkingDirectory)
     for (const QString &line : c.errHolds)
         EXPECT_TRUE(err.split(QLatin1Char('\n')).contains(line))
             << "stderr: " << err.toStdString() << "\nlacks: " << line.toStdString();
+    EXPECT_FALSE(err.contains(QChar(0x1b))) << "a terminal command reached the terminal";
     if (c.database)
         EXPECT_EQ(SummitCount(), c.summits);
     else
@@ -62,6 +63,18 @@ const ListToolCase kListToolCases[] = {
      "Summit list list.csv: 2 summits added, 0 updated, 0 removed as retired, 1 line left out.\n"
      "New: 1 association, 1 region.\n",
      {"list.csv, line 5: the Latitude 'up' is not a number of degrees from -90 to 90"}, 2},
+    // A value that would clear the screen and set the title is shown as codes.
+    {"terminal_commands_in_a_value_are_shown_as_codes", true,
+     kListHeader + ListLine("XG/LD-001", "Clear", "NY 215072,", "-3.2,\x1b[2J\x1b]0;owned\x07")
+         + ListLine("XG/LD-002", "Marker", "NY 215072,", "-3.2,%1"),
+     {"list.csv"}, 0,
+     "Summit list list.csv: 0 summits added, 0 updated, 0 removed as retired, 2 lines left out.\n",
+     {"list.csv, line 2: the Latitude '\\x1b[2J\\x1b]0;owned\\x07' is not a number of degrees"
+      " from -90 to 90",
+      "list.csv, line 3: the Latitude '%1' is not a number of degrees from -90 to 90"},
+     0},
+    {"file_name_with_markers", true, {}, {"l%1 %2.csv"}, 1, "",
+     {"velkdb: Cannot find 'l%1 %2.csv'", "Nothing was changed."}, 0},
     {"not_a_summit_list", true, kHeader + SummitLines(2), {"list.csv"}, 1, "",
      {"velkdb: list.csv is not a summit list: none of its first 5 lines names the columns"
       " SummitCode, AssociationName, RegionName, SummitName, AltM, GridRef1, Longitude,"
@@ -74,6 +87,8 @@ const ListToolCase kListToolCases[] = {
      {"velkdb: import-list needs the summit list's file name"}, 0},
     {"two_files_named", true, {}, {"a.csv", "b.csv"}, 2, "", {}, 0},
     {"an_option", true, {}, {"--fast"}, 2, "", {"velkdb: import-list: unknown option '--fast'"}, 0},
+    {"an_option_with_a_terminal_command", true, {}, {"-\x1b[2J"}, 2, "",
+     {"velkdb: import-list: unknown option '-\\x1b[2J'"}, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tool, VelkdbImportList, ::testing::ValuesIn(kListToolCases),

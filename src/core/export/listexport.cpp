@@ -5,6 +5,7 @@
 #include "core/export/listexport.h"
 
 #include "core/export/listexport_writers.h"
+#include "core/text/quoting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -189,8 +190,8 @@ ListWriteResult ExportListToFile(const QString &path, ListFormat format, const L
 {
     const auto failed = [&path](ListWriteResult result, const QString &reason) {
         result.ok = false;
-        result.error = QStringLiteral("Cannot write '%1': %2")
-                           .arg(QDir::toNativeSeparators(path),
+        result.error = QStringLiteral("Cannot write %1: %2")
+                           .arg(QuotedPath(QDir::toNativeSeparators(path)),
                                 reason.isEmpty() ? QStringLiteral("unknown error") : reason);
         return result;
     };

@@ -92,14 +92,23 @@ QDate ParseDmyDate(const QString &text)
     return QDate(y, m, d);
 }
 
+namespace {
+
+// A number of at least `width` digits, with zeros before it.
+QString Padded(int value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
 QString FormatDmy(const QDate &date)
 {
     if (!date.isValid())
         return QString();
     return QStringLiteral("%1-%2-%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(kMonths[date.month() - 1]))
-        .arg(date.year(), 4, 10, QLatin1Char('0'));
+        .arg(Padded(date.day(), 2), QLatin1String(kMonths[date.month() - 1]),
+             Padded(date.year(), 4));
 }
 
 QString FormatDmyTime(const QDateTime &dt)
@@ -109,9 +118,7 @@ QString FormatDmyTime(const QDateTime &dt)
     const QTime t = dt.time();
     return FormatDmy(dt.date())
         + QStringLiteral("  %1:%2:%3")
-              .arg(t.hour(), 2, 10, QLatin1Char('0'))
-              .arg(t.minute(), 2, 10, QLatin1Char('0'))
-              .arg(t.second(), 2, 10, QLatin1Char('0'));
+              .arg(Padded(t.hour(), 2), Padded(t.minute(), 2), Padded(t.second(), 2));
 }
 QDate ParseDateText(const QString &text)
 {

@@ -49,8 +49,7 @@ QString NameProblem(const QString &name, int maxLength)
     const int length = CharacterCount(name);
     if (maxLength > 0 && length > maxLength)
         return QStringLiteral("has %1; at most %2 fit")
-            .arg(CountOf(length, "character", "characters"))
-            .arg(maxLength);
+            .arg(CountOf(length, "character", "characters"), QString::number(maxLength));
     const QByteArray utf8 = name.toUtf8();
     const ControlCharacter found = FindControlCharacter(utf8.constData(), utf8.size());
     return found.position ? DescribeControlCharacter(found) : QString();

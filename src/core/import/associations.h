@@ -25,6 +25,13 @@ class Database;
 int MaxAssociationCodeLength();
 int MaxAssociationNameLength();
 
+// The most characters the imports store of a summit's reference, of a
+// summit's or a region's name, and of a call sign: far beyond any real one,
+// and a bound on what a damaged list can make an import hold in memory.
+inline constexpr int kMaxReferenceLength = 20;
+inline constexpr int kMaxNameLength = 100;
+inline constexpr int kMaxCallSignLength = 20;
+
 // Why a name cannot be stored as given: it is longer than `maxLength`
 // characters (0: no limit), or holds a control character. Empty when it can.
 QString NameProblem(const QString &name, int maxLength);

@@ -4,6 +4,7 @@
 #include "core/geo/datetext.h"
 #include "core/geo/geo.h"
 #include "core/import/associations.h"
+#include "core/text/quoting.h"
 #include "core/text/textcheck.h"
 
 #include <cmath>
@@ -75,6 +76,16 @@ std::optional<QDate> listDate(std::string_view text)
     return date;
 }
 
+// The number of characters of UTF-8 text.
+qsizetype characterCount(std::string_view utf8)
+{
+    qsizetype n = 0;
+    for (const char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
 } // namespace
 
 std::string MatchKey(std::string_view text)
@@ -137,8 +148,8 @@ SummitLine SummitLineReader::read(const CsvReader &reader) const
 {
     if (reader.fieldCount() != m_headerFields)
         throw BadLine{QStringLiteral("it has %1; the header names %2")
-                          .arg(CountOf(reader.fieldCount(), "field", "fields"))
-                          .arg(m_headerFields)};
+                          .arg(CountOf(reader.fieldCount(), "field", "fields"),
+                               QString::number(m_headerFields))};
     checkPrintable(reader);
     SummitLine line;
     readReference(reader, line);
@@ -167,22 +178,38 @@ void SummitLineReader::checkPrintable(const CsvReader &reader) const
 // it names.
 void SummitLineReader::readReference(const CsvReader &reader, SummitLine &line) const
 {
+    checkLength(reader, SummitCode, kMaxReferenceLength);
     const QByteArray rawCode = raw(reader, SummitCode);
     const std::string_view code = trimmed(viewOf(rawCode));
     const size_t slash = code.find('/');
     const size_t dash = slash == std::string_view::npos ? slash : code.find('-', slash + 1);
     if (slash == 0 || slash == std::string_view::npos || dash == std::string_view::npos
         || dash == slash + 1 || dash + 1 == code.size())
-        throw BadLine{QStringLiteral("the SummitCode '%1' is not ASSOCIATION/REGION-NUMBER")
-                          .arg(Utf8Text(code))};
+        throw BadLine{QStringLiteral("the SummitCode %1 is not ASSOCIATION/REGION-NUMBER")
+                          .arg(Quoted(Utf8Text(code)))};
     line.reference = Utf8Text(code);
     line.key = MatchKey(code);
     line.association = Utf8Text(code.substr(0, slash));
     line.region = Utf8Text(code.substr(slash + 1, dash - slash - 1));
     if (CharacterCount(line.association) > m_maxCodeLength)
         throw BadLine{QStringLiteral("the association code %1 has more than %2 characters")
-                          .arg(line.association)
-                          .arg(m_maxCodeLength)};
+                          .arg(Quoted(line.association), QString::number(m_maxCodeLength))};
+}
+
+// Refuses a text of more than `maxLength` characters (blanks around it not
+// counted), before the line keeps any of it.
+void SummitLineReader::checkLength(const CsvReader &reader, Column c, int maxLength) const
+{
+    const QByteArray rawText = raw(reader, c);
+    const std::string_view text = trimmed(viewOf(rawText));
+    const qsizetype length = characterCount(text);
+    if (length <= maxLength)
+        return;
+    // Enough of it for the message, which shows a part.
+    const std::string_view start = text.substr(0, 4 * (kMaxShownCharacters + 1));
+    throw BadLine{QStringLiteral("the %1 %2 has %3; at most %4 fit")
+                      .arg(QLatin1String(kColumnNames[c]), Quoted(Utf8Text(start)),
+                           CountOf(length, "character", "characters"), QString::number(maxLength))};
 }
 
 // Retired when its ValidTo lies before today.
@@ -202,13 +229,15 @@ std::optional<QDate> SummitLineReader::dateIn(const CsvReader &reader, Column c)
         return std::nullopt;
     const std::optional<QDate> date = listDate(text);
     if (!date)
-        throw BadLine{QStringLiteral("the %1 '%2' is not a date dd/mm/yyyy")
-                          .arg(QLatin1String(kColumnNames[c]), Utf8Text(text))};
+        throw BadLine{QStringLiteral("the %1 %2 is not a date dd/mm/yyyy")
+                          .arg(QLatin1String(kColumnNames[c]), Quoted(Utf8Text(text)))};
     return date;
 }
 
 void SummitLineReader::readNames(const CsvReader &reader, SummitLine &line) const
 {
+    checkLength(reader, SummitName, kMaxNameLength);
+    checkLength(reader, RegionName, kMaxNameLength);
     line.name = TrimSpaces(reader.Field(m_col[SummitName]));
     if (line.name.isEmpty())
         throw BadLine{QStringLiteral("the SummitName is empty")};
@@ -233,8 +262,8 @@ void SummitLineReader::readNumbers(const CsvReader &reader, SummitLine &line) co
         }
         const std::optional<qint64> value = WholeNumberOfText(text);
         if (!value)
-            throw BadLine{QStringLiteral("the %1 '%2' is not a whole number")
-                              .arg(name(c), QString::fromUtf8(text))};
+            throw BadLine{QStringLiteral("the %1 %2 is not a whole number")
+                              .arg(name(c), Quoted(QString::fromUtf8(text)))};
         return value;
     };
     line.alt = *wholeNumber(AltM, true);
@@ -246,9 +275,8 @@ void SummitLineReader::readNumbers(const CsvReader &reader, SummitLine &line) co
         const std::string_view text = trimmed(viewOf(rawText));
         const std::optional<double> value = NumberOfText(text);
         if (!value || std::fabs(*value) > limit)
-            throw BadLine{QStringLiteral("the %1 '%2' is not a number of degrees from -%3 to %3")
-                              .arg(name(c), Utf8Text(text))
-                              .arg(limit)};
+            throw BadLine{QStringLiteral("the %1 %2 is not a number of degrees from -%3 to %3")
+                              .arg(name(c), Quoted(Utf8Text(text)), QString::number(limit))};
         return *value;
     };
     line.latitude = degrees(Latitude, 90);
@@ -262,6 +290,7 @@ void SummitLineReader::readActivation(const CsvReader &reader, SummitLine &line)
 {
     if (const std::optional<QDate> date = dateIn(reader, ActivationDate))
         line.activatedWhen = date->toString(Qt::ISODate);
+    checkLength(reader, ActivationCall, kMaxCallSignLength);
     const QString by = TrimSpaces(reader.Field(m_col[ActivationCall])).toUpper();
     if (!by.isEmpty())
         line.activatedBy = by;

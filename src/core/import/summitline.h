@@ -103,6 +103,7 @@ private:
     void readNumbers(const CsvReader &reader, SummitLine &line) const;
     void readActivation(const CsvReader &reader, SummitLine &line) const;
     std::optional<QDate> dateIn(const CsvReader &reader, Column c) const;
+    void checkLength(const CsvReader &reader, Column c, int maxLength) const;
 
     QDate m_today;
     // The schema's limits of an association's code and name.

@@ -7,6 +7,7 @@
 #include "core/store/database.h"
 #include "core/store/newerfields.h"
 #include "core/store/statement.h"
+#include "core/text/quoting.h"
 #include "core/text/textsource.h"
 
 #include <QFile>
@@ -129,7 +130,7 @@ public:
 private:
     QString where(int line) const
     {
-        return QStringLiteral("%1, line %2").arg(m_displayName).arg(line);
+        return QStringLiteral("%1, line %2").arg(m_displayName, QString::number(line));
     }
     void openAtHeader(CsvReader &reader);
     void loadDatabase();
@@ -168,9 +169,8 @@ void SummitListRun::openAtHeader(CsvReader &reader)
         return;
     throw Abort{QStringLiteral("%1 is not a summit list: none of its first %2 lines names the"
                                " columns %3")
-                    .arg(m_displayName)
-                    .arg(SummitLineReader::kHeaderSearchRecords)
-                    .arg(SummitListColumns().join(QStringLiteral(", ")))};
+                    .arg(m_displayName, QString::number(SummitLineReader::kHeaderSearchRecords),
+                         SummitListColumns().join(QStringLiteral(", ")))};
 }
 
 void SummitListRun::loadDatabase()
@@ -378,7 +378,7 @@ void SummitListRun::importLines(CsvReader &reader)
 
 SummitListImportResult SummitListRun::run()
 {
-    m_displayName = QFileInfo(m_fileName).fileName();
+    m_displayName = ShownPath(QFileInfo(m_fileName).fileName());
     bool progressShown = false;
     try {
         try {
@@ -451,7 +451,7 @@ QString SummitListImportSummary(const SummitListImportResult &result, const QStr
 {
     QString text = QStringLiteral("Summit list %1: %2 added, %3 updated, %4 removed as retired,"
                                   " %5 left out.")
-                       .arg(QFileInfo(fileName).fileName(),
+                       .arg(ShownPath(QFileInfo(fileName).fileName()),
                             CountOf(result.added, "summit", "summits"),
                             FormatThousands(result.updated), FormatThousands(result.removedRetired),
                             CountOf(result.leftOut, "line", "lines"));
@@ -461,14 +461,14 @@ QString SummitListImportSummary(const SummitListImportResult &result, const QStr
                          CountOf(result.regionsAdded, "region", "regions"));
     if (result.encoding == TextEncoding::Windows1252)
         text += QStringLiteral("\n%1 is not UTF-8 text; it was read as Windows-1252.")
-                    .arg(QFileInfo(fileName).fileName());
+                    .arg(ShownPath(QFileInfo(fileName).fileName()));
     return text;
 }
 
 QStringList LeftOutDescriptions(const SummitListImportResult &result, const QString &fileName,
                                 int limit)
 {
-    const QString name = QFileInfo(fileName).fileName();
+    const QString name = ShownPath(QFileInfo(fileName).fileName());
     QStringList lines;
     for (const LeftOutLine &bad : result.leftOutLines) {
         if (lines.size() >= limit)

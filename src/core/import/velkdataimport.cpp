@@ -8,6 +8,7 @@
 #include "core/store/schema.h"
 #include "core/store/statement.h"
 #include "core/store/textset.h"
+#include "core/text/quoting.h"
 #include "core/text/textcheck.h"
 #include "core/text/textsource.h"
 
@@ -94,7 +95,7 @@ public:
 private:
     QString where(int line, int column = -1) const
     {
-        QString w = QStringLiteral("%1, line %2").arg(m_fileName).arg(line);
+        QString w = QStringLiteral("%1, line %2").arg(ShownPath(m_fileName), QString::number(line));
         if (column >= 0)
             w += QStringLiteral(", column %1").arg(QLatin1String(kColumns[column].column));
         return w;
@@ -154,8 +155,17 @@ private:
     VelkdataImportResult m_result;
 };
 
-// The columns whose text is stored as it stands (the numbers are checked as numbers).
-constexpr Column kTextColumns[] = {Ref, Name, MapRef, ActivatedBy, LastActivated};
+// The columns whose text is stored as it stands (the numbers are checked as
+// numbers), and the most characters each may hold.
+struct TextColumn {
+    Column column;
+    int maxLength;
+};
+constexpr TextColumn kTextColumns[] = {{Ref, kMaxReferenceLength},
+                                       {Name, kMaxNameLength},
+                                       {MapRef, kMaxReferenceLength},
+                                       {ActivatedBy, kMaxCallSignLength},
+                                       {LastActivated, kMaxNameLength}};
 
 void VelkdataRun::counted(int Tally::*what)
 {
@@ -245,13 +255,23 @@ int VelkdataRun::readThrough()
 
 void VelkdataRun::checkText(const TextSource &src)
 {
-    for (const Column c : kTextColumns) {
+    for (const auto &[c, maxLength] : kTextColumns) {
         const QByteArray raw = src.Raw(m_col[c]);
         const ControlCharacter found = FindControlCharacter(raw.constData(), raw.size());
         if (found.position)
             stop(where(src.lineNumber(), c) + QStringLiteral(": the field ")
                  + DescribeControlCharacter(found)
                  + QStringLiteral("; only printable text can be stored"));
+        // Counted in bytes first: a field of no more bytes than characters allowed fits.
+        if (raw.size() > maxLength) {
+            const QString text = TrimSpaces(QString::fromUtf8(raw));
+            const int length = CharacterCount(text);
+            if (length > maxLength)
+                stop(where(src.lineNumber(), c)
+                     + QStringLiteral(": the field %1 has %2; at most %3 fit")
+                           .arg(Quoted(text), CountOf(length, "character", "characters"),
+                                QString::number(maxLength)));
+        }
     }
 }
 
@@ -278,8 +298,8 @@ void VelkdataRun::bindWholeNumber(Statement &st, int index, int column)
     const std::optional<qint64> value = WholeNumberOfText(raw);
     if (!value)
         stop(where(m_line, column)
-             + QStringLiteral(": the value '%1' is not a whole number")
-                   .arg(QString::fromUtf8(raw)));
+             + QStringLiteral(": the value %1 is not a whole number")
+                   .arg(Quoted(QString::fromUtf8(raw))));
     st.bind(index, *value);
 }
 
@@ -298,7 +318,7 @@ int VelkdataRun::prepare()
     const int lines = readThrough();
     m_result.dataLines = lines;
     if (lines == 0)
-        stop(QStringLiteral("%1 has no data lines after the column names").arg(m_fileName));
+        stop(QStringLiteral("%1 has no data lines after the column names").arg(ShownPath(m_fileName)));
     return lines;
 }
 
@@ -353,7 +373,7 @@ VelkdataImportResult VelkdataRun::run()
                            ? where(m_line) + QStringLiteral(": ") + e.message()
                            : e.message()};
         } catch (const std::bad_alloc &) {
-            throw Stop{QStringLiteral("%1: out of memory").arg(m_fileName)};
+            throw Stop{QStringLiteral("%1: out of memory").arg(ShownPath(m_fileName))};
         }
     } catch (const Stop &s) {
         return stopped(s.message);
@@ -393,7 +413,7 @@ VelkdataImportResult VelkdataRun::stopped(QString message)
 // the program ends.
 void VelkdataRun::endProgram(const QString &rawRef, const char *missing)
 {
-    m_referenceMessage = QStringLiteral("Reference ") + rawRef
+    m_referenceMessage = QStringLiteral("Reference ") + Shown(rawRef)
                          + QStringLiteral("has no '%1' separator").arg(QLatin1String(missing));
     m_endProgram = true;
 }
@@ -414,8 +434,9 @@ void VelkdataRun::saveLine(Statement &add)
     if (codeLength > MaxAssociationCodeLength())
         stop(where(m_line, Ref)
              + QStringLiteral(": the association code %1 of %2 has %3; at most %4 fit")
-                   .arg(association, reference, CountOf(codeLength, "character", "characters"))
-                   .arg(MaxAssociationCodeLength()));
+                   .arg(Quoted(association), Quoted(reference),
+                        CountOf(codeLength, "character", "characters"),
+                        QString::number(MaxAssociationCodeLength())));
     const QString associationName = ensureAssociation(association);
 
     // Region code.
@@ -426,7 +447,7 @@ void VelkdataRun::saveLine(Statement &add)
         stop(where(m_line, Ref)
              + QStringLiteral(": in the reference %1 the first '-' stands before the first '/',"
                               " so it names no region")
-                   .arg(reference));
+                   .arg(Quoted(reference)));
     const QString region = reference.mid(slash + 1, dash - slash - 1);
     ensureRegion(association, associationName, region);
 
@@ -444,15 +465,16 @@ QString VelkdataRun::ensureAssociation(const QString &association)
     const QString name = m_names.AskAssociationName(association);
     const QString problem = NameProblem(name, MaxAssociationNameLength());
     if (!problem.isEmpty())
-        stop(QStringLiteral("The name given for the new association %1 %2").arg(association, problem));
+        stop(QStringLiteral("The name given for the new association %1 %2")
+                 .arg(Quoted(association), problem));
     try {
         m_associations.addAssociation(association, orEmpty(name));
     } catch (const DbError &e) {
         if (e.kind() != DbError::Kind::Refused)
             throw;
         stop(where(m_line, Ref)
-             + QStringLiteral(": the new association %1 named '%2' could not be saved: %3")
-                   .arg(association, name, e.message()));
+             + QStringLiteral(": the new association %1 named %2 could not be saved: %3")
+                   .arg(Quoted(association), Quoted(name), e.message()));
     }
     counted(&Tally::associations);
     return name;
@@ -468,18 +490,19 @@ void VelkdataRun::ensureRegion(const QString &association, const QString &associ
     if (m_names.WaitsForUser(association, region, true))
         commitSaved();
     const QString name = m_names.AskRegionName(association, associationName, region);
-    const QString problem = NameProblem(name, 0);
+    const QString problem = NameProblem(name, kMaxNameLength);
     if (!problem.isEmpty())
-        stop(QStringLiteral("The name given for the new region %1/%2 %3")
-                 .arg(association, region, problem));
+        stop(QStringLiteral("The name given for the new region %1 %2")
+                 .arg(Quoted(association + QLatin1Char('/') + region), problem));
     try {
         m_associations.addRegion(association, code, orEmpty(name));
     } catch (const DbError &e) {
         if (e.kind() != DbError::Kind::Refused)
             throw;
         stop(where(m_line, Ref)
-             + QStringLiteral(": the new region %1/%2 named '%3' could not be saved: %4")
-                   .arg(association, region, name, e.message()));
+             + QStringLiteral(": the new region %1 named %2 could not be saved: %3")
+                   .arg(Quoted(association + QLatin1Char('/') + region), Quoted(name),
+                        e.message()));
     }
     counted(&Tally::regions);
 }
@@ -537,8 +560,9 @@ void VelkdataRun::insertSummit(Statement &add, const QString &reference)
         const int column = columnInEngineMessage(e.message());
         if (column >= 0)
             stop(where(m_line, column)
-                 + QStringLiteral(": the value '%1' was refused: %2")
-                       .arg(column == Ref ? reference : m_source->Text(m_col[column]), e.message()));
+                 + QStringLiteral(": the value %1 was refused: %2")
+                       .arg(Quoted(column == Ref ? reference : m_source->Text(m_col[column])),
+                            e.message()));
         stop(where(m_line) + QStringLiteral(": the summit could not be saved: ") + e.message());
     }
     ++m_pending.summits;

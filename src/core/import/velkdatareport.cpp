@@ -3,6 +3,7 @@
 #include "core/import/velkdataimport.h"
 
 #include "core/geo/geo.h"
+#include "core/text/quoting.h"
 
 namespace velk {
 
@@ -10,13 +11,14 @@ QString VelkdataImportSummary(const VelkdataImportResult &result, const QString 
                       const QString &databaseName)
 {
     QString text = QStringLiteral("Imported %1 from %2 into %3 (%4, %5).")
-                       .arg(CountOf(result.summitsAdded, "summit", "summits"), fileName,
-                            databaseName,
+                       .arg(CountOf(result.summitsAdded, "summit", "summits"),
+                            ShownPath(fileName), ShownPath(databaseName),
                             CountOf(result.associationsAdded, "new association",
                                     "new associations"),
                             CountOf(result.regionsAdded, "new region", "new regions"));
     if (result.encoding == TextEncoding::Windows1252)
-        text += QStringLiteral("\n%1 is not UTF-8 text; it was read as Windows-1252.").arg(fileName);
+        text += QStringLiteral("\n%1 is not UTF-8 text; it was read as Windows-1252.")
+                    .arg(ShownPath(fileName));
     if (result.linesSkipped > 0) {
         text += QStringLiteral("\n%1 whose reference was already in the database %2 left out.")
                     .arg(CountOf(result.linesSkipped, "line", "lines"),
@@ -43,11 +45,11 @@ QString SavedSoFar(const VelkdataImportResult &result, const QString &fileName)
     QStringList saved;
     if (result.summitsAdded == 1)
         saved << QStringLiteral("1 summit (from line %1 of %2)")
-                     .arg(FormatThousands(result.lastSavedLine), fileName);
+                     .arg(FormatThousands(result.lastSavedLine), ShownPath(fileName));
     else if (result.summitsAdded > 1)
         saved << QStringLiteral("%1 (the last from line %2 of %3)")
                      .arg(CountOf(result.summitsAdded, "summit", "summits"),
-                          FormatThousands(result.lastSavedLine), fileName);
+                          FormatThousands(result.lastSavedLine), ShownPath(fileName));
     if (result.associationsAdded > 0)
         saved << CountOf(result.associationsAdded, "new association", "new associations");
     if (result.regionsAdded > 0)

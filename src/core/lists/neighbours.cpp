@@ -6,6 +6,7 @@
 
 #include <QVariant>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,7 @@ std::optional<double> NumberOf(const QVariant &value)
         return std::nullopt;
     bool ok = false;
     const double number = value.toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
 }
 
 std::optional<DayMonth> DayMonthOf(const QVariant &value)

@@ -7,6 +7,10 @@
 #include "core/geo/home.h"
 #include "core/store/summitscan.h"
 
+#include <QString>
+
+#include <optional>
+
 namespace velk {
 
 class GeodesicWarmup;
@@ -22,5 +26,14 @@ struct QueryOptions : SummitFilter {
     // taken when started from the same home on the same file (may be null).
     GeodesicWarmup *warmup = nullptr;
 };
+
+// The distance limit read from its text, as typed in the window's box,
+// stored in the settings or given to `velkdb rank`: a number in the user's
+// notation, or with "." as the decimal point. Nothing for any other text,
+// "nan" and "inf" among them: no distance compares with those as a limit.
+std::optional<double> ReadDistanceLimit(const QString &text);
+
+// What the window and the terminal say of a limit ReadDistanceLimit refuses.
+QString DistanceLimitRefusal(const QString &text);
 
 } // namespace velk

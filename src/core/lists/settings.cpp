@@ -5,6 +5,7 @@
 
 #include <QSettings>
 
+#include <cmath>
 #include <memory>
 
 namespace velk {
@@ -47,7 +48,7 @@ bool Settings::GetBool(const QString &name, bool defaultValue)
         return false;
     bool ok = false;
     const double number = text.toDouble(&ok);
-    return ok ? number != 0 : defaultValue;
+    return ok && std::isfinite(number) ? number != 0 : defaultValue;
 }
 
 void Settings::SaveText(const QString &name, const QString &value)

@@ -3,6 +3,7 @@
 
 #include "core/store/schema.h"
 #include "core/store/statement.h"
+#include "core/text/quoting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,11 +14,6 @@
 namespace velk {
 
 namespace {
-
-QString quotedName(const QString &fileName)
-{
-    return QLatin1Char('\'') + fileName + QLatin1Char('\'');
-}
 
 [[noreturn]] void fail(const QString &message)
 {
@@ -30,11 +26,11 @@ void RequireExistingFile(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
-        fail(QStringLiteral("Cannot find '") + fileName + QLatin1Char('\''));
+        fail(QStringLiteral("Cannot find ") + QuotedPath(fileName));
     if (info.isDir())
-        fail(quotedName(fileName) + QStringLiteral(" is a folder, not a summit database file"));
+        fail(QuotedPath(fileName) + QStringLiteral(" is a folder, not a summit database file"));
     if (!info.isFile())
-        fail(quotedName(fileName) + QStringLiteral(" is not a file"));
+        fail(QuotedPath(fileName) + QStringLiteral(" is not a file"));
 }
 
 } // namespace
@@ -78,7 +74,7 @@ std::unique_ptr<Database> Database::OpenDatabase(const QString &fileName)
         const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
                                    : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(handle);
-        fail(QStringLiteral("Cannot open ") + quotedName(fileName) + QStringLiteral(": ") + msg);
+        fail(QStringLiteral("Cannot open ") + QuotedPath(fileName) + QStringLiteral(": ") + msg);
     }
     sqlite3_busy_timeout(handle, kBusyWaitMs);
     std::unique_ptr<Database> db(new Database(handle, fileName));
@@ -91,7 +87,7 @@ std::unique_ptr<Database> Database::OpenDatabase(const QString &fileName)
 // is refused.
 void Database::checkAgainstSchema()
 {
-    const QString notOurs = quotedName(m_fileName) + QStringLiteral(" is not a summit database: ");
+    const QString notOurs = QuotedPath(m_fileName) + QStringLiteral(" is not a summit database: ");
     for (const schema::TableDef &table : schema::Tables()) {
         QStringList present;
         try {
@@ -123,15 +119,15 @@ void Database::CreateDatabase(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (info.exists() || info.isSymLink())
-        fail(quotedName(fileName) + QStringLiteral(" already exists; not overwritten"));
+        fail(QuotedPath(fileName) + QStringLiteral(" already exists; not overwritten"));
 
     // Claim the name first, so that a file appearing meanwhile is never taken over.
     {
         QFile file(fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFileInfo::exists(fileName))
-                fail(quotedName(fileName) + QStringLiteral(" already exists; not overwritten"));
-            fail(QStringLiteral("Cannot create ") + quotedName(fileName) + QStringLiteral(": ")
+                fail(QuotedPath(fileName) + QStringLiteral(" already exists; not overwritten"));
+            fail(QStringLiteral("Cannot create ") + QuotedPath(fileName) + QStringLiteral(": ")
                  + file.errorString());
         }
     }
@@ -156,7 +152,7 @@ void Database::CreateDatabase(const QString &fileName)
     sqlite3_close_v2(handle);
     if (!error.isEmpty()) {
         QFile::remove(fileName);
-        fail(QStringLiteral("Cannot create ") + quotedName(fileName) + QStringLiteral(": ") + error);
+        fail(QStringLiteral("Cannot create ") + QuotedPath(fileName) + QStringLiteral(": ") + error);
     }
 }
 

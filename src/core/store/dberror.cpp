@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/store/dberror.h"
 
+#include "core/text/quoting.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,13 +15,13 @@ QString ReadOnlyMessage(const QString &name)
 {
     return QStringLiteral("%1 cannot be written: the file is read-only. Allow writing to it,"
                           " then try again.")
-        .arg(name);
+        .arg(ShownPath(name));
 }
 
 QString DamagedMessage(const QString &name, const QString &problem)
 {
     return QStringLiteral("%1 is damaged (%2). Replace it with a copy saved before the damage.")
-        .arg(name, problem);
+        .arg(ShownPath(name), problem);
 }
 
 namespace {
@@ -29,8 +31,9 @@ namespace {
 DbError EngineFailure(int code, const QString &engine, const QString &filePath)
 {
     const QFileInfo file(filePath);
-    const QString name = file.fileName().isEmpty() ? QStringLiteral("The database") : file.fileName();
-    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    const QString name =
+        file.fileName().isEmpty() ? QStringLiteral("The database") : ShownPath(file.fileName());
+    const QString folder = ShownPath(QDir::toNativeSeparators(file.absolutePath()));
     using Kind = DbError::Kind;
     switch (code & 0xFF) {
     case SQLITE_BUSY:

@@ -16,8 +16,7 @@ QString positionFieldSql(const char *field, int limit)
     return QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN %1 REAL"
                           " CONSTRAINT %1_must_be_degrees_from_minus_%2_to_%2"
                           " CHECK (%1 IS NULL OR (typeof(%1) = 'real' AND %1 BETWEEN -%2 AND %2))")
-        .arg(n)
-        .arg(limit);
+        .arg(n, QString::number(limit));
 }
 
 // The refresh of the public list finds summits by reference once per line;

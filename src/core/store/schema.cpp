@@ -81,8 +81,7 @@ static QString fieldSql(const FieldDef &f)
     if (f.maxLength > 0)
         sql += QStringLiteral("\n    CONSTRAINT %1_at_most_%2_characters"
                               " CHECK (%1 IS NULL OR length(%1) <= %2)")
-                   .arg(n)
-                   .arg(f.maxLength);
+                   .arg(n, QString::number(f.maxLength));
     return sql;
 }
 

@@ -166,9 +166,9 @@ void Statement::bindAll(const QVariantList &values)
     const int wanted = sqlite3_bind_parameter_count(m_stmt);
     if (wanted != values.size())
         throw DbError(QStringLiteral("The statement takes %1 but %2 %3 given")
-                          .arg(CountOf(wanted, "value", "values"))
-                          .arg(values.size())
-                          .arg(values.size() == 1 ? QStringLiteral("was")
+                          .arg(CountOf(wanted, "value", "values"),
+                               QString::number(values.size()),
+                               values.size() == 1 ? QStringLiteral("was")
                                                   : QStringLiteral("were")));
     for (int i = 0; i < values.size(); ++i)
         bind(i + 1, values.at(i));

@@ -3,6 +3,7 @@
 
 #include "core/geo/datetext.h"
 #include "core/store/dberror.h"
+#include "core/text/quoting.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -36,8 +37,8 @@ namespace {
 
 [[noreturn]] void Refuse(const QString &fieldName, const QVariant &value)
 {
-    throw DbError(QStringLiteral("Data type conversion error: field %1 cannot hold '%2'")
-                      .arg(fieldName, value.toString()));
+    throw DbError(QStringLiteral("Data type conversion error: field %1 cannot hold %2")
+                      .arg(fieldName, Quoted(value.toString())));
 }
 
 QVariant TextValue(const QVariant &value)

@@ -26,8 +26,8 @@ ControlCharacter FindControlCharacter(const char *s, qsizetype n)
 QString DescribeControlCharacter(const ControlCharacter &found)
 {
     return QStringLiteral("holds the control character U+%1 at character %2")
-        .arg(QString::number(uint(found.code), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-        .arg(found.position);
+        .arg(QString::number(uint(found.code), 16).toUpper().rightJustified(4, QLatin1Char('0')),
+             QString::number(found.position));
 }
 
 int CharacterCount(const QString &text)

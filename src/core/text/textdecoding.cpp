@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/text/textdecoding.h"
 
+#include "core/text/quoting.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -123,18 +125,18 @@ void OpenTextFile(QFile &file, const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
-        throw TextSourceError(QStringLiteral("Cannot find '%1'").arg(fileName));
+        throw TextSourceError(QStringLiteral("Cannot find %1").arg(QuotedPath(fileName)));
     if (info.isDir())
-        throw TextSourceError(QStringLiteral("'%1' is a folder, not a text file").arg(fileName));
+        throw TextSourceError(QStringLiteral("%1 is a folder, not a text file").arg(QuotedPath(fileName)));
     if (!info.isFile())
         throw TextSourceError(
-            QStringLiteral("'%1' is not a regular file (it may be a device or a pipe), so it"
+            QStringLiteral("%1 is not a regular file (it may be a device or a pipe), so it"
                            " cannot be read")
-                .arg(fileName));
+                .arg(QuotedPath(fileName)));
     file.setFileName(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TextSourceError(
-            QStringLiteral("Cannot read '%1': %2").arg(fileName, file.errorString()));
+            QStringLiteral("Cannot read %1: %2").arg(QuotedPath(fileName), file.errorString()));
 }
 
 qint64 ReadTextChunk(QFile &file, QByteArray &chunk, const QString &fileName)
@@ -142,7 +144,7 @@ qint64 ReadTextChunk(QFile &file, QByteArray &chunk, const QString &fileName)
     const qint64 got = file.read(chunk.data(), chunk.size());
     if (got < 0)
         throw TextSourceError(
-            QStringLiteral("Cannot read '%1': %2").arg(fileName, file.errorString()));
+            QStringLiteral("Cannot read %1: %2").arg(QuotedPath(fileName), file.errorString()));
     return got;
 }
 

@@ -2,6 +2,7 @@
 #include "core/text/textsource.h"
 
 #include "core/geo/geo.h"
+#include "core/text/quoting.h"
 #include "core/text/textdecoding.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ int isBlank(unsigned char c) { return c == ' '; }
 
 QString where(const QString &fileName, int line)
 {
-    return QStringLiteral("%1, line %2").arg(fileName).arg(line);
+    return QStringLiteral("%1, line %2").arg(ShownPath(fileName), QString::number(line));
 }
 
 } // namespace
@@ -242,14 +243,14 @@ void TextSource::readHeader()
     const QString &file = m_reader.fileName();
     if (!m_reader.ReadRecord())
         throw TextSourceError(
-            QStringLiteral("'%1' is empty: its first line must name the columns").arg(file));
+            QStringLiteral("%1 is empty: its first line must name the columns")
+                .arg(QuotedPath(file)));
     const int line = m_reader.lineNumber();
     const int count = m_reader.fieldCount();
     if (count > kMaxColumns)
         throw TextSourceError(where(file, line)
                               + QStringLiteral(" names %1 columns; at most %2 are read")
-                                    .arg(count)
-                                    .arg(kMaxColumns));
+                                    .arg(QString::number(count), QString::number(kMaxColumns)));
     for (int i = 0; i < count; ++i) {
         const QString name = m_reader.Field(i);
         if (!name.isEmpty()) {
@@ -259,9 +260,8 @@ void TextSource::readHeader()
                         where(file, line)
                         + QStringLiteral(" names the column %1 twice (columns %2 and %3);"
                                          " each column may be named only once")
-                              .arg(name)
-                              .arg(j + 1)
-                              .arg(i + 1));
+                              .arg(Shown(name), QString::number(j + 1),
+                                   QString::number(i + 1)));
         }
         m_columns << name;
     }
@@ -282,8 +282,8 @@ bool TextSource::Next()
     if (m_reader.fieldCount() != m_columns.size())
         throw TextSourceError(where(m_reader.fileName(), m_reader.lineNumber())
                               + QStringLiteral(" has %1; the header names %2")
-                                    .arg(CountOf(m_reader.fieldCount(), "field", "fields"))
-                                    .arg(m_columns.size()));
+                                    .arg(CountOf(m_reader.fieldCount(), "field", "fields"),
+                                         QString::number(m_columns.size())));
     return true;
 }
 

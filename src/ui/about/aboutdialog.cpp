@@ -123,9 +123,9 @@ QWidget *AboutDialog::makeHeader()
     titleFont.setBold(true);
     title->setFont(titleFont);
     const QString version = QStringLiteral("Version %1.%2.%3")
-                                .arg(VELK_VERSION_MAJOR)
-                                .arg(VELK_VERSION_MINOR)
-                                .arg(VELK_VERSION_PATCH);
+                                .arg(QString::number(VELK_VERSION_MAJOR),
+                                     QString::number(VELK_VERSION_MINOR),
+                                     QString::number(VELK_VERSION_PATCH));
     auto *description = TextLabel(
         QStringLiteral("Supposed to aid in planning your next VELK expedition, but I don't "
                        "guarantee it."),

@@ -56,7 +56,8 @@ QList<Credit> Credits()
     // libcsv has no call that reports its version: the header's is the one
     // built against (its soname keeps the major version).
     const QString csvVersion =
-        QStringLiteral("%1.%2.%3").arg(CSV_MAJOR).arg(CSV_MINOR).arg(CSV_RELEASE);
+        QStringLiteral("%1.%2.%3").arg(QString::number(CSV_MAJOR), QString::number(CSV_MINOR),
+                                       QString::number(CSV_RELEASE));
     return {
         {QStringLiteral("Qt"), QString::fromLatin1(qVersion()),
          QStringLiteral("GNU LGPL version 3"), QStringLiteral("https://www.qt.io/")},

@@ -2,6 +2,7 @@
 #include "ui/maintenance/datacontrol.h"
 
 #include "core/store/database.h"
+#include "core/text/quoting.h"
 #include "ui/maintenance/recordsetmodel.h"
 #include "ui/widgets/messagebox.h"
 #include "ui/widgets/waitcursor.h"
@@ -129,7 +130,7 @@ bool DataControl::openConnection()
     // The file must be there already: the control never creates one.
     if (!QFileInfo(m_databaseName).isFile()) {
         reportEngineError(kErrCannotOpen,
-                          QStringLiteral("Cannot find '") + m_databaseName + QLatin1Char('\''));
+                          QStringLiteral("Cannot find ") + QuotedPath(m_databaseName));
         return false;
     }
     try {

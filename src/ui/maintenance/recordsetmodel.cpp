@@ -346,8 +346,8 @@ QString RecordSetModel::DegreesProblem(double limit, const QVariant &value)
     // double.
     if (value.typeId() != QMetaType::Double || std::abs(value.toDouble()) > limit)
         return QStringLiteral("Position must be a number of degrees from -%1 to %1, like %2")
-            .arg(limit)
-            .arg(limit >= 180 ? QStringLiteral("-4.0763") : QStringLiteral("53.0685"));
+            .arg(QString::number(limit),
+                 limit >= 180 ? QStringLiteral("-4.0763") : QStringLiteral("53.0685"));
     return {};
 }
 

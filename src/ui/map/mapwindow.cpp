@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/map/mapwindow.h"
 
+#include "core/text/quoting.h"
+
 #include "ui/widgets/messagebox.h"
 
 #include <QAction>
@@ -128,7 +130,7 @@ bool MapWindow::saveImage(const QString &path, QString *error)
 {
     auto fail = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("The map could not be saved to '%1': %2").arg(path, why);
+            *error = QStringLiteral("The map could not be saved to %1: %2").arg(QuotedPath(path), why);
         return false;
     };
     QSaveFile file(path);

@@ -89,8 +89,8 @@ struct MapProjection::Impl
         const QByteArray definition =
             QStringLiteral("+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad "
                            "+step +proj=aeqd +lat_0=%1 +lon_0=%2 +ellps=WGS84 +units=m")
-                .arg(centre.latitude, 0, 'g', 17)
-                .arg(centre.longitude, 0, 'g', 17)
+                .arg(QString::number(centre.latitude, 'g', 17),
+                     QString::number(centre.longitude, 'g', 17))
                 .toLatin1();
         azimuthal = proj_create(context, definition.constData());
         if (!azimuthal)

@@ -2,6 +2,7 @@
 #include "ui/output/print.h"
 
 #include "core/geo/geo.h"
+#include "core/text/quoting.h"
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/listgridmodel.h"
 #include "ui/widgets/messagebox.h"
@@ -379,10 +380,10 @@ void PrintGridListing(QWidget *window, const ListGrid *grid, const QString &titl
     if (!printed) {
         const QString text =
             printer.outputFormat() == QPrinter::PdfFormat
-                ? QStringLiteral("Cannot print: the file '%1' cannot be written.")
-                      .arg(QDir::toNativeSeparators(printer.outputFileName()))
-                : QStringLiteral("Cannot print: the printer '%1' cannot be started.")
-                      .arg(printer.printerName());
+                ? QStringLiteral("Cannot print: the file %1 cannot be written.")
+                      .arg(QuotedPath(QDir::toNativeSeparators(printer.outputFileName())))
+                : QStringLiteral("Cannot print: the printer %1 cannot be started.")
+                      .arg(Quoted(printer.printerName()));
         ShowMessage(text, MessageButtons::Ok, kAppTitle, window);
     }
 }

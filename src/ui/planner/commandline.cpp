@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/planner/commandline.h"
 
+#include "core/text/quoting.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -61,7 +63,7 @@ PlannerCommandLine ParsePlannerCommandLine(const QStringList &arguments)
     if (!parsed)
         mistake = parser.errorText();
     else if (!parser.positionalArguments().isEmpty())
-        mistake = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+        mistake = QStringLiteral("Unexpected argument %1.").arg(Quoted(parser.positionalArguments().first()));
     else if (parser.isSet(database) && parser.value(database).isEmpty())
         mistake = QStringLiteral("The file name after '--database' is empty.");
     if (!mistake.isEmpty()) {

@@ -2,6 +2,7 @@
 #include "ui/planner/databasefile.h"
 
 #include "core/store/database.h"
+#include "core/text/quoting.h"
 #include "ui/widgets/messagebox.h"
 
 #include <QAction>
@@ -53,8 +54,8 @@ QString MakeFolders(const QString &folder)
             break;
     }
     if (!topmostMissing.isEmpty() && !QDir().mkpath(folder))
-        throw DbError(QStringLiteral("Cannot make the folder '%1'")
-                          .arg(QDir::toNativeSeparators(folder)),
+        throw DbError(QStringLiteral("Cannot make the folder %1")
+                          .arg(QuotedPath(QDir::toNativeSeparators(folder))),
                       DbError::Kind::CannotWrite);
     return topmostMissing;
 }

@@ -185,8 +185,8 @@ void MainWindow::buildOptionsBox(QWidget *central)
     // to fit that height, so neither box nor caption is cut.
     m_optionsBox->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }"
                                                "QCheckBox { spacing: %2px; }")
-                                    .arg(TwipsToPixelsY(165))
-                                    .arg(TwipsToPixelsX(75)));
+                                    .arg(QString::number(TwipsToPixelsY(165)),
+                                         QString::number(TwipsToPixelsX(75))));
 }
 
 void MainWindow::buildMenus()

@@ -5,6 +5,7 @@
 #include "ui/planner/mainwindow.h"
 
 #include "core/measure/geodesicwarmup.h"
+#include "core/text/quoting.h"
 #include "ui/import/velkdatamenu.h"
 #include "ui/import/summitlistmenu.h"
 #include "ui/widgets/messagebox.h"
@@ -69,7 +70,7 @@ bool MainWindow::databaseOpenOrSaid()
 {
     if (m_database)
         return true;
-    ShowMessage(QStringLiteral("Cannot find '") + m_databaseFile + QLatin1Char('\''),
+    ShowMessage(QStringLiteral("Cannot find ") + QuotedPath(m_databaseFile),
                 MessageButtons::Ok, kAppTitle, this);
     return false;
 }

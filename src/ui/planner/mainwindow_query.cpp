@@ -8,6 +8,7 @@
 #include "core/lists/runquery.h"
 #include "core/measure/geodesicwarmup.h"
 #include "core/store/activations.h"
+#include "core/text/quoting.h"
 #include "ui/neighbours/neighbourswindow.h"
 #include "ui/widgets/formattedlineedit.h"
 #include "ui/widgets/listgrid.h"
@@ -101,14 +102,12 @@ bool MainWindow::readQueryOptions(QueryOptions &options)
     options.limitOn = m_limitCheck->isChecked();
     if (options.limitOn) {
         const QString text = m_distanceLimit->typedText();
-        bool ok = false;
-        options.limit = ParseLocaleNumber(text, &ok);
-        if (!ok) {
-            ShowMessage(QStringLiteral("The distance limit '") + text
-                            + QStringLiteral("' is not a number"),
-                        MessageButtons::Ok, kAppTitle, this);
+        const std::optional<double> limit = ReadDistanceLimit(text);
+        if (!limit) {
+            ShowMessage(DistanceLimitRefusal(text), MessageButtons::Ok, kAppTitle, this);
             return false;
         }
+        options.limit = *limit;
     }
     return true;
 }
@@ -298,7 +297,7 @@ void MainWindow::commitActivationDate(Qt::FocusReason reason)
     if (date.isValid()) {
         setActivationDate(date);
     } else {
-        ShowMessage(QStringLiteral("Cannot convert date '") + text + QStringLiteral("'"),
+        ShowMessage(QStringLiteral("Cannot convert date ") + Quoted(text),
                     MessageButtons::Ok, kAppTitle, this);
         m_activationDateEdit->setFocus();
     }

@@ -149,12 +149,87 @@ const LineCase kLineCases[] = {
       "9: the ValidTo 'soon' is not a date dd/mm/yyyy",
       "10: the Points '4.5' is not a whole number",
       "11: the SummitName holds the control character U+0009 at character 4",
-      "12: the association code XXXXX has more than 4 characters"},
+      "12: the association code 'XXXXX' has more than 4 characters"},
+     0},
+    // Markers and terminal commands in a value are shown as they are, the
+    // commands harmless.
+    {"reasons_show_values_as_they_are",
+     ListLine("XG/LD-021", "Marker", "NY 215072,", "-3.2,%1")
+         + ListLine("XG/LD-022", "Percents", "NY 215072,", "%%,54.4")
+         + ListLine("ABC%1D/LD-023", "Marker Code")
+         + ListLine("XG/LD-024", "Clear", "NY 215072,", "-3.2,\x1b[2J\x1b]0;owned\x07"),
+     {},
+     {"3: the Latitude '%1' is not a number of degrees from -90 to 90",
+      "4: the Longitude '%%' is not a number of degrees from -180 to 180",
+      "5: the association code 'ABC%1D' has more than 4 characters",
+      "6: the Latitude '\\x1b[2J\\x1b]0;owned\\x07' is not a number of degrees from -90 to 90"},
+     0},
+    // A reference over 20 characters, a name over 100, a call sign over 20:
+    // left out, a retired line too (its reference would be kept until the end).
+    {"text_longer_than_its_field_is_left_out",
+     ListLine("XG/LD-" + QByteArray(15, '1'), "Long Reference")
+         + ListLine("XG/LD-030", QByteArray(101, 'N'))
+         + ListLine("XG/LD-031", "Long Call", "NY 215072,", "-3.2,54.4",
+                    "4,3,01/04/2004,31/12/2099,1,01/05/2024," + QByteArray(21, 'C'))
+         + ListLine("XG/LD-" + QByteArray(60000, '2'), "Retired", "NY 215072,", "-3.2,54.4",
+                    "4,3,01/04/2004,30/11/2016,0,,")
+         + ListLine("XG/LD-032", QByteArray(100, 'M'), "NY 215072,", "-3.2,54.4",
+                    "4,3,01/04/2004,31/12/2099,1,01/05/2024," + QByteArray(20, 'C')),
+     {"XG/LD-032|" + QString(100, 'M') + "|978|NY215072|4|1|" + QString(20, 'C')
+      + "|2024-05-01|XG|54.4|-3.2"},
+     {"3: the SummitCode 'XG/LD-" + QString(15, '1') + "' has 21 characters; at most 20 fit",
+      "4: the SummitName '" + QString(80, 'N') + "...' has 101 characters; at most 100 fit",
+      "5: the ActivationCall '" + QString(21, 'C') + "' has 21 characters; at most 20 fit",
+      "6: the SummitCode 'XG/LD-" + QString(74, '2') + "...' has 60,006 characters; at most 20 fit"},
      0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ListLineImport, ::testing::ValuesIn(kLineCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// --- the file's name in the messages ------------------------------------------
+
+class ListFileName : public ::testing::TestWithParam<const char *> {};
+
+// A name holding markers is shown as it is, in the lines left out, the
+// summary and a refusal.
+TEST_P(ListFileName, IsShownAsItIs)
+{
+    const QString name = QString::fromUtf8(GetParam());
+    TempWorkDir dir;
+    MakeDatabase(QStringLiteral("velk.mdb"));
+    SummitListImportOptions options;
+    options.today = kToday;
+    Recorded progress;
+    auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
+
+    WriteFile(name, kListHeader + ListLine("XG/LD-001", "One")
+                        + ListLine("XG/LD-002", "Bad", "NY 215072,", "-3.2,north"));
+    const SummitListImportResult result = ImportSummitList(*db, name, progress, options);
+    ASSERT_TRUE(result.completed) << result.message.toStdString();
+    EXPECT_EQ(LeftOutDescriptions(result, name, 5),
+              QStringList(name + ", line 3: the Latitude 'north' is not a number of degrees from"
+                                 " -90 to 90"));
+    EXPECT_EQ(SummitListImportSummary(result, name).toStdString(),
+              ("Summit list " + name + ": 1 summit added, 0 updated, 0 removed as retired,"
+                                       " 1 line left out.\nNew: 1 association, 1 region.")
+                  .toStdString());
+
+    WriteFile(name, "SummitCode\r\n");
+    const SummitListImportResult refused = ImportSummitList(*db, name, progress, options);
+    EXPECT_TRUE(refused.message.startsWith(name + " is not a summit list: none of its first 5"
+                                                  " lines names the columns SummitCode, "))
+        << refused.message.toStdString();
+
+    WriteFile(name, kListHeader + "XG/LD-003,\"open\r\n");
+    const SummitListImportResult malformed = ImportSummitList(*db, name, progress, options);
+    EXPECT_TRUE(malformed.message.startsWith(name + ", line 2: malformed line"))
+        << malformed.message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Markers, ListFileName,
+                         ::testing::Values("list%1.csv", "list%2%1.csv", "list%%.csv",
+                                           "list%L1 %3.csv"));
 
 // --- the header ---------------------------------------------------------------
 

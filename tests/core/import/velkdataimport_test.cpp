@@ -378,17 +378,39 @@ const FailureCase kFailureCases[] = {
     {"points_not_whole", kHeader + kThreeGood + "GW/NW-09,Hill,500,SH607544,2.5,0,,\n",
      {"VELKDATA.TXT, line 5, column points: the value '2.5' is not a whole number"}, 3, true},
     {"association_code_too_long", kHeader + kThreeGood + "GWXYZ/NW-09,Hill,500,SH607544,4,0,,\n",
-     {"VELKDATA.TXT, line 5, column ref: the association code GWXYZ of GWXYZ/NW-09 has 5"
+     {"VELKDATA.TXT, line 5, column ref: the association code 'GWXYZ' of 'GWXYZ/NW-09' has 5"
       " characters; at most 4 fit",
       kSavedThree},
      3, true},
     {"association_name_too_long", kHeader + kThreeGood,
-     {"The name given for the new association GW has 51 characters; at most 50 fit"}, 0, true,
+     {"The name given for the new association 'GW' has 51 characters; at most 50 fit"}, 0, true,
      QString(51, QLatin1Char('x'))},
     {"association_name_with_a_line_break", kHeader + kThreeGood,
-     {"The name given for the new association GW holds the control character U+000A at"
+     {"The name given for the new association 'GW' holds the control character U+000A at"
       " character 6"},
      0, true, QStringLiteral("Wales\nNorth")},
+    // Markers and terminal commands in a value are shown as they are, the
+    // commands harmless.
+    {"alt_with_markers", kHeader + kThreeGood + "GW/NW-09,Hill,%2%1,SH607544,4,0,,\n",
+     {"VELKDATA.TXT, line 5, column alt_m: the value '%2%1' is not a whole number"}, 3, true},
+    {"points_with_terminal_commands",
+     kHeader + kThreeGood + "GW/NW-09,Hill,500,SH607544,\x1b[2J\x1b]0;x\x07,0,,\n",
+     {"VELKDATA.TXT, line 5, column points: the value '\\x1b[2J\\x1b]0;x\\x07' is not a whole"
+      " number"},
+     3, true},
+    // Text longer than its field stops the import before anything is written.
+    {"reference_too_long", kHeader + kThreeGood + "GW/NW-" + QByteArray(15, '1') + ",Hill,500,SH607544,4,0,,\n",
+     {"VELKDATA.TXT, line 5, column ref: the field 'GW/NW-" + QString(15, '1')
+      + "' has 21 characters; at most 20 fit"},
+     0, false},
+    {"name_too_long", kHeader + kThreeGood + "GW/NW-09," + QByteArray(101, 'n') + ",500,SH607544,4,0,,\n",
+     {"VELKDATA.TXT, line 5, column Name: the field '" + QString(80, 'n')
+      + "...' has 101 characters; at most 100 fit"},
+     0, false},
+    {"call_sign_too_long", kHeader + kThreeGood + "GW/NW-09,Hill,500,SH607544,4,0," + QByteArray(21, 'c') + ",\n",
+     {"VELKDATA.TXT, line 5, column activated_by: the field '" + QString(21, 'c')
+      + "' has 21 characters; at most 20 fit"},
+     0, false},
     {"dash_before_slash", kHeader + kThreeGood + "G-W/NW09,Hill,500,SH607544,4,0,,\n",
      {"VELKDATA.TXT, line 5, column ref", "G-W/NW09", "before the first '/'"}, 3, true},
     // What the first reading of the whole file finds stops the import before
@@ -596,6 +618,20 @@ TEST_P(ImportReport, CountsWithTheirNounsInTheRightNumber)
     EXPECT_EQ(VelkdataImportSummary(GetParam().result, kVelkdataFileName, QStringLiteral("velk.mdb")),
               QString::fromUtf8(GetParam().summary));
     EXPECT_EQ(SavedSoFar(GetParam().result, kVelkdataFileName), QString::fromUtf8(GetParam().saved));
+}
+
+// A file name holding markers is shown as it is.
+TEST_F(Import, FileNameIsNamedAsItIs)
+{
+    const QString name = QStringLiteral("VELK%1 %2%%.TXT");
+    WriteFile(name, kHeader + kThreeGood + "GW/NW-09,Hill,high,SH607544,4,0,,\n");
+    auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
+    const VelkdataImportResult r = ImportVelkdata(*db, name, ui, ui, {});
+    EXPECT_EQ(r.message.toStdString(),
+              (name + ", line 5, column alt_m: the value 'high' is not a whole number\nSaved before"
+                      " the stop: 3 summits (the last from line 4 of " + name
+               + "), 1 new association and 1 new region.")
+                  .toStdString());
 }
 
 VelkdataImportResult counts(int summits, int associations, int regions, int lastLine)

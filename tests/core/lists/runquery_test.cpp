@@ -328,13 +328,19 @@ TEST_F(RunQueryTest, LimitThatIsNoNumberStopsTheRunWithAMessage)
     form->runQuery();
     const QStringList before = Column(1);
 
-    MessageSpy spy;
     LimitCheck(*form)->setChecked(true);
-    DistanceLimit(*form)->setTypedText("ten");
     form->database()->Execute("DELETE FROM SUMMITS WHERE REFERENCE = 'G/SP-001'");
-    form->runQuery();
-    EXPECT_EQ(spy.messages, QStringList({"The distance limit 'ten' is not a number"}));
-    EXPECT_EQ(Column(1), before);
+    // Not a number, nor one any distance compares with; the message is the
+    // terminal's.
+    for (const char *limit : {"ten", "nan", "inf", "-inf", "1e999"}) {
+        MessageSpy spy;
+        DistanceLimit(*form)->setTypedText(QLatin1String(limit));
+        form->runQuery();
+        EXPECT_EQ(spy.messages, QStringList(DistanceLimitRefusal(QLatin1String(limit))));
+        EXPECT_EQ(spy.messages, QStringList(QStringLiteral("The distance limit '%1' is not a number")
+                                                .arg(QLatin1String(limit))));
+        EXPECT_EQ(Column(1), before) << limit;
+    }
 }
 
 TEST_F(RunQueryTest, ListsMoreThan32767Summits)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The stored QTH read as a home where it comes in from the settings file.
+// The stored settings read: the QTH as a home where it comes in from the
+// settings file, flags, and the distance limit as typed.
+#include "core/lists/queryoptions.h"
 #include "core/lists/settings.h"
+#include "support/locale_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -34,5 +37,49 @@ TEST(HomeFromSetting, ReadsEachFormAndKeepsTheOldReadingOfAnythingElse)
         EXPECT_EQ(read.home.text, QString::fromLatin1(c.text)) << c.stored;
         EXPECT_DOUBLE_EQ(read.home.gridEasting, c.easting) << c.stored;
         EXPECT_DOUBLE_EQ(read.home.gridNorthing, c.northing) << c.stored;
+    }
+}
+
+// The limit as typed, stored or given on the command line: the user's
+// notation first, then "." as the decimal point; nothing that is no finite
+// number.
+TEST(ReadDistanceLimit, ReadsFiniteNumbersInEitherNotation)
+{
+    struct Case {
+        QLocale locale;
+        const char *text;
+        std::optional<double> limit;
+    };
+    const Case cases[] = {
+        {test::English(), "12.5", 12.5},
+        {test::English(), " 1,500 ", 1500},
+        {test::German(), "12,5", 12.5},
+        {test::German(), "1.500", 1500},
+        {test::German(), "4.5", 4.5},
+        {test::English(), "far", std::nullopt},
+        {test::English(), "", std::nullopt},
+        {test::English(), "nan", std::nullopt},
+        {test::English(), "-NaN", std::nullopt},
+        {test::German(), "inf", std::nullopt},
+        {test::English(), "-inf", std::nullopt},
+        {test::English(), "1e999", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        test::LocaleGuard guard(c.locale);
+        EXPECT_EQ(ReadDistanceLimit(QString::fromLatin1(c.text)), c.limit)
+            << c.text << " in " << c.locale.name().toStdString();
+    }
+}
+
+// A stored flag that is no finite number keeps its default.
+TEST(Settings, FlagThatIsNoFiniteNumberKeepsItsDefault)
+{
+    for (const bool byDefault : {false, true}) {
+        for (const char *stored : {"nan", "inf", "-inf"}) {
+            Settings::SaveText(QStringLiteral("Bonus"), QLatin1String(stored));
+            EXPECT_EQ(Settings::GetBool(QStringLiteral("Bonus"), byDefault), byDefault) << stored;
+        }
+        Settings::SaveText(QStringLiteral("Bonus"), QStringLiteral("2"));
+        EXPECT_TRUE(Settings::GetBool(QStringLiteral("Bonus"), byDefault));
     }
 }

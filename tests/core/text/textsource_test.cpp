@@ -139,6 +139,40 @@ const MalformedCase kMalformedCases[] = {
 INSTANTIATE_TEST_SUITE_P(TextSource, CsvMalformed, ::testing::ValuesIn(kMalformedCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Markers in the file's name or its text are shown as they are.
+TEST(TextSource, MessagesShowNamesAndValuesAsTheyAre)
+{
+    test::TempWorkDir dir;
+    const QString name = QStringLiteral("t%1 %2%%.txt");
+    const auto message = [&](const QByteArray &text) {
+        writeFile(name, text);
+        try {
+            TextSource src(name);
+            while (src.Next()) {
+            }
+        } catch (const TextSourceError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(message("a,b\nc,d\"e,f\n"),
+              name + ", line 2: malformed line: a double quote inside a field that does not"
+                     " start with one, or text after a closing quote");
+    EXPECT_EQ(message("%1,%2,%1\n"), name + ", line 1 names the column %1 twice (columns 1 and"
+                                             " 3); each column may be named only once");
+    EXPECT_EQ(message("a,b\nc\n"), name + ", line 2 has 1 field; the header names 2");
+    EXPECT_EQ(message(""), "'" + name + "' is empty: its first line must name the columns");
+    EXPECT_EQ(message("\x1b[2J,\x1b[2J\n"),
+              name + ", line 1 names the column \\x1b[2J twice (columns 1 and 2); each column"
+                     " may be named only once");
+    try {
+        TextSource src(QStringLiteral("none%1.txt"));
+        ADD_FAILURE() << "no error";
+    } catch (const TextSourceError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot find 'none%1.txt'"));
+    }
+}
+
 TEST(TextSource, FindsColumnsByNameWithoutRegardToCase)
 {
     test::TempWorkDir dir;

@@ -131,8 +131,8 @@ inline MapContent DemoList(int count, const HomeLocation &home, bool miles = fal
         p.value = distance > 0 ? points / distance : HUGE_VAL;
         p.row = i + 1;
         p.reference = QStringLiteral("XD/%1-%2")
-                          .arg(QChar(char('A' + i % 26)))
-                          .arg(i / 26 + 1, 3, 10, QLatin1Char('0'));
+                          .arg(QChar(char('A' + i % 26)),
+                               QString::number(i / 26 + 1).rightJustified(3, QLatin1Char('0')));
         p.name = QStringLiteral("%1 %2").arg(QLatin1String(words[i % 15]),
                                             QLatin1String(more[(i / 15) % 12]));
         p.points = QString::number(points);
