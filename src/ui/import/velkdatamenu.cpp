@@ -27,7 +27,7 @@ public:
                           const QString &regionCode) override
     {
         return ask(QStringLiteral("Association:"), associationCode, associationName,
-                   QStringLiteral("Region:"), regionCode, 0);
+                   QStringLiteral("Region:"), regionCode, kMaxNameLength);
     }
 
 private:

@@ -87,6 +87,22 @@ TEST_F(PlannerListImport, ImportsTheChosenListAndSaysWhatItDid)
     EXPECT_TRUE(form->statusBar()->isVisible());
 }
 
+// Markers in the file's name and a value are shown as they are, and the
+// terminal commands in the value as codes.
+TEST_F(PlannerListImport, MessageShowsNamesAndValuesAsTheyAre)
+{
+    const QString name = QStringLiteral("list%1 %2.csv");
+    WriteFile(name, kListHeader + ListLines(1)
+                        + ListLine("XG/LD-002", "Bad", "NY 215072,", "\x1b[2J%1,54"));
+    chosen = dir.file(name);
+    action->trigger();
+    ASSERT_EQ(spy.messages.size(), 1);
+    EXPECT_EQ(spy.messages[0].toStdString(),
+              "Summit list list%1 %2.csv: 0 summits added, 1 updated, 0 removed as retired, 1 line"
+              " left out.\nNew: 1 association, 1 region.\n\nLines left out:\nlist%1 %2.csv, line 3:"
+              " the Longitude '\\x1b[2J%1' is not a number of degrees from -180 to 180");
+}
+
 TEST_F(PlannerListImport, CancelledDialogDoesNothing)
 {
     chosen.clear();
