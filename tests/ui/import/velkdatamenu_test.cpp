@@ -142,9 +142,10 @@ TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
     }
     EXPECT_FALSE(questions[0].dialog.isNull());
     EXPECT_EQ(questions[0].dialog, questions[1].dialog);  // one dialog, reused
-    // An association's name fits its field; a region's has no limit.
+    // An association's name fits its field; a region's holds at most 100
+    // characters, as the import stores.
     EXPECT_EQ(questions[0].maxLength, 50);
-    EXPECT_EQ(questions[1].maxLength, 32767);
+    EXPECT_EQ(questions[1].maxLength, 100);
 
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join("\n").toStdString();
     EXPECT_TRUE(endCodes.isEmpty());
