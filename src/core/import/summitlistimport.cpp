@@ -384,7 +384,7 @@ SummitListImportResult SummitListRun::run()
         try {
             if (!m_db.isOpen())
                 throw DbError("The database is closed");
-            m_db.RequireWritable();
+            m_db.CheckBeforeWriting();
             m_result.encoding = DetectEncoding(m_fileName);
 
             CsvReader reader(m_fileName, m_result.encoding);

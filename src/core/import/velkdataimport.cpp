@@ -291,8 +291,7 @@ int VelkdataRun::prepare()
     if (!m_db.isOpen())
         throw DbError("The database is closed");
     // Nothing is written into a file that cannot take it.
-    m_db.RequireWritable();
-    m_db.CheckIntact();
+    m_db.CheckBeforeWriting();
     loadExistingReferences();
     m_referenceIndex = HasReferenceIndex(m_db) || HasField(m_db, "SUMMITS", kLatitudeField);
     const int lines = readThrough();
