@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/rankcommand.h"
 
+#include "cli/standardoutput.h"
 #include "core/geo/datetext.h"
 #include "core/geo/geo.h"
 #include "core/geo/home.h"
@@ -247,7 +248,7 @@ int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err)
     if (written.withoutPosition > 0)
         err << WithoutPositionText(written.withoutPosition) << Qt::endl;
     if (!written.ok)
-        return Fail(err, written.error);
+        return Fail(err, OutputFailedText(written.error));
     return kDone;
 }
 

@@ -162,6 +162,28 @@ TEST_F(ListsTest, RankWithoutAHomeOrADatabaseSaysWhy)
     EXPECT_TRUE(run.out.isEmpty());
 }
 
+// A list that cannot be written (here to a full disk) fails the command,
+// however short it is.
+class RankOnAFullDisk : public ListsTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(RankOnAFullDisk, SaysSoAndFails)
+{
+    Load(kListSummits);
+    const ToolRun run =
+        Velkdb({"rank", "--home", "SK100400", "--format", GetParam()}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.endsWith("velkdb rank: cannot write the output: No space left on device\n"))
+        << run.err;
+    const ToolRun empty = Velkdb({"rank", "--home", "SK100400", "--top", "0", "--format", GetParam()},
+                                 QStringLiteral("/dev/full"));
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_TRUE(empty.err.contains("cannot write the output: No space left on device")) << empty.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RankOnAFullDisk,
+                         ::testing::Values("text", "csv", "tsv", "gpx", "kml"),
+                         [](const auto &info) { return std::string(info.param); });
+
 // The GPX file of the ranking as a real GPX reader sees it: the summits in
 // rank order at the centres of their squares, with their altitudes.
 TEST_F(ListsTest, RankGpxReadsBackThroughGpsbabel)
