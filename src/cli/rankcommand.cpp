@@ -25,12 +25,14 @@ struct RankSettings {
     BearingMode bearing;
     QString homeText;  // parsed once the command line has had its say
     QString limitText;
+    QString fileProblem;  // why the stored settings are the defaults
 };
 
 RankSettings StoredSettings()
 {
     const PlannerSettings stored = ReadPlannerSettings();
     RankSettings s;
+    s.fileProblem = stored.fileProblem;
     s.homeText = stored.homeText;
     s.query.miles = stored.miles;
     s.query.activationDate = QDate::currentDate();
@@ -124,7 +126,8 @@ int ReadListOptions(const QCommandLineParser &parser, const RankOptions &o, Rank
         s.limitText = parser.value(o.limit);
     }
     if (options.limitOn && !ReadLimit(s.limitText, options.limit))
-        return Usage(err, QStringLiteral("The distance limit '%1' is not a number").arg(s.limitText));
+        return Usage(err, QStringLiteral("The distance limit '%1' is not a number")
+                              .arg(EchoedValue(s.limitText)));
     if (parser.isSet(o.bearing)) {
         const QString mode = parser.value(o.bearing).toLower();
         s.bearing = BearingMode{mode == QLatin1String("degrees"), mode == QLatin1String("8"),
@@ -180,6 +183,8 @@ int ReadArguments(const QStringList &args, RankRequest &request, QTextStream &er
         return Usage(err, QStringLiteral("--bonus and --no-bonus cannot both be given"));
 
     request.settings = StoredSettings();
+    if (!request.settings.fileProblem.isEmpty())
+        err << "velkdb rank: " << request.settings.fileProblem << Qt::endl;
     const int listStatus = ReadListOptions(parser, o, request.settings, err);
     if (listStatus != kDone)
         return listStatus;
@@ -198,7 +203,8 @@ int CheckHome(RankRequest &request, QTextStream &err)
         return Fail(err, QStringLiteral("no home: give --home QTH or set the QTH in the planner"));
     const HomeParse parsed = ParseHome(text);
     if (!parsed.ok)
-        return Fail(err, QStringLiteral("the home '%1' is refused: %2").arg(text, parsed.error));
+        return Fail(err, QStringLiteral("the home '%1' is refused: %2")
+                             .arg(EchoedValue(text), parsed.error));
     request.settings.query.home = parsed.home;
     return kDone;
 }

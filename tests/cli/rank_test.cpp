@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace velk::test {
 namespace {
 
@@ -150,6 +152,59 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{{"extra"}, 2, "unexpected argument 'extra'"},
         WrongCase{{"--near", "G/SP-999"}, 1, "Summit G/SP-999 cannot be found."},
         WrongCase{{"--home", "SK12345"}, 1, "NGR must be 8 characters"}));
+
+// A settings file that cannot be read sanely gives the defaults and says
+// why; the tool never waits on a pipe (the run has a time limit) and never
+// echoes a stored value of megabytes.
+struct SettingsFileCase {
+    const char *name;
+    void (*make)(const QString &path);
+    QStringList args;
+    int exitCode;
+    QString err;
+};
+
+class RankSettingsFile : public ListsTest,
+                         public ::testing::WithParamInterface<SettingsFileCase> {};
+
+TEST_P(RankSettingsFile, GivesTheDefaultsOrACutValue)
+{
+    Load(kListSummits);
+    const QString path = Settings::FilePath();
+    QFile::remove(path);
+    GetParam().make(path);
+    const ToolRun run = Velkdb(QStringList{"rank", "--format", "tsv"} + GetParam().args);
+    QFile::remove(path);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
+    EXPECT_EQ(run.err.section('\n', 0, 0), QString(GetParam().err).replace("%1", path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RankSettingsFile,
+    ::testing::Values(
+        SettingsFileCase{"pipe", [](const QString &path) { mkfifo(QFile::encodeName(path), 0600); },
+                         {"--home", "SK100400"}, 0,
+                         "velkdb rank: The settings file '%1' is not a regular file (it may be a"
+                         " folder, a device or a pipe), so it is not read: the settings are the"
+                         " defaults, and changes to them are not saved."},
+        SettingsFileCase{"two_megabytes",
+                         [](const QString &path) {
+                             QFile file(path);
+                             file.open(QIODevice::WriteOnly);
+                             file.write("[Config]\nQTH=SK100400\n");
+                             file.write(QByteArray(2 * 1024 * 1024, '\n'));
+                         },
+                         {}, 1,
+                         "velkdb rank: The settings file '%1' is larger than 1 MB, so it is not"
+                         " read: the settings are the defaults, and changes to them are not saved."},
+        SettingsFileCase{"long_home",
+                         [](const QString &) {
+                             Settings::SaveText("QTH", QString(500 * 1024, 'Q'));
+                         },
+                         {}, 1,
+                         "velkdb rank: the home 'QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ...' is"
+                         " refused: NGR must be 8 characters"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ListsTest, RankWithoutAHomeOrADatabaseSaysWhy)
 {
