@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{{"--date", "31-Feb-2024"}, 2, "Cannot convert date '31-Feb-2024'"},
         WrongCase{{"--bonus", "--no-bonus"}, 2, "cannot both be given"},
         WrongCase{{"--near", "Alpha"}, 2, "'Alpha' is no summit reference"},
+        WrongCase{{"--near", "/SP-001"}, 2, "'/SP-001' is no summit reference"},
+        WrongCase{{"--near", "G/-001"}, 2, "'G/-001' is no summit reference"},
         WrongCase{{"--frobnicate"}, 2, "Unknown option 'frobnicate'"},
         WrongCase{{"extra"}, 2, "unexpected argument 'extra'"},
         WrongCase{{"--near", "G/SP-999"}, 1, "Summit G/SP-999 cannot be found."},
