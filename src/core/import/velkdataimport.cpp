@@ -278,8 +278,8 @@ void VelkdataRun::bindWholeNumber(Statement &st, int index, int column)
     const std::optional<qint64> value = WholeNumberOfText(raw);
     if (!value)
         stop(where(m_line, column)
-             + QStringLiteral(": the value '%1' is not a whole number")
-                   .arg(QString::fromUtf8(raw)));
+             + QStringLiteral(": the value '%1' %2")
+                   .arg(QString::fromUtf8(raw), WholeNumberFault(raw)));
     st.bind(index, *value);
 }
 

@@ -80,6 +80,13 @@ TEST_P(ListLineImport, StoresTheSummitOrSaysWhyNot)
 }
 
 const LineCase kLineCases[] = {
+    {"whole_numbers_too_large",
+     ListLine("XG/LD-022", "Huge").replace(",978,", ",9.1e18,")
+         + ListLine("XG/LD-023", "Huger").replace(",978,", ",99999999999999999999,"),
+     {},
+     {"3: the AltM '9.1e18' is too large to be stored",
+      "4: the AltM '99999999999999999999' is too large to be stored"},
+     0},
     {"gb_square_and_activation",
      "XG/LD-002,Invented XG,Lakes,Sample Fell,931,3054,NY 342 151,,-3.01234,54.52345,8,3,"
      "01/04/2004,31/12/2099,12,03/05/2024,  m0abc/p \r\n",
