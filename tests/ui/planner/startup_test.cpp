@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -114,6 +116,37 @@ TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
     ASSERT_TRUE(form.start());
     EXPECT_TRUE(form.home().text.isEmpty());
     EXPECT_TRUE(StoredSetting("QTH").isEmpty());
+}
+
+// A settings file too large to read is told before the home is asked for,
+// and the defaults stand; the file is kept as it is.
+TEST_F(StartupTest, SettingsFileTooLargeIsToldAndTheDefaultsStand)
+{
+    velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
+    QDir().mkpath(QFileInfo(Settings::FilePath()).path());
+    QFile file(Settings::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Config]\nQTH=SK123456\nDistance=True\n" + QByteArray(2 * 1024 * 1024, '\n'));
+    file.close();
+    const qint64 size = QFileInfo(Settings::FilePath()).size();
+
+    MessageSpy spy;
+    QStringList seen;
+    velk::test::WhenModalShows([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<HomeDialog *>(modal)) {
+            seen = spy.messages;
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        }
+    });
+    MainWindow form;
+    ASSERT_TRUE(form.start());
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen.first().endsWith(
+        "' is larger than 1 MB, so it is not read: the settings are the defaults, and changes"
+        " to them are not saved."))
+        << seen.first().toStdString();
+    EXPECT_FALSE(form.miles());
+    EXPECT_EQ(QFileInfo(Settings::FilePath()).size(), size);
 }
 
 TEST_F(StartupTest, CountsTheTables)
