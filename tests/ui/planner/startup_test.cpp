@@ -163,6 +163,16 @@ TEST_F(StartupTest, CountsTheTables)
     EXPECT_EQ(CountLabel(form, 0)->text(), "Associations: 2");
     EXPECT_EQ(CountLabel(form, 1)->text(), "Regions: 1");
     EXPECT_EQ(CountLabel(form, 2)->text(), "Summits: 3");
+
+    // Another program imports meanwhile: Run Query counts again.
+    {
+        auto other = velk::Database::OpenDatabase(QStringLiteral("velk.mdb"));
+        other->Execute("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES ('EA', 'Spain')");
+        other->Execute("INSERT INTO SUMMITS (REFERENCE, ASSOCIATION) VALUES ('EA/CT-001', 'EA')");
+    }
+    form.runQuery();
+    EXPECT_EQ(CountLabel(form, 0)->text(), "Associations: 3");
+    EXPECT_EQ(CountLabel(form, 2)->text(), "Summits: 4");
 }
 
 TEST_F(StartupTest, MissingDatabaseIsReportedAndNotCreated)
