@@ -13,11 +13,11 @@
 #include "cli/importcommand.h"
 #include "cli/importlistcommand.h"
 #include "cli/rankcommand.h"
+#include "cli/standardoutput.h"
 #include "core/store/database.h"
 #include "core/text/quoting.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringList>
 #include <QTextStream>
 
@@ -30,7 +30,8 @@ namespace {
 enum ExitCode { Done = 0, Failed = 1, UsageError = 2 };
 
 struct Io {
-    QTextStream out{stdout};
+    velk::StandardOutput output;
+    QTextStream &out = output.text();
     QTextStream err{stderr};
 };
 
@@ -70,14 +71,7 @@ int runImportList(const QStringList &args, Io &io)
 
 int runRank(const QStringList &args, Io &io)
 {
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly)) {
-        io.err << "velkdb: cannot write to standard output" << Qt::endl;
-        return Failed;
-    }
-    // Messages after the list, each side flushed in turn.
-    io.out.flush();
-    return velk::RunRankCommand(args, out, io.err);
+    return velk::RunRankCommand(args, io.output.device(), io.err);
 }
 
 const Command commands[] = {
@@ -130,19 +124,9 @@ void printUsage(QTextStream &to)
     to.flush();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Runs the command the arguments name.
+int run(QStringList args, Io &io)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("velkdb"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                                .arg(QString::number(VELK_VERSION_MAJOR),
-                                                     QString::number(VELK_VERSION_MINOR),
-                                                     QString::number(VELK_VERSION_PATCH)));
-    Io io;
-
-    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         printUsage(io.err);
         return UsageError;
@@ -172,4 +156,30 @@ int main(int argc, char **argv)
     io.err << "velkdb: unknown command " << velk::Quoted(name) << "\n";
     printUsage(io.err);
     return UsageError;
+}
+
+// The output is checked as it is flushed and closed: a command whose output
+// did not all go out has failed, whatever it did besides. A command that
+// failed already has said why.
+int finish(int exitCode, Io &io)
+{
+    const QString reason = io.output.close();
+    if (reason.isEmpty() || exitCode != Done)
+        return exitCode;
+    io.err << "velkdb: " << velk::OutputFailedText(reason) << Qt::endl;
+    return Failed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velkdb"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                                .arg(QString::number(VELK_VERSION_MAJOR),
+                                                     QString::number(VELK_VERSION_MINOR),
+                                                     QString::number(VELK_VERSION_PATCH)));
+    Io io;
+    return finish(run(QCoreApplication::arguments().mid(1), io), io);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/rankcommand.h"
 
+#include "cli/standardoutput.h"
 #include "core/geo/datetext.h"
 #include "core/geo/geo.h"
 #include "core/geo/home.h"
@@ -25,12 +26,14 @@ struct RankSettings {
     BearingMode bearing;
     QString homeText;  // parsed once the command line has had its say
     QString limitText;
+    QString fileProblem;  // why the stored settings are the defaults
 };
 
 RankSettings StoredSettings()
 {
     const PlannerSettings stored = ReadPlannerSettings();
     RankSettings s;
+    s.fileProblem = stored.fileProblem;
     s.homeText = stored.homeText;
     s.query.miles = stored.miles;
     s.query.activationDate = QDate::currentDate();
@@ -173,6 +176,8 @@ int ReadArguments(const QStringList &args, RankRequest &request, QTextStream &er
         return Usage(err, QStringLiteral("--bonus and --no-bonus cannot both be given"));
 
     request.settings = StoredSettings();
+    if (!request.settings.fileProblem.isEmpty())
+        err << "velkdb rank: " << request.settings.fileProblem << Qt::endl;
     const int listStatus = ReadListOptions(parser, o, request.settings, err);
     if (listStatus != kDone)
         return listStatus;
@@ -241,7 +246,7 @@ int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err)
     if (written.withoutPosition > 0)
         err << WithoutPositionText(written.withoutPosition) << Qt::endl;
     if (!written.ok)
-        return Fail(err, written.error);
+        return Fail(err, OutputFailedText(written.error));
     return kDone;
 }
 

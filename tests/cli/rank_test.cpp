@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace velk::test {
 namespace {
 
@@ -152,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{{"--date", "31-Feb-2024"}, 2, "Cannot convert date '31-Feb-2024'"},
         WrongCase{{"--bonus", "--no-bonus"}, 2, "cannot both be given"},
         WrongCase{{"--near", "Alpha"}, 2, "'Alpha' is no summit reference"},
+        WrongCase{{"--near", "/SP-001"}, 2, "'/SP-001' is no summit reference"},
+        WrongCase{{"--near", "G/-001"}, 2, "'G/-001' is no summit reference"},
         WrongCase{{"--frobnicate"}, 2, "Unknown option 'frobnicate'"},
         WrongCase{{"extra"}, 2, "unexpected argument 'extra'"},
         WrongCase{{"--near", "G/SP-999"}, 1, "Summit G/SP-999 cannot be found."},
@@ -173,6 +177,59 @@ TEST_F(ListsTest, StoredLimitThatIsNoNumberIsRefused)
     }
 }
 
+// A settings file that cannot be read sanely gives the defaults and says
+// why; the tool never waits on a pipe (the run has a time limit) and never
+// echoes a stored value of megabytes.
+struct SettingsFileCase {
+    const char *name;
+    void (*make)(const QString &path);
+    QStringList args;
+    int exitCode;
+    QString err;
+};
+
+class RankSettingsFile : public ListsTest,
+                         public ::testing::WithParamInterface<SettingsFileCase> {};
+
+TEST_P(RankSettingsFile, GivesTheDefaultsOrACutValue)
+{
+    Load(kListSummits);
+    const QString path = Settings::FilePath();
+    QFile::remove(path);
+    GetParam().make(path);
+    const ToolRun run = Velkdb(QStringList{"rank", "--format", "tsv"} + GetParam().args);
+    QFile::remove(path);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
+    EXPECT_EQ(run.err.section('\n', 0, 0), QString(GetParam().err).replace("%1", path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RankSettingsFile,
+    ::testing::Values(
+        SettingsFileCase{"pipe", [](const QString &path) { mkfifo(QFile::encodeName(path), 0600); },
+                         {"--home", "SK100400"}, 0,
+                         "velkdb rank: The settings file '%1' is not a regular file (it may be a"
+                         " folder, a device or a pipe), so it is not read: the settings are the"
+                         " defaults, and changes to them are not saved."},
+        SettingsFileCase{"two_megabytes",
+                         [](const QString &path) {
+                             QFile file(path);
+                             file.open(QIODevice::WriteOnly);
+                             file.write("[Config]\nQTH=SK100400\n");
+                             file.write(QByteArray(2 * 1024 * 1024, '\n'));
+                         },
+                         {}, 1,
+                         "velkdb rank: The settings file '%1' is larger than 1 MB, so it is not"
+                         " read: the settings are the defaults, and changes to them are not saved."},
+        SettingsFileCase{"long_home",
+                         [](const QString &) {
+                             Settings::SaveText("QTH", QString(500 * 1024, 'Q'));
+                         },
+                         {}, 1,
+                         "velkdb rank: the home '" + QString(80, 'Q')
+                             + "...' is refused: NGR must be 8 characters"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(ListsTest, RankWithoutAHomeOrADatabaseSaysWhy)
 {
     Settings::SaveText("QTH", "");
@@ -183,6 +240,28 @@ TEST_F(ListsTest, RankWithoutAHomeOrADatabaseSaysWhy)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty());
 }
+
+// A list that cannot be written (here to a full disk) fails the command,
+// however short it is.
+class RankOnAFullDisk : public ListsTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(RankOnAFullDisk, SaysSoAndFails)
+{
+    Load(kListSummits);
+    const ToolRun run =
+        Velkdb({"rank", "--home", "SK100400", "--format", GetParam()}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.endsWith("velkdb rank: cannot write the output: No space left on device\n"))
+        << run.err;
+    const ToolRun empty = Velkdb({"rank", "--home", "SK100400", "--top", "0", "--format", GetParam()},
+                                 QStringLiteral("/dev/full"));
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_TRUE(empty.err.contains("cannot write the output: No space left on device")) << empty.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RankOnAFullDisk,
+                         ::testing::Values("text", "csv", "tsv", "gpx", "kml"),
+                         [](const auto &info) { return std::string(info.param); });
 
 // The GPX file of the ranking as a real GPX reader sees it: the summits in
 // rank order at the centres of their squares, with their altitudes.

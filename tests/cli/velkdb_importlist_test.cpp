@@ -94,4 +94,29 @@ const ListToolCase kListToolCases[] = {
 INSTANTIATE_TEST_SUITE_P(Tool, VelkdbImportList, ::testing::ValuesIn(kListToolCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST(VelkdbImportListDamage, CutShortDatabaseIsRefusedAndLeftAsItWas)
+{
+    TempWorkDir dir;
+    MakeCutShortDatabase(QStringLiteral("velk.mdb"));
+    WriteFile(QStringLiteral("list.csv"), kListHeader + ListLines(320));
+    QFile file(QStringLiteral("velk.mdb"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    QProcess tool;
+    tool.setWorkingDirectory(dir.path());
+    tool.start(kVelkdb, {QStringLiteral("import-list"), QStringLiteral("list.csv")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.startsWith(QLatin1String("velkdb: velk.mdb is damaged ("))) << err.toStdString();
+    EXPECT_TRUE(err.endsWith(QLatin1String(
+        "). Replace it with a copy saved before the damage.\nNothing was changed.\n")))
+        << err.toStdString();
+    EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
 } // namespace

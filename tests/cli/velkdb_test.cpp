@@ -18,9 +18,12 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun velkdb(const QStringList &args)
+// Standard output goes to `outputFile` when one is named.
+ToolRun velkdb(const QStringList &args, const QString &outputFile = {})
 {
     QProcess p;
+    if (!outputFile.isEmpty())
+        p.setStandardOutputFile(outputFile);
     p.start(QStringLiteral(VELK_BINARY_DIR "/src/velkdb"), args);
     EXPECT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -98,6 +101,24 @@ TEST(Velkdb, HelpAndVersionGoToStandardOutput)
     r = velkdb({QStringLiteral("--version"), QStringLiteral("extra")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
+}
+
+// Output that cannot be written (here to a full disk) fails the command.
+// (rank_test.cpp has the lists of every format.)
+TEST(Velkdb, OutputThatCannotBeWrittenFailsTheCommand)
+{
+    velk::test::TempWorkDir dir;
+    const QStringList commands[] = {
+        {QStringLiteral("--version")},
+        {QStringLiteral("--help")},
+        {QStringLiteral("create"), QStringLiteral("new.mdb")},
+    };
+    for (const QStringList &args : commands) {
+        const ToolRun r = velkdb(args, QStringLiteral("/dev/full"));
+        EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_EQ(r.err, "velkdb: cannot write the output: No space left on device\n")
+            << args.join(' ').toStdString();
+    }
 }
 
 } // namespace

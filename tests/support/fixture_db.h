@@ -114,6 +114,23 @@ inline void DamageTable(const QString &fileName, const char *table)
         throw std::runtime_error("cannot damage the test database");
 }
 
+// A database cut short by 1,000 bytes, as a copy broken off near its end
+// leaves it: the schema and a few hundred summits, so that the last page
+// holds rows, then the file's end cut off. It still opens, and most of it
+// reads; the engine's quick check reports the damage.
+inline void MakeCutShortDatabase(const QString &fileName)
+{
+    MakeDatabase(fileName,
+                 {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                                 " WHERE i < 300)"
+                                 " INSERT INTO SUMMITS (REFERENCE, NAME, ALT, POINTS, ASSOCIATION)"
+                                 " SELECT 'XG/LD-' || printf('%03d', i), 'Sample Pike ' || i, 978,"
+                                 " 10, 'XG' FROM n")});
+    QFile file(fileName);
+    if (!file.resize(file.size() - 1000))
+        throw std::runtime_error("cannot cut the test database short");
+}
+
 // Another program's hold on a database file: a second connection that has
 // begun an exclusive transaction, so that nobody else can read or write the
 // file until it is gone. While it is held, the test must not open and close

@@ -32,9 +32,12 @@ struct ToolRun {
 };
 
 // velkdb in the working folder; the settings folder is the test program's.
-inline ToolRun Velkdb(const QStringList &args)
+// Its standard output goes to `outputFile` when one is named.
+inline ToolRun Velkdb(const QStringList &args, const QString &outputFile = {})
 {
     QProcess p;
+    if (!outputFile.isEmpty())
+        p.setStandardOutputFile(outputFile);
     p.start(QStringLiteral(VELK_BINARY_DIR "/src/velkdb"), args);
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitCode(), p.readAllStandardOutput(), QString::fromLocal8Bit(p.readAllStandardError())};

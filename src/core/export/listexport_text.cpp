@@ -28,6 +28,29 @@ bool NeedsQuotes(const QByteArray &field)
     return false;
 }
 
+// A text a spreadsheet would read as a formula (a first character of =, +,
+// - or @, or a TAB or CR that some of them skip before one) gets a leading
+// apostrophe, the common defence, so that it shows as the text it is.
+// Only the text fields (IsTextField: the reference and the name, which come
+// from the summit list) are guarded; every other cell is a number or a
+// compass point this program wrote, and "-3.2" must stay a number.
+QString NoFormula(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    switch (text.front().unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return QLatin1Char('\'') + text;
+    default:
+        return text;
+    }
+}
+
 void AppendCsvField(QByteArray &line, const QString &text)
 {
     const QByteArray field = text.toUtf8();
@@ -119,7 +142,8 @@ ListWriteResult WriteCsv(QIODevice &out, const ListHeader &header,
     for (const ListedSummit &summit : rows) {
         for (const ListColumn &column : header.columns) {
             const QString &text = summit.text(column.field);
-            AppendCsvField(buffer, IsTextField(column.field) ? text : numbers.withPoint(text));
+            AppendCsvField(buffer, IsTextField(column.field) ? NoFormula(text)
+                                                             : numbers.withPoint(text));
             buffer += ',';
         }
         if (const std::optional<Coordinates> at = CoordinatesOf(summit)) {

@@ -262,8 +262,8 @@ void SummitLineReader::readNumbers(const CsvReader &reader, SummitLine &line) co
         }
         const std::optional<qint64> value = WholeNumberOfText(text);
         if (!value)
-            throw BadLine{QStringLiteral("the %1 %2 is not a whole number")
-                              .arg(name(c), Quoted(QString::fromUtf8(text)))};
+            throw BadLine{QStringLiteral("the %1 %2 %3")
+                              .arg(name(c), Quoted(QString::fromUtf8(text)), WholeNumberFault(text))};
         return value;
     };
     line.alt = *wholeNumber(AltM, true);

@@ -116,6 +116,13 @@ struct KnownName {
     bool refreshed = false;  // its name was set from the list in this import
 };
 
+// Whether a line's name can refresh a stored one: an empty name never
+// erases a stored name, and leaves it to a later line to refresh.
+bool NamesSomething(const QString &name)
+{
+    return !name.isEmpty();
+}
+
 class SummitListRun {
 public:
     SummitListRun(Database &db, const QString &fileName, Progress &progress,
@@ -136,8 +143,8 @@ private:
     void loadDatabase();
     void importLines(CsvReader &reader);
     void leaveOut(int line, const QString &reason);
-    QString ensureAssociation(const SummitLine &line);
-    void ensureRegion(const SummitLine &line, const QString &association);
+    const KnownName &ensureAssociation(const SummitLine &line);
+    const KnownName &ensureRegion(const SummitLine &line, const QString &association);
     void saveSummit(const SummitLine &line, const QString &association);
     void bindSummit(Statement &st, const SummitLine &line);
     void deleteDuplicates(const std::string &key, sqlite3_int64 keep);
@@ -212,43 +219,48 @@ void SummitListRun::leaveOut(int line, const QString &reason)
         m_result.leftOutLines.push_back({line, reason});
 }
 
-// The association's code as stored; one met for the first time is added,
-// and a stored name that differs from the list's is refreshed once.
-QString SummitListRun::ensureAssociation(const SummitLine &line)
+// The association as stored; one met for the first time is added, and a
+// stored name that differs from the list's is refreshed by the first line
+// that names it.
+const KnownName &SummitListRun::ensureAssociation(const SummitLine &line)
 {
     const std::string key = MatchKey(line.association.toStdString());
+    const QString &name = line.associationName;
     auto it = m_associations.find(key);
     if (it == m_associations.end()) {
-        m_stored.addAssociation(line.association, line.associationName);
+        m_stored.addAssociation(line.association, name);
         ++m_result.associationsAdded;
-        it = m_associations.emplace(key, KnownName{line.association, line.associationName, true})
+        it = m_associations.emplace(key, KnownName{line.association, name, NamesSomething(name)})
                  .first;
-    } else if (!it->second.refreshed) {
+    } else if (!it->second.refreshed && NamesSomething(name)) {
         it->second.refreshed = true;
-        if (!line.associationName.isEmpty() && it->second.name != line.associationName) {
-            m_stored.renameAssociation(it->second.code, line.associationName);
-            it->second.name = line.associationName;
+        if (it->second.name != name) {
+            m_stored.renameAssociation(it->second.code, name);
+            it->second.name = name;
         }
     }
-    return it->second.code;
+    return it->second;
 }
 
-void SummitListRun::ensureRegion(const SummitLine &line, const QString &association)
+// The region as stored, added and refreshed as the association is.
+const KnownName &SummitListRun::ensureRegion(const SummitLine &line, const QString &association)
 {
     const std::string key =
         MatchKey(association.toStdString()) + '/' + MatchKey(line.region.toStdString());
+    const QString &name = line.regionName;
     auto it = m_regions.find(key);
     if (it == m_regions.end()) {
-        m_stored.addRegion(association, line.region, line.regionName);
+        m_stored.addRegion(association, line.region, name);
         ++m_result.regionsAdded;
-        m_regions.emplace(key, KnownName{line.region, line.regionName, true});
-    } else if (!it->second.refreshed) {
+        it = m_regions.emplace(key, KnownName{line.region, name, NamesSomething(name)}).first;
+    } else if (!it->second.refreshed && NamesSomething(name)) {
         it->second.refreshed = true;
-        if (!line.regionName.isEmpty() && it->second.name != line.regionName) {
-            m_stored.renameRegion(association, it->second.code, line.regionName);
-            it->second.name = line.regionName;
+        if (it->second.name != name) {
+            m_stored.renameRegion(association, it->second.code, name);
+            it->second.name = name;
         }
     }
+    return it->second;
 }
 
 // Binds the values of the insert and the update, ?2 to ?11 but for the
@@ -340,6 +352,7 @@ void SummitListRun::importLines(CsvReader &reader)
     m_delete.emplace(m_db, kDeleteSummit);
     int counter = 0;
     QString lastAssociation, lastRegion, association;
+    bool namesRefreshed = false;  // the last line's association and region
     while (reader.ReadRecord()) {
         ++counter;
         if ((counter & 15) == 0)
@@ -358,10 +371,13 @@ void SummitListRun::importLines(CsvReader &reader)
         }
         try {
             // Lists come sorted by reference: most lines have the association
-            // and region of the line before, which are known by now.
-            if (line.association != lastAssociation || line.region != lastRegion) {
-                association = ensureAssociation(line);
-                ensureRegion(line, association);
+            // and region of the line before, which are known (and named) by now.
+            if (line.association != lastAssociation || line.region != lastRegion
+                || !namesRefreshed) {
+                const KnownName &stored = ensureAssociation(line);
+                association = stored.code;
+                const bool regionRefreshed = ensureRegion(line, association).refreshed;
+                namesRefreshed = stored.refreshed && regionRefreshed;
                 lastAssociation = line.association;
                 lastRegion = line.region;
             }
@@ -384,7 +400,7 @@ SummitListImportResult SummitListRun::run()
         try {
             if (!m_db.isOpen())
                 throw DbError("The database is closed");
-            m_db.RequireWritable();
+            m_db.CheckBeforeWriting();
             m_result.encoding = DetectEncoding(m_fileName);
 
             CsvReader reader(m_fileName, m_result.encoding);

@@ -298,8 +298,8 @@ void VelkdataRun::bindWholeNumber(Statement &st, int index, int column)
     const std::optional<qint64> value = WholeNumberOfText(raw);
     if (!value)
         stop(where(m_line, column)
-             + QStringLiteral(": the value %1 is not a whole number")
-                   .arg(Quoted(QString::fromUtf8(raw))));
+             + QStringLiteral(": the value %1 %2")
+                   .arg(Quoted(QString::fromUtf8(raw)), WholeNumberFault(raw)));
     st.bind(index, *value);
 }
 
@@ -311,8 +311,7 @@ int VelkdataRun::prepare()
     if (!m_db.isOpen())
         throw DbError("The database is closed");
     // Nothing is written into a file that cannot take it.
-    m_db.RequireWritable();
-    m_db.CheckIntact();
+    m_db.CheckBeforeWriting();
     loadExistingReferences();
     m_referenceIndex = HasReferenceIndex(m_db) || HasField(m_db, "SUMMITS", kLatitudeField);
     const int lines = readThrough();

@@ -139,7 +139,8 @@ bool SplitReference(const QString &reference, NeighbourCodes &codes)
     codes.association = AssociationPart(reference);
     codes.region = RegionPart(reference);
     codes.number = SummitNumberPart(reference);
-    return true;
+    // "/LD-001" and "G/-001" name no summit: both parts must be there.
+    return !codes.association.isEmpty() && !codes.region.isEmpty();
 }
 
 double CellNumber(const QString &text)

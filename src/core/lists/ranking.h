@@ -65,7 +65,7 @@ RankedList RankNeighbours(Database &db, const NeighbourCodes &codes, const Query
                           const BearingMode &bearing, Progress &progress = NoProgress());
 
 // Splits "ASSOC/REGION-NUMBER" into its codes; false when the text lacks the
-// "/" or the "-" after it.
+// "/" or the "-" after it, or the association or the region is empty.
 bool SplitReference(const QString &reference, NeighbourCodes &codes);
 
 // Gives each row its WGS84 position (SummitPositions) and its altitude in

@@ -3,7 +3,9 @@
 
 #include "core/geo/geo.h"
 
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cmath>
 #include <memory>
@@ -15,19 +17,49 @@ namespace {
 constexpr char kApp[] = "VELK_Planner";
 constexpr char kSection[] = "Config";
 
+// Where Qt keeps a user's INI settings of this organisation and program
+// (on Linux ~/.config/VELK_Planner/VELK_Planner.ini), named here rather
+// than by a QSettings: one reads its file as it is made, and the file must
+// be looked at first.
+QString SettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QLatin1Char('/') + QLatin1String(kApp) + QLatin1Char('/') + QLatin1String(kApp)
+           + QStringLiteral(".ini");
+}
+
 std::unique_ptr<QSettings> store()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kApp, kApp);
+    return std::make_unique<QSettings>(SettingsPath(), QSettings::IniFormat);
 }
 
 QString key(const QString &name) { return QString::fromLatin1(kSection) + QLatin1Char('/') + name; }
 
 } // namespace
 
-QString Settings::FilePath() { return store()->fileName(); }
+QString Settings::FilePath() { return SettingsPath(); }
+
+QString Settings::FileProblem()
+{
+    const QString path = FilePath();
+    const QFileInfo file(path);
+    if (!file.exists())
+        return {};
+    const QString start = QStringLiteral("The settings file '") + path + QStringLiteral("' ");
+    const QString end = QStringLiteral(", so it is not read: the settings are the defaults,"
+                                       " and changes to them are not saved.");
+    if (!file.isFile())
+        return start + QStringLiteral("is not a regular file (it may be a folder, a device or a"
+                                      " pipe)") + end;
+    if (file.size() > kMaxSettingsFileBytes)
+        return start + QStringLiteral("is larger than 1 MB") + end;
+    return {};
+}
 
 QString Settings::GetText(const QString &name, const QString &defaultValue)
 {
+    if (!FileProblem().isEmpty())
+        return defaultValue;
     const QVariant value = store()->value(key(name));
     return value.isValid() ? value.toString() : defaultValue;
 }
@@ -53,6 +85,8 @@ bool Settings::GetBool(const QString &name, bool defaultValue)
 
 void Settings::SaveText(const QString &name, const QString &value)
 {
+    if (!FileProblem().isEmpty())
+        return;
     const auto s = store();
     s->setValue(key(name), value);
     s->sync();
@@ -98,6 +132,7 @@ void Settings::Save(const BoolSetting &setting, bool value)
 PlannerSettings ReadPlannerSettings()
 {
     PlannerSettings s;
+    s.fileProblem = Settings::FileProblem();
     s.homeText = Settings::Get(setting::kHome);
     s.seasonalBonus = Settings::Get(setting::kSeasonalBonus);
     s.includeActivated = Settings::Get(setting::kIncludeActivated);

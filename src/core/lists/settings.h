@@ -4,6 +4,11 @@
 // [Config]. Every value is stored as text and written the moment it changes.
 // A stored value that cannot be read gives the caller's default.
 //
+// The file is read only when it is a regular file of a sane size: the
+// planner writes a few hundred bytes, and a pipe or a device would never
+// end. While it cannot be read (FileProblem), every setting reads as its
+// default and nothing is saved, so that the file stays as it is.
+//
 // The planner's own settings are named here once, each with its key and
 // default, for the main window and `velkdb rank` alike.
 #pragma once
@@ -44,9 +49,16 @@ inline constexpr BoolSetting kBearing16{"B16", false};
 inline constexpr BoolSetting kMiles{"Distance", false};
 } // namespace setting
 
+// The largest settings file that is read.
+constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
+
 class Settings {
 public:
     static QString FilePath();
+    // Why the settings file is not read, for the user: it is no regular
+    // file, or larger than kMaxSettingsFileBytes. Empty when it can be read
+    // or is not there yet.
+    static QString FileProblem();
 
     static QString GetText(const QString &key, const QString &defaultValue);
     // A whole number written in decimal; anything else gives the default.
@@ -71,6 +83,7 @@ public:
 // The planner's settings as stored, or their defaults: what the main window
 // starts with and `velkdb rank` ranks with.
 struct PlannerSettings {
+    QString fileProblem;  // Settings::FileProblem(): why these are the defaults
     QString homeText;  // the QTH as stored; "" when none is
     bool seasonalBonus;
     bool includeActivated;

@@ -9,6 +9,7 @@ void RecordActivation(Database &db, const QString &reference, const QDate &date)
 {
     const QString day = date.toString(Qt::ISODate);
     try {
+        db.CheckBeforeWriting();
         db.BeginTransaction();
         auto rs = db.OpenRecordset(
             QStringLiteral("select * from activations where reference = ? and date_activated = ?"),

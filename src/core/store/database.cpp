@@ -193,7 +193,13 @@ bool Database::isReadOnly() const
     return m_db && sqlite3_db_readonly(m_db, "main") == 1;
 }
 
-void Database::RequireWritable() const
+void Database::CheckBeforeWriting()
+{
+    requireWritable();
+    checkIntact();
+}
+
+void Database::requireWritable() const
 {
     requireOpen();
     if (isReadOnly())
@@ -201,9 +207,8 @@ void Database::RequireWritable() const
                       DbError::Kind::CannotWrite);
 }
 
-void Database::CheckIntact()
+void Database::checkIntact()
 {
-    requireOpen();
     Statement check(m_db, "PRAGMA quick_check(1)");
     const QString result = check.step() ? check.value(0).toString() : QString();
     if (result == QLatin1String("ok"))

@@ -61,12 +61,13 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     // Whether the file could be opened for reading only (its permissions).
     bool isReadOnly() const;
-    // Throws a DbError of kind CannotWrite when the file is read-only.
-    void RequireWritable() const;
-    // Runs the engine's quick check of the whole file; throws a DbError of
-    // kind Damaged, naming the first problem found, when the file is damaged.
-    // Reads only: the file is never changed.
-    void CheckIntact();
+    // The check every change makes before its first write (the imports,
+    // the forms' saves, recording an activation): a read-only file is
+    // refused with a DbError of kind CannotWrite, a damaged one (the
+    // engine's quick check of the whole file) with one of kind Damaged that
+    // names the first problem found. Reads only, so a file refused here is
+    // left byte for byte as it was.
+    void CheckBeforeWriting();
     const QString &fileName() const { return m_fileName; }
     // The engine's connection; null once closed.
     sqlite3 *handle() const { return m_db; }
@@ -85,6 +86,8 @@ private:
     Database(sqlite3 *db, QString fileName);
     void requireOpen() const;
     void checkAgainstSchema();
+    void requireWritable() const;
+    void checkIntact();
 
     sqlite3 *m_db = nullptr;
     QString m_fileName;

@@ -5,6 +5,14 @@
 
 namespace velk {
 
+namespace {
+
+// Whole numbers are read up to here (the engine's integers end at about
+// 9.22e18; a number written with a point or an exponent is rounded before).
+constexpr double kLargestWhole = 9.0e18;
+
+} // namespace
+
 ControlCharacter FindControlCharacter(const char *s, qsizetype n)
 {
     int characters = 0;
@@ -47,9 +55,18 @@ std::optional<qint64> WholeNumberOfText(const QByteArray &raw)
     if (ok)
         return whole;
     const double d = t.toDouble(&ok);
-    if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18)
+    if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < kLargestWhole)
         return qint64(d);
     return std::nullopt;
+}
+
+QString WholeNumberFault(const QByteArray &raw)
+{
+    bool ok = false;
+    const double d = raw.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) >= kLargestWhole)
+        return QStringLiteral("is too large to be stored");
+    return QStringLiteral("is not a whole number");
 }
 
 } // namespace velk

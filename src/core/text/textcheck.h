@@ -28,5 +28,9 @@ int CharacterCount(const QString &text);
 // a point or exponent that is whole ("1085.0", "1e1"); blanks around it are
 // allowed. nullopt otherwise.
 std::optional<qint64> WholeNumberOfText(const QByteArray &raw);
+// Why WholeNumberOfText reads no number from a text, for a message after
+// the value: "is too large to be stored" for a whole number beyond what a
+// field holds (such as 9.1e18), "is not a whole number" otherwise.
+QString WholeNumberFault(const QByteArray &raw);
 
 } // namespace velk

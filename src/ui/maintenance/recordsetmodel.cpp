@@ -285,15 +285,15 @@ void RecordSetModel::setError(const QString &text, int code)
     m_lastErrorCode = code;
 }
 
-template <typename Write>
-bool RecordSetModel::tryWrite(Write write)
+template <typename Work>
+bool RecordSetModel::tryEngine(Work work)
 {
     if (!m_db) {
         setError(QStringLiteral("The database is closed"));
         return false;
     }
     try {
-        write(*m_db);
+        work(*m_db);
         return true;
     } catch (const DbError &e) {
         setError(e.message(), e.engineCode());
@@ -301,10 +301,19 @@ bool RecordSetModel::tryWrite(Write write)
     }
 }
 
+template <typename Write>
+bool RecordSetModel::tryWrite(Write write)
+{
+    return tryEngine([&](Database &db) {
+        db.CheckBeforeWriting();
+        write(db);
+    });
+}
+
 bool RecordSetModel::reloadRow(int row)
 {
     std::optional<QVector<QVariant>> values;
-    const bool read = tryWrite([&](Database &db) {
+    const bool read = tryEngine([&](Database &db) {
         values = ReadRow(db, m_table, m_rows[size_t(row)].rowid, m_fields);
     });
     if (!read || !values)

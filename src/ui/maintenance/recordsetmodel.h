@@ -150,7 +150,12 @@ private:
     // Drops the pending edit of a saved row found gone; the row shows empty.
     void forgetGoneRow(int row);
     void setError(const QString &text, int code = 0);
-    // Runs a write; false, with the error set, when the engine refuses it.
+    // Runs work on the engine; false, with the error set, when it fails.
+    template <typename Work>
+    bool tryEngine(Work work);
+    // Runs a write after the file's check (a read-only or damaged file is
+    // refused with nothing written); false, with the error set, when
+    // either fails.
     template <typename Write>
     bool tryWrite(Write write);
 

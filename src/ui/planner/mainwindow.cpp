@@ -359,6 +359,9 @@ bool MainWindow::start()
 // window.
 void MainWindow::readHome()
 {
+    // A settings file that is not read is told once, before anything is asked.
+    if (const QString problem = Settings::FileProblem(); !problem.isEmpty())
+        ShowMessage(problem, MessageButtons::Ok, kAppTitle, this);
     const HomeParse stored = HomeFromSetting(Settings::Get(setting::kHome));
     m_home = stored.home;
     if (!stored.ok)

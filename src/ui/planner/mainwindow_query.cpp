@@ -170,6 +170,7 @@ void MainWindow::runQuery()
         ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, this);
         return;
     }
+    showTableCounts();  // another program may have changed the tables since
     showNotListed(result.notMeasured);
     if (!result.statementHadRows) {
         grid->setRedrawEnabled(true);

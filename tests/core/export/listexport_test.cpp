@@ -53,12 +53,16 @@ TEST(CsvExport, FixtureGivesTheKnownFile)
 }
 
 // Read back with libcsv (the project's reader, strict mode): every text
-// comes back as it went in, whatever it holds.
+// comes back as it went in, whatever it holds, but for the apostrophe
+// before a text a spreadsheet would take for a formula.
 TEST(CsvExport, ReadBackGivesTheSameCells)
 {
     const QStringList awkward = {
         "comma, inside", "\"quoted\" and \"\"doubled\"\"", "line\r\nbreak", "  blanks around  ",
         "\ttab first", QStringLiteral("\u00C0\u0175\u03A9 \U0001F600"), "=1+2", "'", ""};
+    const auto readBack = [](const QString &text) {
+        return text.startsWith('\t') || text.startsWith('=') ? "'" + text : text;
+    };
     const ListHeader header = NeighboursListHeader(true);
     std::vector<ListedSummit> rows;
     for (int i = 0; i < awkward.size(); ++i)
@@ -83,7 +87,7 @@ TEST(CsvExport, ReadBackGivesTheSameCells)
         ASSERT_TRUE(reader.ReadRecord());
         ASSERT_EQ(reader.fieldCount(), 8);
         EXPECT_EQ(reader.Field(0), QStringLiteral("R/%1").arg(i));
-        EXPECT_EQ(reader.Field(1), awkward[i].isEmpty() ? QString() : awkward[i]);
+        EXPECT_EQ(reader.Field(1), awkward[i].isEmpty() ? QString() : readBack(awkward[i]));
         EXPECT_EQ(reader.Field(5), "NE");
         EXPECT_EQ(reader.Field(6).toDouble(), -45.5 + i);
         EXPECT_EQ(reader.Field(7).toDouble(), 170.25);
@@ -92,7 +96,9 @@ TEST(CsvExport, ReadBackGivesTheSameCells)
 }
 
 // Numbers keep the grid's digits with "." as the decimal point, whatever the
-// locale the grid wrote them in; the names stay as they are.
+// locale the grid wrote them in; the names stay as they are, but for an
+// apostrophe before a reference or name that a spreadsheet would take for
+// a formula.
 struct CsvLocaleCase {
     const char *name;
     QLocale locale;
@@ -103,7 +109,7 @@ struct CsvLocaleCase {
 
 class CsvLocaleTest : public ::testing::TestWithParam<CsvLocaleCase> {};
 
-TEST_P(CsvLocaleTest, NumbersUseAPointAndNamesStay)
+TEST_P(CsvLocaleTest, NumbersUseAPointAndNamesStayText)
 {
     const CsvLocaleCase &c = GetParam();
     LocaleGuard guard(c.locale);
@@ -131,7 +137,21 @@ INSTANTIATE_TEST_SUITE_P(
         // A text with the locale's group separator is no number of the grid's.
         CsvLocaleCase{"GermanGroupSeparatorKept", German(), true,
                       {"DL/AL-002", "Watzmann", "2.713", "10", "1,500", "SSO"},
-                      "DL/AL-002,Watzmann,2.713,10,1.500,SSO,,"}),
+                      "DL/AL-002,Watzmann,2.713,10,1.500,SSO,,"},
+        // Numbers with a sign stay numbers; texts that begin like a formula
+        // (= + - @, TAB, CR) do not.
+        CsvLocaleCase{"FormulaNameAfterANegativeAltitude", English(), true,
+                      {"DL/AL-003", "=cmd|' /C calc'!A0", "-3.2", "10", "1.500", "45.0"},
+                      "DL/AL-003,'=cmd|' /C calc'!A0,-3.2,10,1.500,45.0,,"},
+        CsvLocaleCase{"PlusAndAtFirst", English(), false,
+                      {"1", "+DL/AL-004", "@SUM(A1)", "-0.500", "10", "0.8100446"},
+                      "1,'+DL/AL-004,'@SUM(A1),-0.500,10,0.8100446,,"},
+        CsvLocaleCase{"MinusTabAndCrFirst", English(), true,
+                      {"-DL/AL-005", "\tHYPERLINK", "-3", "10", "1.500", "45.0"},
+                      "'-DL/AL-005,'\tHYPERLINK,-3,10,1.500,45.0,,"},
+        CsvLocaleCase{"CrFirstIsQuotedToo", English(), true,
+                      {"DL/AL-006", "\r=1+2", "100", "10", "1.500", "45.0"},
+                      "DL/AL-006,\"'\r=1+2\",100,10,1.500,45.0,,"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

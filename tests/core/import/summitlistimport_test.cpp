@@ -80,6 +80,13 @@ TEST_P(ListLineImport, StoresTheSummitOrSaysWhyNot)
 }
 
 const LineCase kLineCases[] = {
+    {"whole_numbers_too_large",
+     ListLine("XG/LD-022", "Huge").replace(",978,", ",9.1e18,")
+         + ListLine("XG/LD-023", "Huger").replace(",978,", ",99999999999999999999,"),
+     {},
+     {"3: the AltM '9.1e18' is too large to be stored",
+      "4: the AltM '99999999999999999999' is too large to be stored"},
+     0},
     {"gb_square_and_activation",
      "XG/LD-002,Invented XG,Lakes,Sample Fell,931,3054,NY 342 151,,-3.01234,54.52345,8,3,"
      "01/04/2004,31/12/2099,12,03/05/2024,  m0abc/p \r\n",
@@ -182,6 +189,21 @@ const LineCase kLineCases[] = {
       "5: the ActivationCall '" + QString(21, 'C') + "' has 21 characters; at most 20 fit",
       "6: the SummitCode 'XG/LD-" + QString(74, '2') + "...' has 60,006 characters; at most 20 fit"},
      0},
+    // One reference twice, current and retired: the current line wins in
+    // either order.
+    {"current_then_retired_line_of_one_summit",
+     ListLine("XG/LD-021", "Current")
+         + ListLine("XG/LD-021", "Retired", "NY 215072,", "-3.2,54.4",
+                    "4,3,01/04/2004,30/11/2016,0,,"),
+     {"XG/LD-021|Current|978|NY215072|10|0|<null>|<null>|XG|54.45404|-3.21108"},
+     {},
+     1},
+    {"retired_then_current_line_of_one_summit",
+     ListLine("XG/LD-021", "Retired", "NY 215072,", "-3.2,54.4", "4,3,01/04/2004,30/11/2016,0,,")
+         + ListLine("XG/LD-021", "Current"),
+     {"XG/LD-021|Current|978|NY215072|10|0|<null>|<null>|XG|54.45404|-3.21108"},
+     {},
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ListLineImport, ::testing::ValuesIn(kLineCases),
@@ -375,6 +397,55 @@ TEST_F(ListRefresh, NewAssociationsAndRegionsAreNamedFromTheList)
               QStringLiteral("Summit list summits.csv: 6 summits added, 0 updated, 0 removed as"
                              " retired, 0 lines left out.\nNew: 2 associations, 3 regions."));
 }
+
+// An empty AssociationName or RegionName never erases a stored name; the
+// first line that gives one refreshes it.
+struct NameCase {
+    const char *name;
+    QByteArray lines;
+    QStringList associations;  // ASSOCIATION|NAME
+    QStringList regions;       // REGION|NAME
+};
+
+class ListNames : public ::testing::TestWithParam<NameCase> {};
+
+QByteArray NamedLine(const QByteArray &code, const QByteArray &association,
+                     const QByteArray &region)
+{
+    return code + "," + association + "," + region + ",Sample Pike,978,3209,NY 215072,,"
+           + "-3.21108,54.45404,10,3,01/04/2004,31/12/2099,0,,\r\n";
+}
+
+TEST_P(ListNames, EmptyNamesKeepTheStoredOnes)
+{
+    TempWorkDir dir;
+    MakeDatabase(QStringLiteral("velk.mdb"), kUsersDatabase);
+    WriteFile(kList, kListHeader + GetParam().lines);
+    const SummitListImportResult result = importList();
+    ASSERT_TRUE(result.completed) << result.message.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ASSOCIATION, NAME FROM ASSOCIATIONS ORDER BY rowid")),
+              GetParam().associations);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT REGION, NAME FROM REGIONS ORDER BY rowid")),
+              GetParam().regions);
+}
+
+const NameCase kNameCases[] = {
+    {"empty_names_only", NamedLine("XG/LD-001", "", "") + NamedLine("XG/LD-002", "", ""),
+     {"XG|Old Name"}, {"LD|Old Region"}},
+    {"empty_then_named",
+     NamedLine("XG/LD-001", "", "") + NamedLine("XG/LD-002", "New Name", "New Region"),
+     {"XG|New Name"}, {"LD|New Region"}},
+    {"named_then_empty",
+     NamedLine("XG/LD-001", "New Name", "New Region") + NamedLine("XG/LD-002", "", ""),
+     {"XG|New Name"}, {"LD|New Region"}},
+    {"new_association_named_by_a_later_line",
+     NamedLine("XH/AB-001", "", "") + NamedLine("XH/AB-002", "Named XH", "")
+         + NamedLine("XH/AB-003", "", "Named AB"),
+     {"XG|Old Name", "XH|Named XH"}, {"LD|Old Region", "AB|Named AB"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ListNames, ::testing::ValuesIn(kNameCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ListRefresh, OlderDatabaseGetsThePositionFieldsAndTheIndex)
 {

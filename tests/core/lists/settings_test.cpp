@@ -5,6 +5,10 @@
 #include "core/lists/settings.h"
 #include "support/locale_guard.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace velk;
@@ -82,4 +86,48 @@ TEST(Settings, FlagThatIsNoFiniteNumberKeepsItsDefault)
         Settings::SaveText(QStringLiteral("Bonus"), QStringLiteral("2"));
         EXPECT_TRUE(Settings::GetBool(QStringLiteral("Bonus"), byDefault));
     }
+}
+
+// A settings file that is no regular file of a sane size is not read: the
+// defaults stand, the user is told why, and the file is left as it is.
+// (rank_test.cpp has a pipe, through the database tool, with a time limit.)
+TEST(SettingsFile, OnlyARegularFileOfASaneSizeIsRead)
+{
+    const QString path = Settings::FilePath();
+    QDir().mkpath(QFileInfo(path).path());
+    const auto write = [&path](const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const QByteArray stored = "[Config]\nQTH=SK100400\nDistl=7\n";
+
+    write(stored + QByteArray(kMaxSettingsFileBytes - stored.size(), '\n'));
+    EXPECT_EQ(Settings::FileProblem(), QString());
+    EXPECT_EQ(Settings::Get(setting::kHome), "SK100400");  // 1 MB exactly is read
+
+    const QByteArray large = stored + QByteArray(2 * kMaxSettingsFileBytes, '\n');
+    write(large);
+    EXPECT_TRUE(Settings::FileProblem().endsWith(
+        "' is larger than 1 MB, so it is not read: the settings are the defaults, and changes"
+        " to them are not saved."))
+        << Settings::FileProblem().toStdString();
+    const PlannerSettings read = ReadPlannerSettings();
+    EXPECT_EQ(read.fileProblem, Settings::FileProblem());
+    EXPECT_EQ(read.homeText, "");
+    EXPECT_EQ(read.limitText, "100");
+    Settings::Save(setting::kHome, "IO81ed");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), large);
+    file.close();
+
+    QFile::remove(path);
+    QDir().mkdir(path);
+    EXPECT_TRUE(Settings::FileProblem().contains("' is not a regular file (it may be a folder, a"
+                                                 " device or a pipe), so it is not read"))
+        << Settings::FileProblem().toStdString();
+    EXPECT_EQ(Settings::Get(setting::kLimit), "100");
+    QDir().rmdir(path);
+    EXPECT_EQ(Settings::FileProblem(), QString());
 }

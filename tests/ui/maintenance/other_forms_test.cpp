@@ -74,6 +74,28 @@ TEST_F(MaintTest, SummitsFormRefusesTextInANumberFieldAndKeepsIt)
     EXPECT_EQ(form.grid()->model()->index(0, 2).data().toString(), "very high");
 }
 
+// A damaged database is refused before the save writes anything; the edit
+// stays in the form.
+TEST_F(MaintTest, SummitsFormRefusesToSaveIntoADamagedDatabase)
+{
+    MakeCutShortDatabase(QStringLiteral("velk.mdb"));
+    const auto bytes = [] {
+        QFile file(QStringLiteral("velk.mdb"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    SummitsForm form;
+    TypeInto(form.grid(), 0, 1, "Renamed");
+    form.records()->moveNext();
+    ASSERT_EQ(spy.messages.size(), 1);
+    EXPECT_TRUE(spy.messages.first().contains(
+        QLatin1String("velk.mdb is damaged (")))
+        << spy.messages.first().toStdString();
+    EXPECT_EQ(form.grid()->model()->index(0, 1).data().toString(), "Renamed");
+    form.records()->model()->revertRow();
+    EXPECT_EQ(bytes(), before);
+}
+
 TEST_F(MaintTest, SummitsGridHeightFollowsTheWindow)
 {
     MakeDb(kSummits);

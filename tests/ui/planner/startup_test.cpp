@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -116,6 +118,37 @@ TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
     EXPECT_TRUE(StoredSetting("QTH").isEmpty());
 }
 
+// A settings file too large to read is told before the home is asked for,
+// and the defaults stand; the file is kept as it is.
+TEST_F(StartupTest, SettingsFileTooLargeIsToldAndTheDefaultsStand)
+{
+    velk::test::MakeDatabase(QStringLiteral("velk.mdb"));
+    QDir().mkpath(QFileInfo(Settings::FilePath()).path());
+    QFile file(Settings::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Config]\nQTH=SK123456\nDistance=True\n" + QByteArray(2 * 1024 * 1024, '\n'));
+    file.close();
+    const qint64 size = QFileInfo(Settings::FilePath()).size();
+
+    MessageSpy spy;
+    QStringList seen;
+    velk::test::WhenModalShows([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<HomeDialog *>(modal)) {
+            seen = spy.messages;
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        }
+    });
+    MainWindow form;
+    ASSERT_TRUE(form.start());
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen.first().endsWith(
+        "' is larger than 1 MB, so it is not read: the settings are the defaults, and changes"
+        " to them are not saved."))
+        << seen.first().toStdString();
+    EXPECT_FALSE(form.miles());
+    EXPECT_EQ(QFileInfo(Settings::FilePath()).size(), size);
+}
+
 TEST_F(StartupTest, CountsTheTables)
 {
     velk::test::MakeDatabase(
@@ -130,6 +163,16 @@ TEST_F(StartupTest, CountsTheTables)
     EXPECT_EQ(CountLabel(form, 0)->text(), "Associations: 2");
     EXPECT_EQ(CountLabel(form, 1)->text(), "Regions: 1");
     EXPECT_EQ(CountLabel(form, 2)->text(), "Summits: 3");
+
+    // Another program imports meanwhile: Run Query counts again.
+    {
+        auto other = velk::Database::OpenDatabase(QStringLiteral("velk.mdb"));
+        other->Execute("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES ('EA', 'Spain')");
+        other->Execute("INSERT INTO SUMMITS (REFERENCE, ASSOCIATION) VALUES ('EA/CT-001', 'EA')");
+    }
+    form.runQuery();
+    EXPECT_EQ(CountLabel(form, 0)->text(), "Associations: 3");
+    EXPECT_EQ(CountLabel(form, 2)->text(), "Summits: 4");
 }
 
 TEST_F(StartupTest, MissingDatabaseIsReportedAndNotCreated)
