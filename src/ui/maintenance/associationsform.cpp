@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
 
@@ -42,6 +43,8 @@ AssociationsForm::AssociationsForm(QWidget *parent)
     model->setEmptyText(QStringLiteral("BONUS_START"), kNoPeriod);
     model->setEmptyText(QStringLiteral("BONUS_END"), kNoPeriod);
     grid()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The height's numbers stay under their title.
+    grid()->horizontalHeader()->setStretchLastSection(false);
     // An association is not deleted here (there is no Delete): the key does
     // nothing.
     grid()->setDeleteHandler([] {});
@@ -60,6 +63,8 @@ AssociationsForm::AssociationsForm(QWidget *parent)
     addBarButton(setPeriod);
     connect(setPeriod, &QPushButton::clicked, this, &AssociationsForm::askForBonusPeriod);
     openData();
+    // The filter above the table comes before it.
+    setTabOrder(m_withoutPeriod, grid());
 }
 
 void AssociationsForm::showOnlyWithoutPeriod(bool only)
@@ -97,7 +102,7 @@ void AssociationsForm::askForBonusPeriod()
                     MessageButtons::Ok, kAppTitle, this);
         return;
     }
-    // The editors start from the first selected association's period.
+    // The editors start from the current association's period.
     BonusPeriod start;
     start.start = ParseIsoDate(records()->field(QStringLiteral("BONUS_START")).toString());
     start.end = ParseIsoDate(records()->field(QStringLiteral("BONUS_END")).toString());

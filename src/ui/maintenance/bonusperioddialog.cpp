@@ -74,6 +74,8 @@ BonusPeriodDialog::BonusPeriodDialog(const QStringList &associations, const Bonu
     layout->addWidget(m_for);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    // Wide enough for its title in the window manager's bar as well.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 48);
 }
 
 BonusPeriod BonusPeriodDialog::period() const

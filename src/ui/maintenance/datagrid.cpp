@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -221,6 +222,23 @@ void DateCellEditor::setText(const QString &text)
     m_touched = false;
 }
 
+void DateCellEditor::keyPressEvent(QKeyEvent *event)
+{
+    const bool open = event->key() == Qt::Key_F4
+                      || (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier);
+    if (!open) {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    // The editor opens its calendar on a click on its arrow, at its right
+    // end, and has no other way in: the click is given to it there.
+    const QPointF at(width() - height() / 2.0, height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    mousePressEvent(&press);
+    event->accept();
+}
+
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
 {
     setItemDelegate(new TrackingDelegate(this));
@@ -234,6 +252,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     // taller default, so that a short grid still shows several rows.
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setVisible(true);
+    horizontalHeader()->setStretchLastSection(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
@@ -312,8 +331,11 @@ void DataGrid::followControl(int row)
     } else {
         const int col = currentIndex().isValid() ? currentIndex().column() : 0;
         const QModelIndex target = m_gridModel->index(row, col);
+        QItemSelectionModel::SelectionFlags select = QItemSelectionModel::ClearAndSelect;
+        if (selectionBehavior() == QAbstractItemView::SelectRows)
+            select |= QItemSelectionModel::Rows;
         if (target.isValid() && target != currentIndex())
-            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+            selectionModel()->setCurrentIndex(target, select);
         if (target.isValid())
             scrollTo(target);
     }

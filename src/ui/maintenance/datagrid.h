@@ -59,6 +59,10 @@ public:
     void setText(const QString &text);
     bool touched() const { return m_touched; }
 
+protected:
+    // F4 or Alt+Down opens the calendar, as on a drop-down list.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     bool m_touched = false;
 };

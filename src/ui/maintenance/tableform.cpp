@@ -88,9 +88,29 @@ void TableForm::openData()
     // A comfortable first size for the desktop's font; the size kept from
     // the last run replaces it.
     const QFontMetrics fm(font());
-    resize(std::max(sizeHint().width(), fm.averageCharWidth() * 90), fm.lineSpacing() * 28);
+    resize(std::max(sizeHint().width(), fm.averageCharWidth() * 110), fm.lineSpacing() * 36);
     m_records->refresh();
     restorePlace();
+    orderTabs();
+}
+
+void TableForm::orderTabs()
+{
+    QList<QWidget *> content;
+    QList<QWidget *> bars;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->window() != this)
+            continue;
+        if (m_buttonBar->isAncestorOf(w) || m_records->isAncestorOf(w))
+            bars << w;
+        else
+            content << w;
+    }
+    const QList<QWidget *> chain = content + bars;
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    if (!content.isEmpty())
+        content.first()->setFocus();
 }
 
 // The place is kept as the window's geometry (Qt's own encoding, in

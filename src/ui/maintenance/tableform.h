@@ -71,6 +71,9 @@ private:
     void onDataError(const QString &description, int *response);
     void restorePlace();
     void keepPlace();
+    // Tab goes through what the form edits first, then the buttons and the
+    // navigation bar; the first of what it edits has the focus.
+    void orderTabs();
 
     const TextSetting m_place;
     DataControl *m_records = nullptr;

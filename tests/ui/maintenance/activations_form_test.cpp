@@ -252,6 +252,29 @@ TEST_F(ActivationsFormTest, ChangesPendingAtCloseAreSaved)
     EXPECT_FALSE(HourglassShown());
 }
 
+// Escape and Ctrl+W close the form as Close does: the row being edited is
+// saved first. The grid has the focus when the form opens.
+TEST_F(ActivationsFormTest, EscapeAndCtrlWCloseTheFormAndSaveThePendingRow)
+{
+    const QKeySequence keys[] = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    int n = 0;
+    for (const QKeySequence &key : keys) {
+        SCOPED_TRACE(key.toString().toStdString());
+        ActivationsForm form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(QApplication::focusWidget(), form.grid());
+        const QString name = QStringLiteral("GW/NW-05%1").arg(++n);
+        TypeInto(form.grid(), 1, 0, name);
+        QTest::keySequence(form.grid(), key);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS where DATE_ACTIVATED = '2005-01-05'"),
+                  QStringList({name}));
+    }
+    EXPECT_TRUE(spy.messages.isEmpty());
+}
+
 TEST_F(ActivationsFormTest, TheMainConnectionWorksWhileTheFormIsOpen)
 {
     ActivationsForm form;
