@@ -387,6 +387,12 @@ bool RecordSetModel::deleteRow(int row)
     const qint64 rowid = m_rows[size_t(row)].rowid;
     if (!tryWrite([&](Database &db) { DeleteRow(db, m_table, rowid); }))
         return false;
+    forgetDeletedRow(row);
+    return true;
+}
+
+void RecordSetModel::forgetDeletedRow(int row)
+{
     if (row == m_editRow) {
         m_editRow = -1;
         m_pending.clear();
@@ -399,7 +405,6 @@ bool RecordSetModel::deleteRow(int row)
     if (m_newRow > row)
         --m_newRow;
     endRemoveRows();
-    return true;
 }
 
 bool RecordSetModel::deleteRows(QList<int> rows)
@@ -415,21 +420,8 @@ bool RecordSetModel::deleteRows(QList<int> rows)
     if (!tryWrite([&](Database &db) { DeleteRows(db, m_table, rowids); }))
         return false;
     // From the last, so that the rows still to remove keep their indexes.
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        const int row = *it;
-        if (row == m_editRow) {
-            m_editRow = -1;
-            m_pending.clear();
-            m_changed.clear();
-        }
-        beginRemoveRows(QModelIndex(), row, row);
-        m_rows.erase(m_rows.begin() + row);
-        if (m_editRow > row)
-            --m_editRow;
-        if (m_newRow > row)
-            --m_newRow;
-        endRemoveRows();
-    }
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        forgetDeletedRow(*it);
     return true;
 }
 

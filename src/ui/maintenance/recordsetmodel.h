@@ -162,6 +162,9 @@ private:
     // The pending row's changed fields with their values; an added row also
     // takes the defaults of the fields the user left empty.
     void pendingChanges(bool adding, QStringList &names, QVariantList &values) const;
+    // Takes a row deleted from the table out of the set, with its pending
+    // edit.
+    void forgetDeletedRow(int row);
     // Drops the pending edit of a saved row found gone; the row shows empty.
     void forgetGoneRow(int row);
     void setError(const QString &text, int code = 0);
