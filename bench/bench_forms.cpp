@@ -14,6 +14,9 @@
 //                        pressed: the row written, read back, made current.
 //   RegionsFormNextAssociation  the next association on the associations
 //                        and regions form, whose region list follows.
+//   SummitsFormSortByName  a click on the Name title, by turns ascending
+//                        and descending: every summit read again in that
+//                        order.
 //
 // Counters: median_ms (of the iterations); rss_mb, the process's resident
 // memory with the form open; form_mb (SummitsFormOpen only), what opening
@@ -23,6 +26,7 @@
 #include "ui/maintenance/datacontrol.h"
 #include "ui/maintenance/datagrid.h"
 #include "ui/maintenance/recordsetmodel.h"
+#include "ui/maintenance/regionsform.h"
 #include "ui/maintenance/tableform.h"
 #include "bench_memory.h"
 #include "bench_timing.h"
@@ -192,6 +196,22 @@ void RegionsFormNextAssociation(benchmark::State &state)
         state.SkipWithError("the region list is empty");
 }
 
+void SummitsFormSortByName(benchmark::State &state)
+{
+    FormsDatabase::get();
+    auto form = OpenSummitsForm();
+    velk::DataGrid *grid = form->grid();
+    const int nameColumn = form->records()->model()->fieldIndex(QStringLiteral("NAME"));
+    bool ascending = true;
+    TimeIterations(state, [&] {
+        grid->sortByColumn(nameColumn, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        Settle();
+        ascending = !ascending;
+    });
+    if (form->records()->recordCount() != kSummits)
+        state.SkipWithError("the sorted form does not hold every summit");
+}
+
 } // namespace
 
 BENCHMARK(SummitsFormOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -200,3 +220,4 @@ BENCHMARK(SummitsFormNextRecord)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(SummitsFormGridPageDown)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(SummitsFormEditSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RegionsFormNextAssociation)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(SummitsFormSortByName)->Unit(benchmark::kMillisecond)->Iterations(6);

@@ -47,6 +47,12 @@ inline constexpr BoolSetting kBearingDegrees{"BD", true};
 inline constexpr BoolSetting kBearing8{"B8", false};
 inline constexpr BoolSetting kBearing16{"B16", false};
 inline constexpr BoolSetting kMiles{"Distance", false};
+// Each maintenance form's place and size on the screen and its column
+// widths, as the form last closed.
+inline constexpr TextSetting kActivationsFormPlace{"ActivationsForm", ""};
+inline constexpr TextSetting kSummitsFormPlace{"SummitsForm", ""};
+inline constexpr TextSetting kAssociationsFormPlace{"AssociationsForm", ""};
+inline constexpr TextSetting kRegionsFormPlace{"RegionsForm", ""};
 } // namespace setting
 
 // The largest settings file that is read.

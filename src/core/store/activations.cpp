@@ -2,15 +2,14 @@
 #include "core/store/activations.h"
 
 #include "core/store/database.h"
+#include "core/store/transaction.h"
 
 namespace velk {
 
 void RecordActivation(Database &db, const QString &reference, const QDate &date)
 {
     const QString day = date.toString(Qt::ISODate);
-    try {
-        db.CheckBeforeWriting();
-        db.BeginTransaction();
+    RunInTransaction(db, [&] {
         auto rs = db.OpenRecordset(
             QStringLiteral("select * from activations where reference = ? and date_activated = ?"),
             {reference, day});
@@ -26,15 +25,7 @@ void RecordActivation(Database &db, const QString &reference, const QDate &date)
         rs->SetField(QStringLiteral("date_activated"), day);
         rs->Update();
         rs->Close();
-        db.Commit();
-    } catch (const DbError &) {
-        try {
-            if (db.inTransaction())
-                db.Rollback();
-        } catch (const DbError &) {
-        }
-        throw;
-    }
+    });
 }
 
 } // namespace velk

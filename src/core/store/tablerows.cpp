@@ -3,6 +3,7 @@
 
 #include "core/store/database.h"
 #include "core/store/statement.h"
+#include "core/store/transaction.h"
 
 #include <QRegularExpression>
 
@@ -201,6 +202,14 @@ int UpdateRow(Database &db, const QString &table, qint64 rowid, const QStringLis
 void DeleteRow(Database &db, const QString &table, qint64 rowid)
 {
     db.Execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(QuotedName(table)), {rowid});
+}
+
+void DeleteRows(Database &db, const QString &table, const std::vector<qint64> &rowids)
+{
+    RunInTransaction(db, [&] {
+        for (qint64 rowid : rowids)
+            DeleteRow(db, table, rowid);
+    });
 }
 
 std::optional<QVector<QVariant>> ReadRow(Database &db, const QString &table, qint64 rowid,

@@ -78,6 +78,9 @@ int UpdateRow(Database &db, const QString &table, qint64 rowid, const QStringLis
               const QVariantList &values);
 // Deletes row `rowid`. Throws DbError.
 void DeleteRow(Database &db, const QString &table, qint64 rowid);
+// Deletes the rows `rowids` in one transaction: all of them, or none when
+// the engine refuses one (DbError thrown). Rows already gone are no error.
+void DeleteRows(Database &db, const QString &table, const std::vector<qint64> &rowids);
 // The values of the named columns of row `rowid`; nullopt when the row is
 // gone. Throws DbError.
 std::optional<QVector<QVariant>> ReadRow(Database &db, const QString &table, qint64 rowid,

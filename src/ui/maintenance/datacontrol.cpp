@@ -94,6 +94,60 @@ void DataControl::setRecordSource(const QString &sql, const QVariantList &values
     m_values = values;
 }
 
+QString DataControl::effectiveSource() const
+{
+    if (m_sortField.isEmpty())
+        return m_recordSource;
+    // The record source's own order, if any, gives way to the chosen one;
+    // the rowid keeps equal values in a steady order.
+    QString sql = m_recordSource;
+    const int own = sql.lastIndexOf(QStringLiteral(" order by "), -1, Qt::CaseInsensitive);
+    if (own >= 0)
+        sql.truncate(own);
+    QString quoted = m_sortField;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    const QString direction = m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ASC")
+                                                                 : QStringLiteral(" DESC");
+    return sql + QStringLiteral(" Order by \"") + quoted + QLatin1Char('"') + direction
+           + QStringLiteral(", rowid") + direction;
+}
+
+void DataControl::sortBy(const QString &field, Qt::SortOrder order)
+{
+    if (field == m_sortField && (field.isEmpty() || order == m_sortOrder))
+        return;
+    const qint64 current = bookmark();
+    m_sortField = field;
+    m_sortOrder = order;
+    if (!refresh() || current < 0)
+        return;
+    setBookmark(current);
+}
+
+bool DataControl::deleteRows(const QList<int> &rows)
+{
+    Busy busy(this);
+    flushViews();
+    bool save = false;
+    emit beforeLeavingRow(Action::Delete, &save);
+    // Edits pending elsewhere are dropped with the rows they belong to, or
+    // kept by the usual rule when they belong to a row that stays.
+    if (m_model->editRow() >= 0 && !rows.contains(m_model->editRow())
+        && submitPendingRow() == RecordSetModel::SubmitResult::Refused)
+        return false;
+    m_model->revertRow();
+    if (rows.isEmpty())
+        return true;
+    const int first = *std::min_element(rows.begin(), rows.end());
+    if (!m_model->deleteRows(rows)) {
+        reportModelError();
+        return false;
+    }
+    m_currentDeleted = false;
+    moveTo(std::min(first, m_model->savedRowCount()));
+    return true;
+}
+
 namespace {
 QString &defaultDatabaseNameSlot()
 {
@@ -260,7 +314,7 @@ bool DataControl::refresh()
     m_opened = true;
     bool ok = openConnection();
     if (ok) {
-        ok = m_model->select(*m_database, m_recordSource, m_values);
+        ok = m_model->select(*m_database, effectiveSource(), m_values);
         if (!ok)
             reportModelError();
     } else {

@@ -71,6 +71,15 @@ public:
     QString recordSource() const { return m_recordSource; }
     QVariantList recordSourceValues() const { return m_values; }
     void setRecordSource(const QString &sql, const QVariantList &values = {});
+    // The rows in the order of one field (ascending or descending) in place
+    // of the record source's own; an empty field restores that. The order
+    // is the engine's (ORDER BY), so a set read by pages stays so. The rows
+    // are read again and the row that was current stays current.
+    void sortBy(const QString &field, Qt::SortOrder order);
+    QString sortField() const { return m_sortField; }
+    // The statement the next refresh runs: the record source in the order
+    // chosen by sortBy.
+    QString effectiveSource() const;
     // Values an added row takes for fields the user left empty, asked for
     // when the row is saved.
     void setNewRowDefaults(std::function<QVariantMap()> defaults);
@@ -102,6 +111,10 @@ public:
     // until the next move. False, with lastErrorText(), when there is no
     // current row or the engine refuses.
     bool deleteCurrent();
+    // Deletes several saved rows in one transaction (all or none; a refusal
+    // comes to engineError and gives false), then goes to the row that
+    // followed the first of them, past the end when none did.
+    bool deleteRows(const QList<int> &rows);
     // Saves the bound values into the current row. False when the engine
     // refused them (reported through engineError; the values stay for
     // correction), or when another program deleted the row (the user is
@@ -180,6 +193,8 @@ private:
 
     QString m_databaseName = defaultDatabaseName();
     QString m_recordSource;
+    QString m_sortField;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QVariantList m_values;
     std::unique_ptr<Database> m_database;
     bool m_opened = false;

@@ -4,7 +4,16 @@
 #include "ui/maintenance/datacontrol.h"
 #include "ui/maintenance/recordsetmodel.h"
 
+#include "core/geo/datetext.h"
+#include "core/store/schema.h"
+
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <utility>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 
@@ -117,6 +126,13 @@ Qt::ItemFlags NewRowLineModel::flags(const QModelIndex &index) const
     return f;
 }
 
+void NewRowLineModel::sort(int column, Qt::SortOrder order)
+{
+    if (!m_control || !m_source)
+        return;
+    m_control->sortBy(column >= 0 ? m_source->fieldNames().value(column) : QString(), order);
+}
+
 QVariant NewRowLineModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (!m_source || !m_control)
@@ -139,20 +155,89 @@ QVariant NewRowLineModel::headerData(int section, Qt::Orientation orientation, i
 
 namespace {
 // Keeps hold of the editor open in the grid, so that its text can be written
-// into the row before the data control acts.
+// into the row before the data control acts. A date is edited with a date
+// editor and its calendar, a text no longer than its field allows.
 class TrackingDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TrackingDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
     {
-        QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget *w = nullptr;
+        const RecordSetModel *source = m_grid->control() ? m_grid->control()->model() : nullptr;
+        const int column = index.column();
+        if (source && source->fieldKind(column) == int(schema::FieldKind::Date)) {
+            w = new DateCellEditor(parent);
+        } else {
+            w = QStyledItemDelegate::createEditor(parent, option, index);
+            auto *line = qobject_cast<QLineEdit *>(w);
+            if (line && source && source->fieldMaxLength(column) > 0)
+                line->setMaxLength(source->fieldMaxLength(column));
+        }
         editor = w;
         return w;
     }
+    void setEditorData(QWidget *w, const QModelIndex &index) const override
+    {
+        if (auto *date = qobject_cast<DateCellEditor *>(w))
+            date->setText(index.data(Qt::EditRole).toString());
+        else
+            QStyledItemDelegate::setEditorData(w, index);
+    }
+    void setModelData(QWidget *w, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *date = qobject_cast<DateCellEditor *>(w)) {
+            // A date the user did not touch leaves the cell as it was.
+            if (date->touched())
+                model->setData(index, FormatDmy(date->date()), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(w, model, index);
+    }
     mutable QPointer<QWidget> editor;
+
+private:
+    DataGrid *m_grid;
 };
 } // namespace
+
+DateCellEditor::DateCellEditor(QWidget *parent) : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    setDate(QDate::currentDate());
+    connect(this, &QDateEdit::dateChanged, this, [this] { m_touched = true; });
+}
+
+void DateCellEditor::setText(const QString &text)
+{
+    // The cell shows dd-mmm-yyyy; a text that is no date (kept for
+    // correction after a refusal) starts the editor at today.
+    QDate d = ParseDmyDate(text.trimmed());
+    if (!d.isValid())
+        d = ParseIsoDate(text.trimmed());
+    const QSignalBlocker quiet(this);
+    setDate(d.isValid() ? d : QDate::currentDate());
+    m_touched = false;
+}
+
+void DateCellEditor::keyPressEvent(QKeyEvent *event)
+{
+    const bool open = event->key() == Qt::Key_F4
+                      || (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier);
+    if (!open) {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    // The editor opens its calendar on a click on its arrow, at its right
+    // end, and has no other way in: the click is given to it there.
+    const QPointF at(width() - height() / 2.0, height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    mousePressEvent(&press);
+    event->accept();
+}
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
 {
@@ -167,6 +252,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     // taller default, so that a short grid still shows several rows.
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setVisible(true);
+    horizontalHeader()->setStretchLastSection(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
@@ -176,12 +262,57 @@ void DataGrid::bind(DataControl *control)
     m_control = control;
     m_gridModel = new NewRowLineModel(control, this);
     setModel(m_gridModel);
+    // The header lays its sections out afresh when the rows are read again:
+    // the widths the user gave them are given back.
+    connect(m_gridModel, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_widthsBeforeReset = columnWidths(); });
+    connect(m_gridModel, &QAbstractItemModel::modelReset, this, [this] {
+        const QList<int> before = std::exchange(m_widthsBeforeReset, {});
+        setColumnWidths(before.size() == horizontalHeader()->count() ? before : QList<int>());
+    });
     connect(control, &DataControl::currentRowChanged, this, &DataGrid::followControl);
     connect(control, &DataControl::flushRequested, this, &DataGrid::commitOpenEditor);
     followControl(control->viewRow());
 }
 
 int DataGrid::newRowLine() const { return m_gridModel ? m_gridModel->newRowLine() : -1; }
+
+QList<int> DataGrid::columnWidths() const
+{
+    QList<int> widths;
+    for (int c = 0; c < horizontalHeader()->count(); ++c)
+        widths << horizontalHeader()->sectionSize(c);
+    return widths;
+}
+
+void DataGrid::setColumnWidths(const QList<int> &widths)
+{
+    QHeaderView *header = horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        const int title = header->sectionSizeHint(c);
+        const int w = c < widths.size() ? widths[c] : std::max(title, sizeHintForColumn(c));
+        header->resizeSection(c, std::max(w, title));
+    }
+}
+
+void DataGrid::allowSorting()
+{
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+}
+
+QList<int> DataGrid::selectedRecordRows() const
+{
+    QList<int> rows;
+    const int line = newRowLine();
+    for (const QModelIndex &i : selectionModel()->selectedIndexes())
+        if (i.row() < line && !rows.contains(i.row()))
+            rows << i.row();
+    if (rows.isEmpty() && currentIndex().isValid() && currentIndex().row() < line)
+        rows << currentIndex().row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
 
 void DataGrid::commitOpenEditor()
 {
@@ -200,8 +331,11 @@ void DataGrid::followControl(int row)
     } else {
         const int col = currentIndex().isValid() ? currentIndex().column() : 0;
         const QModelIndex target = m_gridModel->index(row, col);
+        QItemSelectionModel::SelectionFlags select = QItemSelectionModel::ClearAndSelect;
+        if (selectionBehavior() == QAbstractItemView::SelectRows)
+            select |= QItemSelectionModel::Rows;
         if (target.isValid() && target != currentIndex())
-            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+            selectionModel()->setCurrentIndex(target, select);
         if (target.isValid())
             scrollTo(target);
     }
@@ -227,6 +361,12 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (m_deleteHandler && event->key() == Qt::Key_Delete
+        && state() != QAbstractItemView::EditingState) {
+        m_deleteHandler();
+        event->accept();
+        return;
+    }
     // Delete with the current row's record selector clicked deletes the row.
     if (m_control && event->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState
         && currentIndex().isValid() && currentIndex().row() < newRowLine()

@@ -10,8 +10,11 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QDateEdit>
 #include <QPointer>
 #include <QTableView>
+
+#include <functional>
 
 namespace velk {
 
@@ -32,6 +35,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    // Sorting asks the data control for its rows in that field's order; a
+    // column of -1 gives back the record source's own order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
     void connectSource();
@@ -43,6 +49,24 @@ private:
     bool m_appending = false;  // rows are being added at the end of the source
 };
 
+// A date cell's editor: the date with a calendar to pick from; it starts
+// at the cell's date, or today for an empty cell, and tells whether the
+// user changed it.
+class DateCellEditor : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DateCellEditor(QWidget *parent = nullptr);
+    void setText(const QString &text);
+    bool touched() const { return m_touched; }
+
+protected:
+    // F4 or Alt+Down opens the calendar, as on a drop-down list.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_touched = false;
+};
+
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -52,6 +76,21 @@ public:
     DataControl *control() const { return m_control; }
     NewRowLineModel *gridModel() const { return m_gridModel; }
     int newRowLine() const;
+    // A click on a column's title sorts by it, a second click reverses,
+    // with the arrow shown; the rows start in the record source's order.
+    void allowSorting();
+    // The columns' widths; set, each is at least as wide as its title, and
+    // a column without a width fits its title and the rows in view. The
+    // widths stay when the rows are read again (sorting, refresh).
+    QList<int> columnWidths() const;
+    void setColumnWidths(const QList<int> &widths);
+    // The saved rows the user has selected (any cell of them), in order; the
+    // current row when none is.
+    QList<int> selectedRecordRows() const;
+    // What the Delete key does on the grid outside an editor; without a
+    // handler it deletes the current row once its record selector is
+    // clicked.
+    void setDeleteHandler(std::function<void()> handler) { m_deleteHandler = std::move(handler); }
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -63,6 +102,8 @@ private:
 
     QPointer<DataControl> m_control;
     NewRowLineModel *m_gridModel = nullptr;
+    std::function<void()> m_deleteHandler;
+    QList<int> m_widthsBeforeReset;
     int m_inView = 0;       // inside the view's own current-row change
     bool m_following = false;
 };

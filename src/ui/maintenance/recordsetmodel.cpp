@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/maintenance/recordsetmodel.h"
 
-#include "core/geo/geo.h"
 #include "core/store/database.h"
 #include "core/store/newerfields.h"
 #include "core/store/schema.h"
 #include "core/store/tablerows.h"
 
-#include <QDate>
-#include <QLocale>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velk {
 
@@ -29,61 +27,6 @@ bool sameValue(const QVariant &a, const QVariant &b)
 } // namespace
 
 RecordSetModel::RecordSetModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-QVariant RecordSetModel::ValueFromText(int kind, const QString &text)
-{
-    if (text.isEmpty())
-        return QVariant();
-    switch (FieldKind(kind)) {
-    case FieldKind::Date: {
-        QDate d = ParseDmyDate(text.trimmed());
-        if (!d.isValid())
-            d = ParseIsoDate(text.trimmed());
-        if (d.isValid())
-            return d.toString(Qt::ISODate);
-        return text;  // the engine refuses it
-    }
-    case FieldKind::Integer: {
-        bool ok = false;
-        const qlonglong n = text.trimmed().toLongLong(&ok);
-        if (ok)
-            return n;
-        return text;  // the engine refuses it
-    }
-    case FieldKind::Text:
-        break;
-    }
-    return text;
-}
-
-QVariant RecordSetModel::DegreesFromText(const QString &text)
-{
-    if (text.isEmpty())
-        return QVariant();
-    // The decimal point whatever the user's locale, as the positions are
-    // written in the public list; a comma is no separator of thousands
-    // ("53,07" is refused, not read as 5307); "nan" and "inf" are no
-    // position.
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double degrees = c.toDouble(text.trimmed(), &ok);
-    if (ok && std::isfinite(degrees))
-        return degrees;
-    return text;  // refused by DegreesProblem
-}
-
-QString RecordSetModel::TextFromValue(int kind, const QVariant &value)
-{
-    if (value.isNull())
-        return QString();
-    if (FieldKind(kind) == FieldKind::Date) {
-        const QDate d = ParseIsoDate(value.toString());
-        if (d.isValid())
-            return FormatDmy(d);
-    }
-    return value.toString();
-}
 
 bool RecordSetModel::select(Database &db, const QString &sql, const QVariantList &params)
 {
@@ -323,43 +266,6 @@ bool RecordSetModel::reloadRow(int row)
     return true;
 }
 
-QString RecordSetModel::ValueProblem(int kind, int maxLength, const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    switch (FieldKind(kind)) {
-    case FieldKind::Date: {
-        // Typed dates that are real have become yyyy-mm-dd (ValueFromText).
-        const QString text = value.toString();
-        if (text.size() != 10 || !ParseIsoDate(text).isValid())
-            return QStringLiteral("Date must be a real date like 05-Mar-2026");
-        break;
-    }
-    case FieldKind::Integer:
-        if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
-            return QStringLiteral("Number must be a whole number like 250");
-        break;
-    case FieldKind::Text:
-        break;
-    }
-    if (maxLength > 0 && value.toString().size() > maxLength)
-        return QStringLiteral("Text must be at most %1 characters long").arg(maxLength);
-    return {};
-}
-
-QString RecordSetModel::DegreesProblem(double limit, const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    // A value DegreesFromText could not read stays text; a number is a
-    // double.
-    if (value.typeId() != QMetaType::Double || std::abs(value.toDouble()) > limit)
-        return QStringLiteral("Position must be a number of degrees from -%1 to %1, like %2")
-            .arg(QString::number(limit),
-                 limit >= 180 ? QStringLiteral("-4.0763") : QStringLiteral("53.0685"));
-    return {};
-}
-
 QString RecordSetModel::pendingRowProblem() const
 {
     if (m_editRow < 0)
@@ -490,6 +396,12 @@ bool RecordSetModel::deleteRow(int row)
     const qint64 rowid = m_rows[size_t(row)].rowid;
     if (!tryWrite([&](Database &db) { DeleteRow(db, m_table, rowid); }))
         return false;
+    forgetDeletedRow(row);
+    return true;
+}
+
+void RecordSetModel::forgetDeletedRow(int row)
+{
     if (row == m_editRow) {
         m_editRow = -1;
         m_pending.clear();
@@ -502,7 +414,38 @@ bool RecordSetModel::deleteRow(int row)
     if (m_newRow > row)
         --m_newRow;
     endRemoveRows();
+}
+
+bool RecordSetModel::deleteRows(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<qint64> rowids;
+    for (int row : std::as_const(rows)) {
+        if (row < 0 || row >= rowCount() || row == m_newRow || m_table.isEmpty())
+            return false;
+        rowids.push_back(m_rows[size_t(row)].rowid);
+    }
+    if (!tryWrite([&](Database &db) { DeleteRows(db, m_table, rowids); }))
+        return false;
+    // From the last, so that the rows still to remove keep their indexes.
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        forgetDeletedRow(*it);
     return true;
+}
+
+void RecordSetModel::setFieldCaptions(const QHash<QString, QString> &captions)
+{
+    m_captions.clear();
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+        m_captions.insert(it.key().toUpper(), it.value());
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void RecordSetModel::setEmptyText(const QString &field, const QString &text)
+{
+    m_emptyTexts.insert(field.toUpper(), text);
 }
 
 int RecordSetModel::rowCount(const QModelIndex &parent) const
@@ -517,9 +460,23 @@ int RecordSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant RecordSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
+        return QVariant();
+    if (role == Qt::TextAlignmentRole && kindOf(index.column()) == int(FieldKind::Integer))
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    const bool marker = role == Qt::DisplayRole || role == Qt::ForegroundRole;
+    if (role != Qt::DisplayRole && role != Qt::EditRole && !marker)
         return QVariant();
     const QVariant v = value(index.row(), index.column());
+    if (v.isNull() && marker && index.row() != m_newRow) {
+        // An empty field with a marker shows it, greyed.
+        const QString text = m_emptyTexts.value(m_fields.value(index.column()).toUpper());
+        if (text.isEmpty())
+            return QVariant();
+        return role == Qt::DisplayRole ? QVariant(text) : QVariant(QGuiApplication::palette().color(QPalette::PlaceholderText));
+    }
+    if (role == Qt::ForegroundRole)
+        return QVariant();
     if (v.isNull())
         return role == Qt::EditRole ? QVariant(QString()) : QVariant();
     // Text in both roles, so that every cell edits as text and the engine,
@@ -572,11 +529,14 @@ Qt::ItemFlags RecordSetModel::flags(const QModelIndex &index) const
 
 QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_fields.size())
+        return QVariant();
+    const QString &field = m_fields[section];
+    if (role == Qt::ToolTipRole)
+        return field;
     if (role != Qt::DisplayRole)
         return QVariant();
-    if (orientation == Qt::Horizontal)
-        return section >= 0 && section < m_fields.size() ? QVariant(m_fields[section]) : QVariant();
-    return QVariant();
+    return m_captions.value(field.toUpper(), field);
 }
 
 } // namespace velk

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -55,6 +56,17 @@ public:
     QString tableName() const { return m_table; }   // empty when the rows cannot be changed
     QStringList fieldNames() const { return m_fields; }
     int fieldIndex(const QString &name) const;       // without regard to case; -1 when unknown
+    // The schema's kind of a column (schema::FieldKind) and its longest text
+    // in characters (0: no limit).
+    int fieldKind(int column) const { return kindOf(column); }
+    int fieldMaxLength(int column) const { return m_maxLengths.value(column); }
+    // Column titles in words, by field name (without regard to case); a field
+    // without one is titled by its name. The field's name is the title's
+    // tooltip, as the messages about a value name it.
+    void setFieldCaptions(const QHash<QString, QString> &captions);
+    // What an empty value of a field shows (greyed), by field name: a marker
+    // such as "no period". Editing still starts from an empty text.
+    void setEmptyText(const QString &field, const QString &text);
 
     // The value as stored, or as pending while the row is being edited.
     QVariant value(int row, int column) const;
@@ -96,6 +108,9 @@ public:
     static QString DegreesProblem(double limit, const QVariant &value);
     // Deletes a saved row from the table and from the set.
     bool deleteRow(int row);
+    // Deletes saved rows from the table in one transaction, and from the
+    // set; all or none (lastError set).
+    bool deleteRows(QList<int> rows);
     qint64 lastModified() const { return m_lastModified; }
 
     // Called before an edit starts on `row` while another row is pending, so
@@ -147,6 +162,9 @@ private:
     // The pending row's changed fields with their values; an added row also
     // takes the defaults of the fields the user left empty.
     void pendingChanges(bool adding, QStringList &names, QVariantList &values) const;
+    // Takes a row deleted from the table out of the set, with its pending
+    // edit.
+    void forgetDeletedRow(int row);
     // Drops the pending edit of a saved row found gone; the row shows empty.
     void forgetGoneRow(int row);
     void setError(const QString &text, int code = 0);
@@ -160,6 +178,8 @@ private:
     bool tryWrite(Write write);
 
     Database *m_db = nullptr;
+    QHash<QString, QString> m_captions;    // by field name in capitals
+    QHash<QString, QString> m_emptyTexts;  // by field name in capitals
     QString m_table;
     QStringList m_fields;
     QVector<int> m_kinds;            // schema::FieldKind per column

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What every maintenance form shares: the data control (records()) along
-// the bottom edge, the button bar just above it (Add, Delete, Refresh,
-// Update, Close), and the handlers of the pattern. The forms are dialogs,
-// shown modal with the main window as owner.
+// What every maintenance form shares: what it edits at the top, the button
+// bar under it (Add, Delete, Refresh, Update, the form's own buttons, Close)
+// and the data control (records()) along the bottom edge, laid out by Qt's
+// layouts in the desktop's font, and the handlers of the pattern. The forms
+// are dialogs, shown modal with the main window as owner; each keeps its
+// place, size and column widths between runs. Escape, Ctrl+W and the
+// window's close button close a form as Close does: a row being edited is
+// saved by the usual rule first.
 #pragma once
 
+#include "core/lists/settings.h"
+
 #include <QDialog>
+#include <QList>
 #include <QStringList>
 
-class QDataWidgetMapper;
-class QLabel;
-class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace velk {
 
@@ -25,7 +30,7 @@ public:
     DataControl *records() const { return m_records; }
 
     // --- the buttons' commands ---
-    // Text-box variant: a new blank row in the bound boxes.
+    // A new blank row on the data control.
     virtual void addRecord();
     // Delete, go to the next row, and back to the last at the end.
     virtual void deleteRecord();
@@ -39,24 +44,23 @@ public slots:
     void done(int result) override;
 
 protected:
-    TableForm(QWidget *parent, const QString &title, double innerWidth, double innerHeight,
-              bool fixedFrame);
-    // The data control opens its record source and goes to the first row;
-    // called last by each form's constructor.
+    // `place`: the setting that keeps the form's place, size and column
+    // widths.
+    TableForm(QWidget *parent, const QString &title, const TextSetting &place);
+    // The data control opens its record source and goes to the first row,
+    // and the form takes its place and column widths as last kept; called
+    // last by each form's constructor.
     void openData();
-    // Text boxes bound to fields by name; the binding is renewed whenever
-    // the record source is re-run.
-    void bindTextBoxes(QDataWidgetMapper *mapper, const QList<QLineEdit *> &boxes,
-                       const QStringList &fields);
+    // Where a form puts what it edits, above the button bar.
+    QVBoxLayout *contentLayout() const { return m_content; }
+    // A button of the form's own, placed after Update.
+    void addBarButton(QPushButton *button);
     // After the current row changed: the bar's caption ("Record: n").
     virtual void onRowChanged();
-    // Lays out what lies above the button bar, after each resize.
-    virtual void layoutGrid() {}
     // Data controls other than records() that must close with the form.
     virtual void closeOtherDataControls() {}
-    void resizeEvent(QResizeEvent *event) override;
-    // The forms have no cancel button: Esc does not close them.
-    void keyPressEvent(QKeyEvent *event) override;
+    // The grid whose column widths are kept between runs; none by default.
+    virtual DataGrid *keptGrid() const { return nullptr; }
 
     QWidget *buttonBar() const { return m_buttonBar; }
     QPushButton *deleteButton() const { return m_deleteButton; }
@@ -65,10 +69,17 @@ private:
     // An engine failure in one of the data control's actions: shown as the
     // form's own message in place of the control's.
     void onDataError(const QString &description, int *response);
-    void layoutBars();
+    void restorePlace();
+    void keepPlace();
+    // Tab goes through what the form edits first, then the buttons and the
+    // navigation bar; the first of what it edits has the focus.
+    void orderTabs();
 
+    const TextSetting m_place;
     DataControl *m_records = nullptr;
+    QVBoxLayout *m_content = nullptr;
     QWidget *m_buttonBar = nullptr;
+    int m_ownButtons = 0;
     QPushButton *m_addButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_refreshButton = nullptr;
@@ -77,8 +88,8 @@ private:
     bool m_unloaded = false;
 };
 
-// The grid forms (activations, summits): a grid docked to the top whose
-// height follows the window.
+// The forms that are one grid over the data control's rows: the grid fills
+// the form, its titles are in words and sort the rows when clicked.
 class GridTableForm : public TableForm {
     Q_OBJECT
 public:
@@ -89,18 +100,23 @@ public:
     void addRecord() override;
 
 protected:
-    GridTableForm(QWidget *parent, const QString &title, const QString &recordSource);
-    void layoutGrid() override;
+    GridTableForm(QWidget *parent, const QString &title, const TextSetting &place,
+                  const QString &recordSource);
+    DataGrid *keptGrid() const override { return m_grid; }
 
 private:
     DataGrid *m_grid = nullptr;
 };
 
+// The activations recorded: several can be selected and deleted at once,
+// after the user has said yes.
 class ActivationsForm : public GridTableForm {
     Q_OBJECT
 public:
     explicit ActivationsForm(QWidget *parent = nullptr);
-    // Delete, then the next row; past the end after the last.
+    // Asks, then deletes the selected activations (the current one when
+    // none is selected) in one step and goes to the row that followed them;
+    // past the end after the last.
     void deleteRecord() override;
 };
 
@@ -115,66 +131,6 @@ private:
     // Once the connection is open: the record source with the position
     // fields when the table has them, the older one otherwise.
     void chooseRecordSource();
-};
-
-class AssociationsForm : public TableForm {
-    Q_OBJECT
-public:
-    explicit AssociationsForm(QWidget *parent = nullptr);
-
-    // The boxes of ASSOCIATION, NAME, BONUS_START, BONUS_END and
-    // BONUS_HEIGHT, and their captions; `i` from 0 to 4.
-    QLineEdit *fieldBox(int i) const { return m_fieldBoxes[i]; }
-    QLabel *fieldLabel(int i) const { return m_fieldLabels[i]; }
-
-private:
-    QLineEdit *m_fieldBoxes[5] = {};
-    QLabel *m_fieldLabels[5] = {};
-    QDataWidgetMapper *m_mapper = nullptr;
-};
-
-// Associations with the list of the current association's regions.
-class RegionsForm : public TableForm {
-    Q_OBJECT
-public:
-    explicit RegionsForm(QWidget *parent = nullptr);
-
-    // The boxes of ASSOCIATION and NAME, and their captions; `i` 0 or 1.
-    QLineEdit *fieldBox(int i) const { return m_fieldBoxes[i]; }
-    QLabel *fieldLabel(int i) const { return m_fieldLabels[i]; }
-    // The regions of the current association, and the grid that lists them.
-    DataControl *regionRecords() const { return m_regionRecords; }
-    DataGrid *regionsGrid() const { return m_regionsGrid; }
-
-    // The regions of one association, by region code; the association is
-    // bound to the placeholder.
-    static const QString kRegionQuery;
-
-protected:
-    // The regions of the new current association, then the bar's caption.
-    void onRowChanged() override;
-    void layoutGrid() override;
-    void closeOtherDataControls() override;
-
-private:
-    // The code a region added to the list gets: that of the association
-    // whose regions are listed; for a new association, its code as typed
-    // until the row is saved, then as saved.
-    QVariant regionAssociation() const;
-    QVariant associationCodeOfRow(qint64 rowid) const;
-    void associationSaved(qint64 rowid, bool added);
-
-    QLineEdit *m_fieldBoxes[2] = {};
-    QLabel *m_fieldLabels[2] = {};
-    QDataWidgetMapper *m_mapper = nullptr;
-    DataControl *m_regionRecords = nullptr;
-    DataGrid *m_regionsGrid = nullptr;
-
-    qint64 m_regionOwner = -1;          // rowid of the listed association; -1: a new row
-    qint64 m_savedNewAssociation = -1;  // that new row once saved
-    // Regions saved while their new association was not: they take its
-    // code as saved.
-    QList<qint64> m_regionsAwaitingAssociation;
 };
 
 } // namespace velk

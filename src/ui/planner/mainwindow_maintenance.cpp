@@ -2,7 +2,9 @@
 // Tools > Maintenance: the data-entry forms over the tables, each shown
 // modal with the main window as owner, on the main window's database.
 #include "core/measure/geodesicwarmup.h"
+#include "ui/maintenance/associationsform.h"
 #include "ui/maintenance/datacontrol.h"
+#include "ui/maintenance/regionsform.h"
 #include "ui/maintenance/tableform.h"
 #include "ui/planner/mainwindow.h"
 

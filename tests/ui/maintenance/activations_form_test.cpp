@@ -27,9 +27,11 @@ protected:
 TEST_F(ActivationsFormTest, OpensAtTheFirstRowInDateOrder)
 {
     ActivationsForm form;
-    EXPECT_EQ(form.windowTitle(), "ACTIVATIONS");
+    EXPECT_EQ(form.windowTitle(), "Activations");
     EXPECT_EQ(form.records()->caption(), "Record: 1");
-    EXPECT_EQ(Headers(form.grid()->model()), QStringList({"REFERENCE", "DATE_ACTIVATED"}));
+    EXPECT_EQ(Headers(form.grid()->model()), QStringList({"Summit", "Activated on"}));
+    EXPECT_EQ(Headers(form.grid()->model(), Qt::ToolTipRole),
+              QStringList({"REFERENCE", "DATE_ACTIVATED"}));
     EXPECT_EQ(GridColumn(form.grid(), 0),
               QStringList({"GW/NW-001", "GW/NW-002", "GW/NW-003"}));
     EXPECT_EQ(GridColumn(form.grid(), 1),
@@ -72,10 +74,16 @@ TEST_F(ActivationsFormTest, RowTypedIntoTheNewRowLineIsSavedWhenLeft)
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(3, 1));
     EXPECT_EQ(grid->newRowLine(), 4);  // the row has started; a fresh line follows
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS").size(), 3);  // not saved yet
-    // Tab has opened the next cell's editor.
-    ASSERT_NE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
-    QTest::keyClicks(QApplication::focusWidget(), "14-Feb-2006");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // leave the row
+    // Tab has opened the next cell's editor: a date editor with a calendar,
+    // starting at today on an empty cell.
+    auto *date = qobject_cast<DateCellEditor *>(QApplication::focusWidget());
+    ASSERT_NE(date, nullptr);
+    EXPECT_TRUE(date->calendarPopup());
+    EXPECT_EQ(date->date(), QDate::currentDate());
+    date->setDate(QDate(2006, 2, 14));
+    QTest::keyClick(date, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor closes
+    QTest::keyClick(grid, Qt::Key_Up);  // leave the row
 
     EXPECT_TRUE(spy.messages.isEmpty()) << spy.messages.join('\n').toStdString();
     EXPECT_EQ(Column("select DATE_ACTIVATED from ACTIVATIONS where REFERENCE = 'GW/NW-009'"),
@@ -184,22 +192,52 @@ TEST_F(ActivationsFormTest, DeletingTheLastRowLeavesThePositionPastTheEnd)
     EXPECT_EQ(form.records()->field("REFERENCE").toString(), "GW/NW-002");
 }
 
-TEST_F(ActivationsFormTest, DeleteKeyOnASelectedRowDeletesIt)
+// Several activations selected and deleted in one step, after a question;
+// No leaves them, and a refusal of one leaves every one of them.
+TEST_F(ActivationsFormTest, DeleteAsksThenDeletesTheSelectedRowsTogether)
 {
     ActivationsForm form;
     DataGrid *grid = form.grid();
-    QTest::keyClick(grid, Qt::Key_Delete);  // a cell, not the row: nothing happens
-    EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS").size(), 3);
+    const QString all = "select REFERENCE from ACTIVATIONS order by DATE_ACTIVATED";
+    grid->selectionModel()->select(grid->model()->index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(grid->model()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
-    grid->selectRow(1);  // its record selector clicked
+    spy.answer(MessageAnswer::Cancel);
     QTest::keyClick(grid, Qt::Key_Delete);
-    EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS order by REFERENCE"),
-              QStringList({"GW/NW-001", "GW/NW-003"}));
-    EXPECT_EQ(GridColumn(grid, 0), QStringList({"GW/NW-001", "GW/NW-003"}));
-    EXPECT_EQ(form.records()->field("REFERENCE").toString(), "GW/NW-003");
-    EXPECT_EQ(form.records()->caption(), "Record: 2");
-    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(spy.messages, QStringList({"Delete these 2 activations?"}));
+    EXPECT_EQ(Column(all).size(), 3);
+
+    // The engine refuses one of them: none is deleted.
+    plannerConnection->Execute(
+        "CREATE TRIGGER keep BEFORE DELETE ON ACTIVATIONS WHEN old.REFERENCE = 'GW/NW-003' "
+        "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    spy.answer(MessageAnswer::Ok);
+    spy.messages.clear();
+    form.deleteRecord();
+    ASSERT_EQ(spy.messages.size(), 2);
+    EXPECT_TRUE(spy.messages[1].startsWith("Data error event hit err:")) << spy.messages[1].toStdString();
+    EXPECT_EQ(Column(all), QStringList({"GW/NW-001", "GW/NW-002", "GW/NW-003"}));
+    EXPECT_EQ(GridColumn(grid, 0), QStringList({"GW/NW-001", "GW/NW-002", "GW/NW-003"}));
+
+    plannerConnection->Execute("DROP TRIGGER keep");
+    spy.messages.clear();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(spy.messages, QStringList({"Delete these 2 activations?"}));
+    EXPECT_EQ(Column(all), QStringList({"GW/NW-002"}));
+    EXPECT_EQ(GridColumn(grid, 0), QStringList({"GW/NW-002"}));
+    // The row that followed the first deleted one is current.
+    EXPECT_EQ(form.records()->field("REFERENCE").toString(), "GW/NW-002");
+    EXPECT_EQ(form.records()->caption(), "Record: 1");
     EXPECT_FALSE(HourglassShown());
+
+    // One row: the question names it.
+    spy.messages.clear();
+    form.deleteRecord();
+    EXPECT_EQ(spy.messages, QStringList({"Delete the activation of GW/NW-002 on 05-Jan-2005?"}));
+    EXPECT_TRUE(Column(all).isEmpty());
+    EXPECT_TRUE(form.records()->atEnd());
 }
 
 TEST_F(ActivationsFormTest, ChangesPendingAtCloseAreSaved)
@@ -212,6 +250,29 @@ TEST_F(ActivationsFormTest, ChangesPendingAtCloseAreSaved)
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS where DATE_ACTIVATED = '2005-01-05'"),
               QStringList({"GW/NW-022"}));
     EXPECT_FALSE(HourglassShown());
+}
+
+// Escape and Ctrl+W close the form as Close does: the row being edited is
+// saved first. The grid has the focus when the form opens.
+TEST_F(ActivationsFormTest, EscapeAndCtrlWCloseTheFormAndSaveThePendingRow)
+{
+    const QKeySequence keys[] = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    int n = 0;
+    for (const QKeySequence &key : keys) {
+        SCOPED_TRACE(key.toString().toStdString());
+        ActivationsForm form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(QApplication::focusWidget(), form.grid());
+        const QString name = QStringLiteral("GW/NW-05%1").arg(++n);
+        TypeInto(form.grid(), 1, 0, name);
+        QTest::keySequence(form.grid(), key);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS where DATE_ACTIVATED = '2005-01-05'"),
+                  QStringList({name}));
+    }
+    EXPECT_TRUE(spy.messages.isEmpty());
 }
 
 TEST_F(ActivationsFormTest, TheMainConnectionWorksWhileTheFormIsOpen)

@@ -8,9 +8,11 @@
 #include "support/fixture_db.h"
 #include "support/message_spy.h"
 #include "support/temp_workdir.h"
+#include "ui/maintenance/associationsform.h"
 #include "ui/maintenance/datacontrol.h"
 #include "ui/maintenance/datagrid.h"
 #include "ui/maintenance/recordsetmodel.h"
+#include "ui/maintenance/regionsform.h"
 #include "ui/maintenance/tableform.h"
 
 #include <QApplication>
@@ -63,11 +65,12 @@ protected:
         return out;
     }
 
-    static QStringList Headers(QAbstractItemModel *model)
+    // The column titles as shown; with Qt::ToolTipRole, the fields' names.
+    static QStringList Headers(QAbstractItemModel *model, int role = Qt::DisplayRole)
     {
         QStringList out;
         for (int c = 0; c < model->columnCount(); ++c)
-            out << model->headerData(c, Qt::Horizontal).toString();
+            out << model->headerData(c, Qt::Horizontal, role).toString();
         return out;
     }
 

@@ -6,9 +6,9 @@
 #include "support/main_window_parts.h"
 #include "support/modal.h"
 #include "ui/planner/mainwindow.h"
-#include "ui/widgets/twips.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,8 +44,12 @@ TEST_F(MaintTest, SummitsFormShowsEveryFieldAndItsHiddenDeleteEndsOnTheNewLastRo
 {
     MakeDb(kSummits);
     SummitsForm form;
-    EXPECT_EQ(form.windowTitle(), "SUMMITS");
+    EXPECT_EQ(form.windowTitle(), "Summits");
     EXPECT_EQ(Headers(form.grid()->model()),
+              QStringList({"Reference", "Name", "Height (m)", "Grid reference", "Points",
+                           "Out of bounds", "Activations", "Last activated by",
+                           "Last activated on", "Association", "Latitude", "Longitude"}));
+    EXPECT_EQ(Headers(form.grid()->model(), Qt::ToolTipRole),
               QStringList({"REFERENCE", "NAME", "ALT", "LOCATION", "POINTS", "OUT_OF_BOUNDS",
                            "ACTIVATIONS", "ACTIVATED_BY", "ACTIVATED_WHEN", "ASSOCIATION",
                            "LATITUDE", "LONGITUDE"}));
@@ -96,73 +100,82 @@ TEST_F(MaintTest, SummitsFormRefusesToSaveIntoADamagedDatabase)
     EXPECT_EQ(bytes(), before);
 }
 
-TEST_F(MaintTest, SummitsGridHeightFollowsTheWindow)
+// The grid takes what the window gives: a larger window, a larger grid;
+// the buttons and the navigation bar stay whole along the bottom.
+TEST_F(MaintTest, SummitsGridGrowsWithTheWindowAndTheBarsStayBelowIt)
 {
     MakeDb(kSummits);
     SummitsForm form;
     form.show();
-    struct Size {
-        double width, height;  // inner size in twips
-    };
-    for (const Size s : {Size{8000, 6000}, Size{5520, 4245}, Size{3000, 1500}}) {
-        form.resize(TwipsToPixelsX(s.width), TwipsToPixelsY(s.height));
+    const QWidget *buttonBar = form.findChild<QWidget *>("buttonBar");
+    int previous = 0;
+    for (const QSize size : {QSize(500, 300), QSize(800, 600), QSize(1200, 900)}) {
+        SCOPED_TRACE(size.height());
+        form.resize(size);
         QCoreApplication::processEvents();
-        SCOPED_TRACE(s.height);
         const QRect grid = form.grid()->geometry();
-        EXPECT_EQ(grid.top(), 0);
-        EXPECT_EQ(grid.width(), form.width());
-        EXPECT_NEAR(grid.height(), TwipsToPixelsY(s.height - 345 - 300 - 30), 1);
-        // The grid's bottom stays 30 twips above the button bar.
-        const QWidget *buttonBar = form.findChild<QWidget *>("buttonBar");
-        EXPECT_NEAR(buttonBar->y() - (grid.y() + grid.height()), TwipsToPixelsY(30), 1);
-        EXPECT_EQ(form.records()->y() + form.records()->height(), form.height());
+        EXPECT_GT(grid.height(), previous);
+        previous = grid.height();
+        EXPECT_LE(grid.bottom(), buttonBar->y());
+        EXPECT_LE(buttonBar->geometry().bottom(), form.records()->y());
+        EXPECT_LE(form.records()->geometry().bottom(), form.height());
+        EXPECT_GE(buttonBar->height(), buttonBar->sizeHint().height());
     }
-    // Too small for the bars: the grid keeps its height, nothing fails.
-    const int before = form.grid()->height();
-    form.resize(TwipsToPixelsX(1500), TwipsToPixelsY(300));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(form.grid()->height(), before);
+}
+
+// Sorting by a column's title re-reads the rows in that order (the
+// engine's, so that a large set stays read by pages) and keeps the
+// current row.
+TEST_F(MaintTest, ClickOnATitleSortsAndASecondReverses)
+{
+    MakeDb(kSummits);
+    SummitsForm form;
+    DataGrid *grid = form.grid();
+    EXPECT_EQ(GridColumn(grid, 1), QStringList({"Snowdon", "Carnedd Llewelyn", "Glyder Fawr"}));
+    form.records()->moveNext();  // Carnedd Llewelyn
+    grid->sortByColumn(1, Qt::AscendingOrder);
+    EXPECT_EQ(GridColumn(grid, 1), QStringList({"Carnedd Llewelyn", "Glyder Fawr", "Snowdon"}));
+    EXPECT_EQ(form.records()->field("NAME").toString(), "Carnedd Llewelyn");
+    grid->sortByColumn(2, Qt::DescendingOrder);  // height, as a number
+    EXPECT_EQ(GridColumn(grid, 2), QStringList({"1085", "1064", "1001"}));
+    EXPECT_TRUE(grid->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_TRUE(spy.messages.isEmpty());
 }
 
 // --- associations ------------------------------------------------------------
 
-TEST_F(MaintTest, AssociationsFormBindsItsBoxesAndAddsThroughThem)
+TEST_F(MaintTest, AssociationsTableShowsEveryFieldInWordsAndAddsThroughTheGrid)
 {
     MakeDb({"INSERT INTO ASSOCIATIONS VALUES ('GW', 'Wales', '2005-01-01', '2005-03-15', 600), "
             "('G', 'England', NULL, NULL, NULL)"});
     AssociationsForm form;
-    EXPECT_EQ(form.windowTitle(), "ASSOCIATIONS");
-    EXPECT_EQ(form.size(), QSize(TwipsToPixelsX(5550), TwipsToPixelsY(2340)));
-    EXPECT_EQ(form.minimumSize(), form.maximumSize());
-    const char *labels[] = {"ASSOCIATION:", "NAME:", "BONUS_START:", "BONUS_END:", "BONUS_HEIGHT:"};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(form.fieldLabel(i)->text(), labels[i]);
-    // Ordered by code: G first.
-    EXPECT_EQ(form.fieldBox(0)->text(), "G");
-    form.records()->moveNext();
-    EXPECT_EQ(form.fieldBox(0)->text(), "GW");
-    EXPECT_EQ(form.fieldBox(2)->text(), "01-Jan-2005");
-    EXPECT_EQ(form.fieldBox(4)->text(), "600");
+    DataGrid *grid = form.grid();
+    EXPECT_EQ(form.windowTitle(), "Associations");
+    EXPECT_EQ(Headers(grid->model()), QStringList({"Association", "Name", "Bonus starts",
+                                                   "Bonus ends", "Bonus height (m)"}));
+    // Ordered by code: G first, whose period is missing.
+    EXPECT_EQ(GridColumn(grid, 0), QStringList({"G", "GW"}));
+    EXPECT_EQ(GridColumn(grid, 2), QStringList({"no period", "01-Jan-2005"}));
+    EXPECT_EQ(GridColumn(grid, 4), QStringList({"", "600"}));
+    EXPECT_EQ(grid->model()->index(0, 2).data(Qt::EditRole).toString(), "");
 
-    form.addRecord();
-    EXPECT_EQ(form.records()->caption(), "Record: 0");
-    for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(form.fieldBox(i)->text().isEmpty()) << i;
-    form.fieldBox(0)->setText("EA");
-    form.fieldBox(1)->setText("Spain");
-    form.fieldBox(2)->setText("2005-06-01");
-    form.fieldBox(4)->setText("1500");
+    const int line = grid->newRowLine();
+    ClickRow(grid, line);
+    TypeInto(grid, line, 0, "EA");
+    TypeInto(grid, line, 1, "Spain");
+    TypeInto(grid, line, 2, "2005-06-01");
+    TypeInto(grid, line, 4, "1500");
     form.updateRecord();
     EXPECT_TRUE(spy.messages.isEmpty());
     EXPECT_EQ(Column("select BONUS_START from ASSOCIATIONS where ASSOCIATION = 'EA'"),
               QStringList({"2005-06-01"}));
     EXPECT_EQ(form.records()->caption(), "Record: 3");
-    EXPECT_EQ(form.fieldBox(2)->text(), "01-Jun-2005");
+    EXPECT_EQ(grid->model()->index(2, 2).data().toString(), "01-Jun-2005");
     EXPECT_FALSE(HourglassShown());
 }
 
 struct WidthCase {
-    int box;
+    int column;
     const char *field;
     int longest;
     const char *message;
@@ -170,25 +183,33 @@ struct WidthCase {
 
 class AssociationWidthTest : public MaintTest, public ::testing::WithParamInterface<WidthCase> {};
 
-TEST_P(AssociationWidthTest, BoxesAndTheFormEnforceTheWidths)
+TEST_P(AssociationWidthTest, CellEditorsAndTheFormEnforceTheWidths)
 {
     const WidthCase c = GetParam();
     MakeDb({"INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) VALUES ('GW', 'Wales')"});
     AssociationsForm form;
-    QLineEdit *box = form.fieldBox(c.box);
+    form.show();
+    DataGrid *grid = form.grid();
+    const QModelIndex cell = grid->model()->index(0, c.column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *box = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->maxLength(), c.longest);
     box->clear();
     QTest::keyClicks(box, QString(c.longest + 3, QLatin1Char('X')));
     EXPECT_EQ(box->text().size(), c.longest);
+    QTest::keyClick(box, Qt::Key_Escape);  // the edit is dropped
 
-    // Without the box's limit, the form refuses the longer value itself.
-    box->setMaxLength(32767);
-    box->setText(QString(c.longest + 1, QLatin1Char('Y')));
+    // Without the editor's limit, the form refuses the longer value itself.
+    TypeInto(grid, 0, c.column, QString(c.longest + 1, QLatin1Char('Y')));
     form.updateRecord();
     EXPECT_EQ(spy.messages, QStringList({c.message}));
-    EXPECT_EQ(box->text().size(), c.longest + 1);  // kept for correction
+    // kept for correction
+    EXPECT_EQ(grid->model()->index(0, c.column).data().toString().size(), c.longest + 1);
     EXPECT_EQ(Column("select NAME from ASSOCIATIONS"), QStringList({"Wales"}));
     EXPECT_EQ(Column("select ASSOCIATION from ASSOCIATIONS"), QStringList({"GW"}));
+    EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(HourglassShown());
 }
 
@@ -203,25 +224,26 @@ TEST_F(MaintTest, AssociationRowWithOneBadFieldKeepsEveryEditForCorrection)
     MakeDb({"INSERT INTO ASSOCIATIONS VALUES ('GW', 'Wales', '2005-01-01', '2005-03-15', 600), "
             "('ZL', 'New Zealand', NULL, NULL, NULL)"});
     AssociationsForm form;
-    form.fieldBox(1)->setText("Cymru");
-    form.fieldBox(2)->setText("30-Feb-2005");
-    form.fieldBox(4)->setText("650");
+    DataGrid *grid = form.grid();
+    TypeInto(grid, 0, 1, "Cymru");
+    TypeInto(grid, 0, 2, "30-Feb-2005");
+    TypeInto(grid, 0, 4, "650");
     form.records()->moveNext();
 
     EXPECT_EQ(spy.messages,
               QStringList({"BONUS_START: Date must be a real date like 05-Mar-2026"}));
     EXPECT_EQ(form.records()->caption(), "Record: 1");
-    EXPECT_EQ(form.fieldBox(0)->text(), "GW");
-    EXPECT_EQ(form.fieldBox(1)->text(), "Cymru");
-    EXPECT_EQ(form.fieldBox(2)->text(), "30-Feb-2005");
-    EXPECT_EQ(form.fieldBox(4)->text(), "650");
+    EXPECT_EQ(GridColumn(grid, 0).value(0), "GW");
+    EXPECT_EQ(GridColumn(grid, 1).value(0), "Cymru");
+    EXPECT_EQ(GridColumn(grid, 2).value(0), "30-Feb-2005");
+    EXPECT_EQ(GridColumn(grid, 4).value(0), "650");
     EXPECT_EQ(Column("select NAME from ASSOCIATIONS where ASSOCIATION = 'GW'"),
               QStringList({"Wales"}));
 
-    form.fieldBox(2)->setText("28-Feb-2005");
+    TypeInto(grid, 0, 2, "28-Feb-2005");
     form.records()->moveNext();
     EXPECT_EQ(spy.messages.size(), 1);
-    EXPECT_EQ(form.fieldBox(0)->text(), "ZL");
+    EXPECT_EQ(form.records()->field("ASSOCIATION").toString(), "ZL");
     EXPECT_EQ(Column("select NAME || ' ' || BONUS_START || ' ' || BONUS_HEIGHT from ASSOCIATIONS "
                      "where ASSOCIATION = 'GW'"),
               QStringList({"Cymru 2005-02-28 650"}));
@@ -233,26 +255,25 @@ TEST_F(MaintTest, RegionListFollowsTheAssociation)
 {
     MakeDb(kAssociationsAndRegions);
     RegionsForm form;
-    EXPECT_EQ(form.windowTitle(), "ASSOCIATIONS");
-    EXPECT_EQ(form.fieldLabel(0)->text(), "Association:");
-    EXPECT_EQ(form.fieldLabel(1)->text(), "Name:");
+    EXPECT_EQ(form.windowTitle(), "Associations and Regions");
+    EXPECT_EQ(Headers(form.associationsGrid()->model()), QStringList({"Association", "Name"}));
     EXPECT_EQ(form.records()->caption(), "Record: 1");
-    EXPECT_EQ(form.fieldBox(0)->text(), "GW");
+    EXPECT_EQ(form.records()->field("ASSOCIATION").toString(), "GW");
     EXPECT_EQ(form.regionRecords()->recordSource(),
               "select [REGION],[NAME] from [REGIONS] where [ASSOCIATION]=? Order by [REGION]");
     EXPECT_EQ(form.regionRecords()->recordSourceValues(), QVariantList({"GW"}));
-    EXPECT_EQ(Headers(form.regionsGrid()->model()), QStringList({"REGION", "NAME"}));
+    EXPECT_EQ(Headers(form.regionsGrid()->model()), QStringList({"Region", "Name"}));
     EXPECT_EQ(GridColumn(form.regionsGrid(), 0), QStringList({"MW", "NW", "SW"}));
 
-    form.records()->moveNext();
-    EXPECT_EQ(form.fieldBox(0)->text(), "G");
+    ClickRow(form.associationsGrid(), 1);
+    EXPECT_EQ(form.records()->field("ASSOCIATION").toString(), "G");
     EXPECT_EQ(GridColumn(form.regionsGrid(), 0), QStringList({"LD"}));
     EXPECT_EQ(GridColumn(form.regionsGrid(), 1), QStringList({"Lake District"}));
 
     form.records()->moveNext();  // no regions: headers only
-    EXPECT_EQ(form.fieldBox(0)->text(), "GI");
+    EXPECT_EQ(form.records()->field("ASSOCIATION").toString(), "GI");
     EXPECT_TRUE(GridColumn(form.regionsGrid(), 0).isEmpty());
-    EXPECT_EQ(Headers(form.regionsGrid()->model()), QStringList({"REGION", "NAME"}));
+    EXPECT_EQ(Headers(form.regionsGrid()->model()), QStringList({"Region", "Name"}));
     EXPECT_EQ(form.records()->caption(), "Record: 3");
     EXPECT_FALSE(HourglassShown());
 }
@@ -264,11 +285,11 @@ TEST_F(MaintTest, NewUnsavedAssociationShowsNoRegions)
     RegionsForm form;
     form.addRecord();
     EXPECT_EQ(form.records()->caption(), "Record: 0");
-    EXPECT_TRUE(form.fieldBox(0)->text().isEmpty());
+    EXPECT_TRUE(form.records()->field("ASSOCIATION").toString().isEmpty());
     EXPECT_EQ(form.regionRecords()->recordSourceValues(), QVariantList({""}));
     EXPECT_TRUE(GridColumn(form.regionsGrid(), 0).isEmpty());
-    EXPECT_EQ(form.fieldBox(0)->maxLength(), 4);
-    EXPECT_EQ(form.fieldBox(1)->maxLength(), 50);
+    EXPECT_EQ(form.records()->model()->fieldMaxLength(0), 4);
+    EXPECT_EQ(form.records()->model()->fieldMaxLength(1), 50);
 }
 
 TEST_F(MaintTest, RegionEditsAreSavedAndAddedRegionsBelongToTheirAssociation)
@@ -303,6 +324,10 @@ TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
         const char *what;
         std::function<void(RegionsForm &)> steps;
     };
+    // The new association's code typed into its row of the grid.
+    auto typeCode = [](RegionsForm &form, const char *code) {
+        TypeInto(form.associationsGrid(), form.records()->model()->newRow(), 0, code);
+    };
     auto addRegion = [](RegionsForm &form) {
         DataGrid *grid = form.regionsGrid();
         const int line = grid->newRowLine();
@@ -313,19 +338,19 @@ TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
     const Case cases[] = {
         {"region pending when the form closes",
          [&](RegionsForm &form) {
-             form.fieldBox(0)->setText("NEW2");
+             typeCode(form, "NEW2");
              addRegion(form);
          }},
         {"region saved first, the code changed afterwards",
          [&](RegionsForm &form) {
-             form.fieldBox(0)->setText("NEW1");
+             typeCode(form, "NEW1");
              addRegion(form);
              ClickRow(form.regionsGrid(), form.regionsGrid()->newRowLine());  // leaves the region
-             form.fieldBox(0)->setText("NEW2");
+             typeCode(form, "NEW2");
          }},
         {"association saved by Update while the region is pending",
          [&](RegionsForm &form) {
-             form.fieldBox(0)->setText("NEW2");
+             typeCode(form, "NEW2");
              addRegion(form);
              form.updateRecord();
          }},
@@ -333,7 +358,7 @@ TEST_F(MaintTest, RegionAddedToANewAssociationTakesItsCodeAsSaved)
          [&](RegionsForm &form) {
              addRegion(form);
              ClickRow(form.regionsGrid(), form.regionsGrid()->newRowLine());
-             form.fieldBox(0)->setText("NEW2");
+             typeCode(form, "NEW2");
              form.records()->moveFirst();
          }},
     };
@@ -417,8 +442,6 @@ TEST_F(MaintTest, NavigationBarStopsAtTheEnds)
     EXPECT_EQ(dat->caption(), "Record: 3");
     dat->firstButton()->click();
     EXPECT_EQ(dat->caption(), "Record: 1");
-    EXPECT_EQ(dat->height(), TwipsToPixelsY(345));
-    EXPECT_EQ(dat->width(), form.width());
 }
 
 // The record set's own moves go one step beyond the ends, and back.

@@ -71,7 +71,7 @@ TEST_F(MaintTest, SummitsFormShowsThePositionFieldsOnlyWhereTheTableHasThem)
         {
             SummitsForm form;
             DataGrid *grid = form.grid();
-            EXPECT_EQ(Headers(grid->model()), c.headers);
+            EXPECT_EQ(Headers(grid->model(), Qt::ToolTipRole), c.headers);
             QStringList last;
             for (int col = kTenFields.size(); col < grid->model()->columnCount(); ++col)
                 last << Cell(grid, 0, col);

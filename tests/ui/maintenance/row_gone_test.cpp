@@ -47,7 +47,6 @@ void ClickGridRow(DataGrid *grid, int row) { grid->setCurrentIndex(grid->model()
 
 DataGrid *GridOf(TableForm &form) { return static_cast<GridTableForm &>(form).grid(); }
 RegionsForm &Regions(TableForm &form) { return static_cast<RegionsForm &>(form); }
-AssociationsForm &Associations(TableForm &form) { return static_cast<AssociationsForm &>(form); }
 
 struct GoneCase {
     const char *what;
@@ -89,13 +88,13 @@ const GoneCase kGoneCases[] = {
      "DELETE FROM ASSOCIATIONS WHERE ASSOCIATION = 'G'",
      "select ASSOCIATION || ' ' || NAME from ASSOCIATIONS order by 1",
      [](TableForm &f) { return f.records()->model()->index(0, 1).data().toString(); }, "England",
-     [](TableForm &f) { Associations(f).fieldBox(1)->setText("Lloegr"); },
+     [](TableForm &f) { TypeIntoCell(GridOf(f), 0, 1, "Lloegr"); },
      [](TableForm &f) { f.records()->nextButton()->click(); }, "Record: 2", Records},
     {"association in the regions form saved by Update", Open<RegionsForm>,
      "DELETE FROM ASSOCIATIONS WHERE ASSOCIATION = 'GW'",
      "select ASSOCIATION || ' ' || NAME from ASSOCIATIONS order by 1",
-     [](TableForm &f) { return Regions(f).fieldBox(1)->text(); }, "Wales",
-     [](TableForm &f) { Regions(f).fieldBox(1)->setText("Cymru"); },
+     [](TableForm &f) { return f.records()->field("NAME").toString(); }, "Wales",
+     [](TableForm &f) { TypeIntoCell(Regions(f).associationsGrid(), 0, 1, "Cymru"); },
      [](TableForm &f) { f.updateRecord(); }, "Record: 1", Records},
     {"region saved by clicking another region", Open<RegionsForm>,
      "DELETE FROM REGIONS WHERE REGION = 'MW'",
@@ -163,8 +162,8 @@ TEST_F(MaintTest, FormSavesTheNextEditAfterARowFoundGone)
 }
 
 // Deleting a row that another program deleted first leaves the table as
-// the user wanted it: the row leaves the list without a message, and no
-// other row is touched.
+// the user wanted it: the row leaves the list without a message beyond the
+// question before it, and no other row is touched.
 TEST_F(MaintTest, DeletingARowAlreadyDeletedElsewhereDropsItQuietly)
 {
     MakeDb(kEveryTable);
@@ -172,7 +171,7 @@ TEST_F(MaintTest, DeletingARowAlreadyDeletedElsewhereDropsItQuietly)
     ASSERT_EQ(Cell(form.grid(), 0, 0), "GW/NW-001");
     plannerConnection->Execute("DELETE FROM ACTIVATIONS WHERE REFERENCE = 'GW/NW-001'");
     form.deleteRecord();
-    EXPECT_TRUE(spy.messages.isEmpty());
+    EXPECT_EQ(spy.messages, QStringList({"Delete the activation of GW/NW-001 on 25-Dec-2004?"}));
     EXPECT_EQ(GridColumn(form.grid(), 0), QStringList({"GW/NW-002", "GW/NW-003"}));
     EXPECT_EQ(Column("select REFERENCE from ACTIVATIONS order by 1"),
               QStringList({"GW/NW-002", "GW/NW-003"}));
