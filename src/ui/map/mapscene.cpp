@@ -167,6 +167,13 @@ void MapScene::setContent(MapContent content)
     }
     m_limitMetres = std::isfinite(content.limitKm) && content.limitKm > 0 ? content.limitKm * 1000
                                                                          : 0;
+    m_route.resize(content.route.size());
+    m_projection->forward(content.route.data(), m_route.data(), m_route.size());
+    m_route.erase(std::remove_if(m_route.begin(), m_route.end(),
+                                 [](const PlanePoint &p) {
+                                     return !std::isfinite(p.x) || !std::isfinite(p.y);
+                                 }),
+                  m_route.end());
     m_fitPending = true;
     if (!m_view.size.isEmpty())
         fitAll();
@@ -241,6 +248,8 @@ void MapScene::fitAll()
     }
     if (m_hasChosen)
         include(m_chosen.x, m_chosen.y);
+    for (const PlanePoint &p : m_route)
+        include(p.x, p.y);
     if (left > right) {
         // Nothing to show: a view of 200 km around the plane's origin.
         m_view.centre = {0, 0};
