@@ -17,6 +17,7 @@
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenuBar>
@@ -26,6 +27,9 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -124,9 +128,13 @@ PlanWindow::PlanWindow(PlanContext *context)
     FillGrid(m_roundsGrid, DayPlanListHeader(m_day).captions(), {});
     FillGrid(m_legsGrid, LegCaptions(m_day.miles), {});
 
-    // Room for a round of six summits and its figures at the desktop's font.
+    // Room for the choices and a dozen rounds at the desktop's font, within
+    // the screen; a plan widens it to its rounds.
     const QFontMetrics metrics(font());
-    resize(metrics.horizontalAdvance(QLatin1Char('M')) * 56, metrics.height() * 34);
+    QSize size(metrics.horizontalAdvance(QLatin1Char('M')) * 56, metrics.height() * 34);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.85);
+    resize(size);
 }
 
 PlanWindow::~PlanWindow() = default;
@@ -262,6 +270,7 @@ void PlanWindow::showDay()
         rows.push_back(cells);
     }
     FillGrid(m_roundsGrid, m_header.captions(), rows);
+    widenForRounds();
     QString summary = DayPlanSummary(m_day);
     if (m_day.rounds.empty())
         summary = QStringLiteral("No round of %1 within %2 %3 from home.")
@@ -273,6 +282,28 @@ void PlanWindow::showDay()
     say(summary);
     m_roundsGrid->setCurrentRow(m_day.rounds.empty() ? 0 : 1);
     showLegs();
+}
+
+// The window grows (never shrinks) until every column of the rounds shows
+// whole, as far as the screen allows.
+void PlanWindow::widenForRounds()
+{
+    int columns = 0;
+    for (int c = 0; c < m_roundsGrid->columnCount(); ++c)
+        columns += m_roundsGrid->columnWidth(c);
+    // Room for the columns and a vertical scroll bar, against the room the
+    // columns and any scroll bar shown have now.
+    const QScrollBar *bar = m_roundsGrid->verticalScrollBar();
+    const int needed = columns + bar->sizeHint().width() + 2 * m_roundsGrid->frameWidth();
+    const int room = m_roundsGrid->viewport()->width() + (bar->isVisible() ? bar->width() : 0);
+    const int missing = needed - room;
+    if (missing <= 0)
+        return;
+    int wanted = width() + missing;
+    if (const QScreen *screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width()
+                                      - (frameGeometry().width() - width()));
+    resize(std::max(wanted, width()), height());
 }
 
 int PlanWindow::selectedRound() const
@@ -302,6 +333,20 @@ void PlanWindow::onLegDoubleClicked()
     const QString reference = m_legsGrid->cell(row, column);
     if (!reference.isEmpty() && reference != HomeStopName())
         m_context->showNeighboursOf(reference);
+}
+
+// Enter in the choices plans, as the Plan button would in a dialog.
+void PlanWindow::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget *focus = focusWidget();
+    if (enter && focus
+        && (focus == m_summitsBox || focus == m_longestBox || m_summitsBox->isAncestorOf(focus)
+            || m_longestBox->isAncestorOf(focus))) {
+        plan();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void PlanWindow::closeEvent(QCloseEvent *event)

@@ -66,6 +66,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void createMenus();
@@ -73,6 +74,7 @@ private:
     void planFinished();
     void showProgress();
     void showDay();
+    void widenForRounds();
     void showLegs();
     void refreshMap();
     void onLegDoubleClicked();
