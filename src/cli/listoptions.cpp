@@ -6,6 +6,7 @@
 #include "core/lists/settings.h"
 
 #include <QCommandLineParser>
+#include <QTextStream>
 
 namespace velk {
 
@@ -23,6 +24,12 @@ ListCommandSettings StoredListSettings()
     s.limitText = stored.limitText;
     s.bearing = stored.bearing;
     return s;
+}
+
+int CommandMessage(QTextStream &err, const char *command, const QString &message, int status)
+{
+    err << "velkdb " << command << ": " << message << Qt::endl;
+    return status;
 }
 
 bool ReadCommandNumber(const QString &text, double &value)

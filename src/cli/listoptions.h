@@ -16,6 +16,7 @@
 #include <QString>
 
 class QCommandLineParser;
+class QTextStream;
 
 namespace velk {
 
@@ -55,6 +56,10 @@ QString ReadListCommandOptions(const QCommandLineParser &parser, const ListComma
 // Parses settings.homeText into settings.query.home. Returns "" when it is
 // a home, else why not (no home at all: the hint to give one).
 QString ReadListCommandHome(ListCommandSettings &settings);
+
+// Writes "velkdb COMMAND: message" as a line on `err` and gives back
+// `status`, the command's exit status.
+int CommandMessage(QTextStream &err, const char *command, const QString &message, int status);
 
 // A number typed on the command line: "." as the decimal point, or the
 // user's own notation as the window reads it.

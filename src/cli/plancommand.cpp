@@ -23,14 +23,12 @@ constexpr long long kMostRounds = 1000;
 
 int Usage(QTextStream &err, const QString &message)
 {
-    err << "velkdb plan: " << message << Qt::endl;
-    return kUsage;
+    return CommandMessage(err, "plan", message, kUsage);
 }
 
 int Fail(QTextStream &err, const QString &message)
 {
-    err << "velkdb plan: " << message << Qt::endl;
-    return kFailed;
+    return CommandMessage(err, "plan", message, kFailed);
 }
 
 struct PlanOptions : ListCommandOptions {

@@ -17,14 +17,12 @@ enum { kDone = 0, kFailed = 1, kUsage = 2 };
 
 int Usage(QTextStream &err, const QString &message)
 {
-    err << "velkdb rank: " << message << Qt::endl;
-    return kUsage;
+    return CommandMessage(err, "rank", message, kUsage);
 }
 
 int Fail(QTextStream &err, const QString &message)
 {
-    err << "velkdb rank: " << message << Qt::endl;
-    return kFailed;
+    return CommandMessage(err, "rank", message, kFailed);
 }
 
 // The command's options: the list commands' own and rank's.
