@@ -16,15 +16,26 @@
 // a centre of its own. PlanDay gets the list whole and leaves out what is
 // out of reach itself, so the times include that.
 //
+// PlanDayFromDatabase3, 4 and 6 time the whole of what the window and
+// `velkdb plan` do: the same list written once into a database file, read
+// back by the summit scan, and planned.
+//
 // Counters: median_ms (of the iterations), candidates (summits within
 // reach), rounds, proven (1 when the search finished).
 #include "core/plan/dayplan.h"
+#include "core/plan/dayplanquery.h"
+#include "core/store/database.h"
+#include "core/store/newerfields.h"
+#include "ui/map/projection.h"
 #include "core/geo/earth.h"
 #include "core/geo/geo.h"
 
 #include "bench_timing.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -191,12 +202,100 @@ void PlanDayOf(benchmark::State &state, int summits)
     state.counters["proven"] = plan.proven ? 1 : 0;
 }
 
+// The summit's row: its grid reference when on the grid ("NY293071"), its
+// position when it has one.
+void InsertSummit(sqlite3_stmt *insert, const velk::DayPlanSummit &s)
+{
+    const std::string association = s.reference.substr(0, s.reference.find('/'));
+    sqlite3_bind_text(insert, 1, s.reference.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, s.reference.c_str(), -1, SQLITE_TRANSIENT);  // the name
+    sqlite3_bind_int(insert, 3, 500);
+    if (s.place.onGrid) {
+        const long e = std::lround(s.place.gridEasting * 10);
+        const long n = std::lround(s.place.gridNorthing * 10);
+        char location[16];
+        std::snprintf(location, sizeof location, "%s%03ld%03ld",
+                      velk::GridSquareLetters(e * 100.0 + 50, n * 100.0 + 50).toLatin1().constData(),
+                      e % 1000, n % 1000);
+        sqlite3_bind_text(insert, 4, location, -1, SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(insert, 4);
+    }
+    sqlite3_bind_double(insert, 5, s.points);
+    sqlite3_bind_text(insert, 6, association.c_str(), -1, SQLITE_TRANSIENT);
+    if (s.place.hasPosition) {
+        sqlite3_bind_double(insert, 7, s.place.position.latitude);
+        sqlite3_bind_double(insert, 8, s.place.position.longitude);
+    } else {
+        sqlite3_bind_null(insert, 7);
+        sqlite3_bind_null(insert, 8);
+    }
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+}
+
+// The world's list as a database file, written once.
+const QString &WorldDatabase()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("velk.mdb"));
+        velk::Database::CreateDatabase(file);
+        auto db = velk::Database::OpenDatabase(file);
+        velk::AddNewerFields(*db);
+        db->BeginTransaction();
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(db->handle(),
+                           "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, "
+                           "ASSOCIATION, LATITUDE, LONGITUDE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr);
+        for (const velk::DayPlanSummit &s : WorldList())
+            InsertSummit(insert, s);
+        sqlite3_finalize(insert);
+        db->Execute(QStringLiteral("INSERT INTO ASSOCIATIONS (ASSOCIATION, NAME) "
+                                   "SELECT DISTINCT ASSOCIATION, ASSOCIATION FROM SUMMITS"));
+        db->Commit();
+        db->Close();
+        return file;
+    }();
+    return path;
+}
+
+void PlanDayFromDatabaseOf(benchmark::State &state, int summits)
+{
+    const QString &file = WorldDatabase();
+    auto db = velk::Database::OpenDatabase(file);
+    velk::QueryOptions options;
+    options.home.form = velk::HomeForm::GridReference;
+    options.home.gridEasting = 332.0;
+    options.home.gridNorthing = 507.0;
+    options.activationDate = QDate(2024, 6, 10);
+    velk::DayPlanChoice choice;
+    choice.summits = summits;
+    choice.longest = 100;
+    choice.timeLimitSeconds = 60;
+
+    velk::PlannedDay day;
+    const std::vector<double> ms = velk::bench::TimedIterations(
+        state, [&] { day = velk::PlanDayFromDatabase(*db, options, choice); });
+    state.counters["median_ms"] = velk::bench::Median(ms);
+    state.counters["candidates"] = day.withinReach;
+    state.counters["rounds"] = double(day.rounds.size());
+    state.counters["proven"] = day.proven ? 1 : 0;
+}
+
 void PlanDay3(benchmark::State &state) { PlanDayOf(state, 3); }
 void PlanDay4(benchmark::State &state) { PlanDayOf(state, 4); }
 void PlanDay6(benchmark::State &state) { PlanDayOf(state, 6); }
+void PlanDayFromDatabase3(benchmark::State &state) { PlanDayFromDatabaseOf(state, 3); }
+void PlanDayFromDatabase4(benchmark::State &state) { PlanDayFromDatabaseOf(state, 4); }
+void PlanDayFromDatabase6(benchmark::State &state) { PlanDayFromDatabaseOf(state, 6); }
 
 } // namespace
 
 BENCHMARK(PlanDay3)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(PlanDay4)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(PlanDay6)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(PlanDayFromDatabase3)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(PlanDayFromDatabase4)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(PlanDayFromDatabase6)->Unit(benchmark::kMillisecond)->Iterations(kIterations);

@@ -7,11 +7,13 @@
 //   velkdb import-list FILE        refreshes velk.mdb from the public summit list
 //   velkdb rank [OPTIONS]          prints Run Query's ranking or a summit's
 //                                  neighbours
+//   velkdb plan [OPTIONS]          prints the best rounds of a day from home
 //   velkdb --help | --version
 //
 // Exit status: 0 done, 1 the command failed, 2 the command line was wrong.
 #include "cli/importcommand.h"
 #include "cli/importlistcommand.h"
+#include "cli/plancommand.h"
 #include "cli/rankcommand.h"
 #include "cli/standardoutput.h"
 #include "core/store/database.h"
@@ -74,6 +76,11 @@ int runRank(const QStringList &args, Io &io)
     return velk::RunRankCommand(args, io.output.device(), io.err);
 }
 
+int runPlan(const QStringList &args, Io &io)
+{
+    return velk::RunPlanCommand(args, io.output.device(), io.err);
+}
+
 const Command commands[] = {
     {"create", "FILE", "write a new, empty summit database to FILE (never overwrites)", runCreate},
     {"import", "[--names FILE] [--skip-existing]",
@@ -93,6 +100,17 @@ const Command commands[] = {
      "      come from the planner's stored settings, the date is today; the count of\n"
      "      summits not listed goes to standard error",
      runRank},
+    {"plan",
+     "[--summits N] [--round D] [--home QTH] [--date dd-mmm-yyyy]\n"
+     "       [--bonus|--no-bonus] [--include-activated] [--miles] [--time-limit SECONDS]\n"
+     "       [--top N] [--format text|csv|tsv|gpx|kml]",
+     "print the best rounds of N summits (1 to 6, default 3) from home and back,\n"
+     "      at most D long (default 100, in km or with --miles in miles), best points\n"
+     "      per distance first (50 unless --top says); gpx and kml write each round\n"
+     "      as a route; the summits and the home are rank's, without its limit; when\n"
+     "      the search stops at its time limit (10 s unless given), \"best found, not\n"
+     "      proven\" goes to standard error",
+     runPlan},
 };
 
 // Indented by four, so that no example reads as a command's line above.
@@ -113,6 +131,7 @@ const char kUsageEnd[] =
     "    velkdb import-list summitslist.csv\n"
     "    velkdb rank --home IO81ed --limit 30 --top 10\n"
     "    velkdb rank --near G/SP-004 --format gpx > around.gpx\n"
+    "    velkdb plan --summits 4 --round 80 --top 5\n"
     "    velkdb --version\n";
 
 void printUsage(QTextStream &to)

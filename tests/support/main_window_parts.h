@@ -155,6 +155,10 @@ inline QAction *NeighboursAction(const MainWindow &window)
 {
     return FindPart<QAction>(window, "neighboursAction");
 }
+inline QAction *PlanDayAction(const MainWindow &window)
+{
+    return FindPart<QAction>(window, "planDayAction");
+}
 inline QAction *MapAction(const MainWindow &window)
 {
     return FindPart<QAction>(window, "mapAction");

@@ -35,8 +35,13 @@ std::optional<listwriters::Coordinates> listwriters::CoordinatesOf(const ListedS
 {
     if (!summit.wgs84)
         return std::nullopt;
-    const double lat = summit.wgs84->latitude;
-    const double lon = summit.wgs84->longitude;
+    return CoordinatesOf(*summit.wgs84);
+}
+
+std::optional<listwriters::Coordinates> listwriters::CoordinatesOf(const LatLon &position)
+{
+    const double lat = position.latitude;
+    const double lon = position.longitude;
     if (!std::isfinite(lat) || !std::isfinite(lon) || lat < -90 || lat > 90)
         return std::nullopt;
     Coordinates c{DegreesText(lat), DegreesText(std::remainder(lon, 360.0))};
@@ -103,6 +108,7 @@ const QString &ListedSummit::text(ListField field) const
     case ListField::Points: return points;
     case ListField::PointsPerDistance: return pointsPerDistance;
     case ListField::Bearing: return bearing;
+    case ListField::Summits: return summits;
     }
     return name;  // not reached: every field is named above
 }
@@ -188,6 +194,12 @@ ListWriteResult WriteList(QIODevice &out, ListFormat format, const ListHeader &h
 ListWriteResult ExportListToFile(const QString &path, ListFormat format, const ListHeader &header,
                                  const std::vector<ListedSummit> &rows)
 {
+    return WriteFileWhole(path, [&](QIODevice &out) { return WriteList(out, format, header, rows); });
+}
+
+ListWriteResult WriteFileWhole(const QString &path,
+                               const std::function<ListWriteResult(QIODevice &)> &write)
+{
     const auto failed = [&path](ListWriteResult result, const QString &reason) {
         result.ok = false;
         result.error = QStringLiteral("Cannot write %1: %2")
@@ -201,7 +213,7 @@ ListWriteResult ExportListToFile(const QString &path, ListFormat format, const L
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failed({}, file.errorString());
-    ListWriteResult result = WriteList(file, format, header, rows);
+    ListWriteResult result = write(file);
     // A buffered write that failed may give its reason only when the buffer
     // is flushed; the reason is lost once the file is closed.
     const bool flushed = file.flush();

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,7 @@ enum class ListField {
     Points,             // with any seasonal bonus
     PointsPerDistance,  // "##0.0000000", "∞" at distance 0
     Bearing,            // degrees "###0.0" or a compass point (the neighbours list)
+    Summits,            // a planned round's references in visiting order
 };
 
 struct ListColumn {
@@ -76,6 +78,7 @@ struct ListedSummit {
     QString distance;
     QString pointsPerDistance;
     QString bearing;
+    QString summits;
     // The altitude in metres as a number, for GPX <ele> and the KML
     // altitude; none when the summit has no altitude.
     std::optional<double> altitudeMetres;
@@ -123,8 +126,8 @@ struct ListWriteResult {
 // Tsv   The grid's title row and rows exactly as Edit > Copy puts the whole
 //       grid on the clipboard: every cell followed by TAB, every line ended
 //       by CR LF, cells as shown without quoting.
-// Csv   RFC 4180: a header row of the grid's captions plus "Latitude" and
-//       "Longitude", one row per summit, lines ending in CR LF, no byte-order
+// Csv   RFC 4180: a header row of the grid's captions plus, for a list with a
+//       Reference column, "Latitude" and "Longitude"; one row per summit, lines ending in CR LF, no byte-order
 //       mark. Numbers with "." as the decimal point whatever the locale (the
 //       grid's digits otherwise unchanged), so that a spreadsheet reads them
 //       as numbers and the file is the same on every machine; coordinates
@@ -154,6 +157,11 @@ ListWriteResult WriteList(QIODevice &out, ListFormat format, const ListHeader &h
 // it was, and the error reads "Cannot write 'PATH': REASON".
 ListWriteResult ExportListToFile(const QString &path, ListFormat format, const ListHeader &header,
                                  const std::vector<ListedSummit> &rows);
+
+// The same way to a file for any writer: `write` writes to the device it is
+// handed.
+ListWriteResult WriteFileWhole(const QString &path,
+                               const std::function<ListWriteResult(QIODevice &)> &write);
 
 // "1 summit without a position was left out." or "N summits without a
 // position were left out."; empty for 0.

@@ -131,11 +131,19 @@ ListWriteResult WriteCsv(QIODevice &out, const ListHeader &header,
     ChunkedOutput output(out);
     QByteArray &buffer = output.buffer();
 
+    // A list of summits ends each row with its position; a list of rounds
+    // has none to give.
+    const bool positions = HasColumn(header, ListField::Reference);
     for (const ListColumn &column : header.columns) {
         AppendCsvField(buffer, column.caption);
         buffer += ',';
     }
-    buffer += "Latitude,Longitude\r\n";
+    const bool trailingComma = !positions && !header.columns.empty();
+    if (positions)
+        buffer += "Latitude,Longitude";
+    else if (trailingComma)
+        buffer.chop(1);
+    buffer += "\r\n";
 
     const GridNumbers numbers;
     ListWriteResult result;
@@ -146,7 +154,10 @@ ListWriteResult WriteCsv(QIODevice &out, const ListHeader &header,
                                                              : numbers.withPoint(text));
             buffer += ',';
         }
-        if (const std::optional<Coordinates> at = CoordinatesOf(summit)) {
+        if (!positions) {
+            if (trailingComma)
+                buffer.chop(1);
+        } else if (const std::optional<Coordinates> at = CoordinatesOf(summit)) {
             buffer += at->latitude.toLatin1();
             buffer += ',';
             buffer += at->longitude.toLatin1();

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringView>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <optional>
@@ -74,7 +75,8 @@ inline bool HasColumn(const ListHeader &header, ListField field)
 
 inline bool IsTextField(ListField field)
 {
-    return field == ListField::Reference || field == ListField::Name;
+    return field == ListField::Reference || field == ListField::Name
+           || field == ListField::Summits;
 }
 
 // How the grids write numbers in the user's locale: an optional minus sign,
@@ -167,6 +169,22 @@ struct Coordinates {
 // The summit's position as text, longitude in [-180, 180) as GPX asks; none
 // when it has no usable position.
 std::optional<Coordinates> CoordinatesOf(const ListedSummit &summit);
+std::optional<Coordinates> CoordinatesOf(const LatLon &position);
+
+// What the GPX and KML writers share (listexport_xml.cpp).
+// The text with every character XML 1.0 cannot hold replaced by U+FFFD.
+QString XmlSafe(const QString &text);
+// The altitude as a plain decimal; none when missing or not finite.
+std::optional<QString> AltitudeText(std::optional<double> metres);
+// Starts a document on the writer's device, indented two blanks.
+void StartXmlDocument(QXmlStreamWriter &xml);
+// Ends the document and completes `result` with the outcome.
+ListWriteResult FinishXml(QXmlStreamWriter &xml, QIODevice &out, ListWriteResult result);
+// Opens <gpx> (version 1.1, its namespaces) and writes its <metadata> with
+// `title` as the name.
+void StartGpx(QXmlStreamWriter &xml, const QString &title);
+// Opens <kml> and its <Document> named `title`.
+void StartKml(QXmlStreamWriter &xml, const QString &title);
 
 // The writers, one a format, as WriteList describes them.
 ListWriteResult WriteGpx(QIODevice &out, const ListHeader &header,

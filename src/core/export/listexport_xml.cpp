@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The list as GPX 1.1 waypoints and KML 2.2 placemarks.
+// The list as GPX 1.1 waypoints and KML 2.2 placemarks, and what the route
+// writers (routeexport.cpp) share with them.
 #include "core/export/listexport_writers.h"
 
 #include <QXmlStreamWriter>
@@ -10,20 +11,13 @@ namespace velk::listwriters {
 
 namespace {
 
-// The altitude as a plain decimal (no exponent), shortest exact text; none
-// when it is missing or not finite.
-std::optional<QString> AltitudeText(const ListedSummit &summit)
-{
-    if (!summit.altitudeMetres || !std::isfinite(*summit.altitudeMetres))
-        return std::nullopt;
-    return QString::number(*summit.altitudeMetres, 'f', QLocale::FloatingPointShortest);
-}
-
 bool IsXmlChar(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
            || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
+
+} // namespace
 
 // The text with every character XML 1.0 cannot hold (control characters,
 // unpaired surrogates) replaced by U+FFFD. Escaping is the writer's.
@@ -50,6 +44,63 @@ QString XmlSafe(const QString &text)
     }
     return out;
 }
+
+// The altitude as a plain decimal (no exponent), shortest exact text.
+std::optional<QString> AltitudeText(std::optional<double> metres)
+{
+    if (!metres || !std::isfinite(*metres))
+        return std::nullopt;
+    return QString::number(*metres, 'f', QLocale::FloatingPointShortest);
+}
+
+ListWriteResult FinishXml(QXmlStreamWriter &xml, QIODevice &out, ListWriteResult result)
+{
+    xml.writeEndDocument();
+    result.ok = !xml.hasError();
+    if (!result.ok) {
+        result.error = out.errorString();
+        if (result.error.isEmpty())
+            result.error = QStringLiteral("the data could not be written");
+    }
+    return result;
+}
+
+void StartXmlDocument(QXmlStreamWriter &xml)
+{
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartDocument();
+}
+
+void StartGpx(QXmlStreamWriter &xml, const QString &title)
+{
+    static const QString kGpx = QStringLiteral("http://www.topografix.com/GPX/1/1");
+    static const QString kXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+
+    StartXmlDocument(xml);
+    xml.writeStartElement(QStringLiteral("gpx"));
+    xml.writeDefaultNamespace(kGpx);
+    xml.writeNamespace(kXsi, QStringLiteral("xsi"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
+    xml.writeAttribute(QStringLiteral("creator"), QStringLiteral("VELK Planner"));
+    xml.writeAttribute(kXsi, QStringLiteral("schemaLocation"),
+                       kGpx + QStringLiteral(" http://www.topografix.com/GPX/1/1/gpx.xsd"));
+
+    xml.writeStartElement(QStringLiteral("metadata"));
+    xml.writeTextElement(QStringLiteral("name"), title);
+    xml.writeEndElement();
+}
+
+void StartKml(QXmlStreamWriter &xml, const QString &title)
+{
+    StartXmlDocument(xml);
+    xml.writeStartElement(QStringLiteral("kml"));
+    xml.writeDefaultNamespace(QStringLiteral("http://www.opengis.net/kml/2.2"));
+    xml.writeStartElement(QStringLiteral("Document"));
+    xml.writeTextElement(QStringLiteral("name"), title);
+}
+
+namespace {
 
 // "Snowdon, 10 points, 12.345 km, bearing NE": the name, the points, the
 // distance with its unit and, in the neighbours list, the bearing, each as
@@ -99,26 +150,6 @@ QString DocumentTitle(const ListHeader &header)
     return header.title.isEmpty() ? QStringLiteral("VELK Planner") : XmlSafe(header.title);
 }
 
-ListWriteResult Finish(QXmlStreamWriter &xml, QIODevice &out, ListWriteResult result)
-{
-    xml.writeEndDocument();
-    result.ok = !xml.hasError();
-    if (!result.ok) {
-        result.error = out.errorString();
-        if (result.error.isEmpty())
-            result.error = QStringLiteral("the data could not be written");
-    }
-    return result;
-}
-
-// Starts a document on `out`, indented two blanks.
-void StartDocument(QXmlStreamWriter &xml)
-{
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-    xml.writeStartDocument();
-}
-
 // Writes each summit that has a position, in order, with
 // writeSummit(summit, coordinates) and counts those left out for want of
 // one; stops at the first failure to write.
@@ -146,22 +177,8 @@ ListWriteResult WritePlaced(QXmlStreamWriter &xml, const std::vector<ListedSummi
 ListWriteResult WriteGpx(QIODevice &out, const ListHeader &header,
                          const std::vector<ListedSummit> &rows)
 {
-    static const QString kGpx = QStringLiteral("http://www.topografix.com/GPX/1/1");
-    static const QString kXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
-
     QXmlStreamWriter xml(&out);
-    StartDocument(xml);
-    xml.writeStartElement(QStringLiteral("gpx"));
-    xml.writeDefaultNamespace(kGpx);
-    xml.writeNamespace(kXsi, QStringLiteral("xsi"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
-    xml.writeAttribute(QStringLiteral("creator"), QStringLiteral("VELK Planner"));
-    xml.writeAttribute(kXsi, QStringLiteral("schemaLocation"),
-                       kGpx + QStringLiteral(" http://www.topografix.com/GPX/1/1/gpx.xsd"));
-
-    xml.writeStartElement(QStringLiteral("metadata"));
-    xml.writeTextElement(QStringLiteral("name"), DocumentTitle(header));
-    xml.writeEndElement();
+    StartGpx(xml, DocumentTitle(header));
 
     const Describer describe(header);
     const ListWriteResult result =
@@ -170,7 +187,7 @@ ListWriteResult WriteGpx(QIODevice &out, const ListHeader &header,
             xml.writeStartElement(QStringLiteral("wpt"));
             xml.writeAttribute(QStringLiteral("lat"), at.latitude);
             xml.writeAttribute(QStringLiteral("lon"), at.longitude);
-            if (const std::optional<QString> ele = AltitudeText(summit))
+            if (const std::optional<QString> ele = AltitudeText(summit.altitudeMetres))
                 xml.writeTextElement(QStringLiteral("ele"), *ele);
             xml.writeTextElement(QStringLiteral("name"), XmlSafe(summit.reference));
             const QString desc = describe(summit);
@@ -180,18 +197,14 @@ ListWriteResult WriteGpx(QIODevice &out, const ListHeader &header,
             xml.writeTextElement(QStringLiteral("type"), QStringLiteral("Summit"));
             xml.writeEndElement();
         });
-    return Finish(xml, out, result);
+    return FinishXml(xml, out, result);
 }
 
 ListWriteResult WriteKml(QIODevice &out, const ListHeader &header,
                          const std::vector<ListedSummit> &rows)
 {
     QXmlStreamWriter xml(&out);
-    StartDocument(xml);
-    xml.writeStartElement(QStringLiteral("kml"));
-    xml.writeDefaultNamespace(QStringLiteral("http://www.opengis.net/kml/2.2"));
-    xml.writeStartElement(QStringLiteral("Document"));
-    xml.writeTextElement(QStringLiteral("name"), DocumentTitle(header));
+    StartKml(xml, DocumentTitle(header));
 
     const Describer describe(header);
     const ListWriteResult result =
@@ -202,7 +215,7 @@ ListWriteResult WriteKml(QIODevice &out, const ListHeader &header,
             if (!desc.isEmpty())
                 xml.writeTextElement(QStringLiteral("description"), XmlSafe(desc));
             QString coordinates = at.longitude + QLatin1Char(',') + at.latitude;
-            if (const std::optional<QString> alt = AltitudeText(summit))
+            if (const std::optional<QString> alt = AltitudeText(summit.altitudeMetres))
                 coordinates += QLatin1Char(',') + *alt;
             xml.writeStartElement(QStringLiteral("Point"));
             xml.writeTextElement(QStringLiteral("coordinates"), coordinates);
@@ -210,7 +223,7 @@ ListWriteResult WriteKml(QIODevice &out, const ListHeader &header,
             xml.writeEndElement();
         });
     xml.writeEndElement();  // Document
-    return Finish(xml, out, result);
+    return FinishXml(xml, out, result);
 }
 
 } // namespace velk::listwriters

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a map shows: the summits of a list as dots, the home, the distance
-// limit and, for a neighbours list, the chosen summit. Plain values that a
+// limit, for a neighbours list the chosen summit and for a planned round its
+// line. Plain values that a
 // list window fills from its rows; nothing here knows of grids or windows.
 #pragma once
 
@@ -56,6 +57,9 @@ struct MapContent
     // Distances in miles rather than km: the scale bar, the legend and the
     // distance texts.
     bool miles = false;
+    // A line through these positions in order, under the dots: a planned
+    // round, from home through its summits and back. Empty for none.
+    std::vector<LatLon> route;
 };
 
 // The centres of the 100 m squares of 8-character grid references, as

@@ -57,6 +57,20 @@ std::vector<PlanePoint> ProjectAll(const MapProjection &projection,
 
 // The placed points in drawing order, as (value, list position) pairs, and
 // the count of those that could not be placed.
+// A round's line on the plane: the points the projection can place, in order.
+std::vector<PlanePoint> ProjectRoute(const MapProjection &projection,
+                                     const std::vector<LatLon> &route)
+{
+    std::vector<PlanePoint> plane(route.size());
+    projection.forward(route.data(), plane.data(), plane.size());
+    plane.erase(std::remove_if(plane.begin(), plane.end(),
+                               [](const PlanePoint &p) {
+                                   return !std::isfinite(p.x) || !std::isfinite(p.y);
+                               }),
+                plane.end());
+    return plane;
+}
+
 struct DrawingOrder
 {
     std::vector<std::pair<double, std::uint32_t>> order;
@@ -167,6 +181,7 @@ void MapScene::setContent(MapContent content)
     }
     m_limitMetres = std::isfinite(content.limitKm) && content.limitKm > 0 ? content.limitKm * 1000
                                                                          : 0;
+    m_route = ProjectRoute(*m_projection, content.route);
     m_fitPending = true;
     if (!m_view.size.isEmpty())
         fitAll();
@@ -241,6 +256,8 @@ void MapScene::fitAll()
     }
     if (m_hasChosen)
         include(m_chosen.x, m_chosen.y);
+    for (const PlanePoint &p : m_route)
+        include(p.x, p.y);
     if (left > right) {
         // Nothing to show: a view of 200 km around the plane's origin.
         m_view.centre = {0, 0};

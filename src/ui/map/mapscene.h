@@ -4,8 +4,8 @@
 // close), and the drawing of one picture.
 //
 // A picture is drawn in layers: the paper, the National Grid's 100 km
-// squares (grid home), the shorelines, the distance limit's circle, the
-// dots, the selected dots, the chosen summit and the home, then the scale
+// squares (grid home), the shorelines, the distance limit's circle, a
+// round's line, the dots, the selected dots, the chosen summit and the home, then the scale
 // bar and the colour legend.
 //
 // The dots are what makes a picture fast or slow: a list can hold 200,000.
@@ -135,6 +135,7 @@ private:
     void drawOverlay(QPainter &painter, const MapView &view);
     void drawGridSquares(QPainter &painter, const MapView &view);
     void drawLimit(QPainter &painter, const MapView &view);
+    void drawRoute(QPainter &painter, const MapView &view);
     void drawScaleBar(QPainter &painter, const MapView &view);
     void drawLegend(QPainter &painter, const MapView &view);
     QString text(int dot, int field) const;
@@ -164,6 +165,7 @@ private:
     PlanePoint m_chosen;
     QString m_chosenReference;
     double m_limitMetres = 0;
+    std::vector<PlanePoint> m_route;  // the points of MapContent::route that could be placed
 
     MapView m_view;
     bool m_fitPending = true;

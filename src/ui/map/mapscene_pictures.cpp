@@ -26,6 +26,7 @@ const QColor kShore(0x6e, 0x8c, 0xa8);
 const QColor kSquareLine(0xd4, 0xd9, 0xdf);
 const QColor kSquareLetters(0xb4, 0xbd, 0xc7);
 const QColor kLimit(0x1f, 0x4e, 0x79);
+const QColor kRoute(0x00, 0x7a, 0x78);  // a planned round: teal, apart from the dots' scale
 
 // ---------------------------------------------------------------------------
 // Sprites: a dot of each size in each colour step, as runs of pixels.
@@ -301,6 +302,19 @@ void MapScene::drawUnderlay(QPainter &painter, const MapView &view, double devic
         m_coastline->draw(painter, view, deviceScale);
     }
     drawLimit(painter, view);
+    drawRoute(painter, view);
+}
+
+void MapScene::drawRoute(QPainter &painter, const MapView &view)
+{
+    if (m_route.size() < 2)
+        return;
+    QPolygonF line;
+    for (const PlanePoint &p : m_route)
+        line << view.toScreen(p);
+    painter.setPen(QPen(kRoute, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(line);
 }
 
 void MapScene::drawGridSquares(QPainter &painter, const MapView &view)

@@ -261,6 +261,8 @@ void MainWindow::buildToolsMenu(QMenuBar *bar)
     m_neighboursAction->setEnabled(false);
     m_mapAction = m_toolsMenu->addAction(QStringLiteral("M&ap"), this, &MainWindow::showMap);
     m_mapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    m_planDayAction =
+        m_toolsMenu->addAction(QStringLiteral("Plan a &Day..."), this, &MainWindow::planDay);
     m_toolsMenu->addSeparator();
 
     m_maintenanceMenu = m_toolsMenu->addMenu(QStringLiteral("&Maintenance"));
@@ -293,6 +295,7 @@ void MainWindow::nameMenuEntries()
         {m_exitAction, "exitAction"},
         {m_copyAction, "copyAction"},
         {m_setHomeAction, "setHomeAction"},
+        {m_planDayAction, "planDayAction"},
         {m_degreesAction, "degreesAction"},
         {m_compass8Action, "compass8Action"},
         {m_compass16Action, "compass16Action"},

@@ -12,6 +12,7 @@
 #include "core/store/database.h"
 #include "ui/map/listmaplink.h"
 #include "ui/neighbours/neighbourswindow.h"
+#include "ui/plan/plancontext.h"
 #include "ui/widgets/longoperation.h"
 
 #include <QDateTime>
@@ -38,6 +39,7 @@ class ProgressDisplay;
 class HomeDialog;
 class MapWindow;
 class MainWindow;
+class PlanWindow;
 class GeodesicWarmup;
 struct QueryOptions;
 
@@ -53,7 +55,7 @@ ImportProgramEnd SetImportProgramEnd(ImportProgramEnd handler);
 // The exit status the planner ends with after that message.
 constexpr int kImportReferenceExitCode = 1;
 
-class MainWindow : public QMainWindow, public NeighboursContext {
+class MainWindow : public QMainWindow, public NeighboursContext, public PlanContext {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -84,6 +86,11 @@ public:
 
     NeighboursWindow *neighboursWindow();  // loaded on first use
     MapWindow *mapWindow() const;          // the open map of the list, if any
+    PlanWindow *planWindow() const { return m_planWindow; }  // once opened
+
+    // What the plan window reads (mainwindow_plan.cpp).
+    void planOptions(QueryOptions &options) const override;
+    BearingMode bearingMode() const override;
 
     // A list build, copy or print holds a LongOperation on this flag for its
     // whole run, here or in the neighbours window.
@@ -115,6 +122,7 @@ public:
     // (mainwindow_map.cpp).
     void showMap();
     void askForHome();  // Tools > Set QTH
+    void planDay();     // Tools > Plan a Day...
     // Tools > Maintenance (mainwindow_maintenance.cpp).
     void editActivations();
     void editAssociations();
@@ -164,7 +172,6 @@ private:
 
     void chooseBearing(QAction *chosen);
     void saveBearingMode();
-    BearingMode bearingMode() const;
     void setUnits(bool miles);
 
     // The options as the controls stand; false, after a message, when they
@@ -237,7 +244,7 @@ private:
     QAction *m_copyAction = nullptr;
     QAction *m_setHomeAction = nullptr, *m_degreesAction = nullptr, *m_compass8Action = nullptr;
     QAction *m_compass16Action = nullptr, *m_kilometresAction = nullptr, *m_milesAction = nullptr;
-    QAction *m_neighboursAction = nullptr, *m_mapAction = nullptr;
+    QAction *m_neighboursAction = nullptr, *m_mapAction = nullptr, *m_planDayAction = nullptr;
     QAction *m_activationsAction = nullptr, *m_associationsAction = nullptr;
     QAction *m_regionsAction = nullptr, *m_summitsAction = nullptr;
     QAction *m_userGuideAction = nullptr, *m_aboutAction = nullptr;
@@ -246,6 +253,7 @@ private:
     HomeDialog *m_homeDialog = nullptr;
     NeighboursWindow *m_neighbours = nullptr;
     ListMap *m_listMap = nullptr;
+    PlanWindow *m_planWindow = nullptr;
 };
 
 } // namespace velk

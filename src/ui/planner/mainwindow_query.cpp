@@ -93,12 +93,7 @@ void SortBelowTitle(ListGrid *grid, const ListOrder &listOrder)
 // nothing can be compared with it.
 bool MainWindow::readQueryOptions(QueryOptions &options)
 {
-    options.home = m_home;
-    options.miles = m_miles;
-    options.activationDate = m_activationDate.date();
-    options.includeOutOfBounds = m_includeOutOfBounds->isChecked();
-    options.includeActivated = m_includeActivated->isChecked();
-    options.bonusOn = m_seasonalBonus->isChecked();
+    planOptions(options);
     options.limitOn = m_limitCheck->isChecked();
     if (options.limitOn) {
         const QString text = m_distanceLimit->typedText();
@@ -110,6 +105,17 @@ bool MainWindow::readQueryOptions(QueryOptions &options)
         options.limit = *limit;
     }
     return true;
+}
+
+// Every option but the distance limit.
+void MainWindow::planOptions(QueryOptions &options) const
+{
+    options.home = m_home;
+    options.miles = m_miles;
+    options.activationDate = m_activationDate.date();
+    options.includeOutOfBounds = m_includeOutOfBounds->isChecked();
+    options.includeActivated = m_includeActivated->isChecked();
+    options.bonusOn = m_seasonalBonus->isChecked();
 }
 
 void MainWindow::prepareResultsGrid(int summits)

@@ -195,6 +195,33 @@ TEST_F(SceneFixture, FitsHomeTheLimitAndTheDots)
     EXPECT_LT(view.width(), 400000 * 1.3);
 }
 
+// A planned round: a line from home through its summits and back, drawn
+// under the dots, and in view when the map opens.
+TEST_F(SceneFixture, DrawsARoundsLineAndFitsItIn)
+{
+    velk::MapContent content = velk::test::ListAround(
+        velk::test::LatLonHome(54, -3), {{100, 0, 1, 1, QStringLiteral("A")},
+                                         {100, 60, 1, 2, QStringLiteral("B")},
+                                         {0, 200, 1, 3, QStringLiteral("C")}});
+    const velk::LatLon home{54, -3};
+    content.route = {home, content.points[0].position, content.points[1].position,
+                     content.points[2].position, home};
+    content.points.pop_back();  // C only on the line
+    scene.setContent(content);
+    scene.setSize(QSize(400, 300));
+    const QRectF fitted = scene.view().planeRect();
+    EXPECT_TRUE(fitted.contains(0, 200000)) << fitted.top() << ',' << fitted.bottom();
+
+    resetView();
+    scene.render(image);
+    for (const QPoint &onLine : {QPoint(250, 150), QPoint(200, 100)}) {
+        const QRgb c = at(onLine.x(), onLine.y());
+        EXPECT_TRUE(qGreen(c) > qRed(c) + 60 && qBlue(c) > qRed(c) + 60)
+            << onLine.x() << ',' << onLine.y() << ' ' << velk::test::Hex(c).toStdString();
+    }
+    EXPECT_EQ(at(250, 200), MapScene::paperColour());
+}
+
 TEST_F(SceneFixture, CountsSummitsItCannotPlace)
 {
     velk::MapContent content = velk::test::ListAround(velk::test::LatLonHome(54, -3),

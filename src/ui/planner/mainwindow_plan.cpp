@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tools > Plan a Day... of the main window.
+#include "ui/plan/planwindow.h"
+#include "ui/planner/mainwindow.h"
+
+namespace velk {
+
+void MainWindow::planDay() { m_planWindow = OpenPlanWindow(this, m_planWindow); }
+
+} // namespace velk
