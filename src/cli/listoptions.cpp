@@ -87,6 +87,23 @@ QString ReadListCommandOptions(const QCommandLineParser &parser, const ListComma
     return ReadOutputOptions(parser, o, s);
 }
 
+QString ReadListCommandLine(QCommandLineParser &parser, const QList<QCommandLineOption> &all,
+                            const QStringList &args, const ListCommandOptions &o,
+                            const char *command, ListCommandSettings &settings, QTextStream &err)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(all);
+    if (!parser.parse(QStringList{QStringLiteral("velkdb")} + args))
+        return parser.errorText();
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("unexpected argument %1")
+            .arg(Quoted(parser.positionalArguments().first()));
+    settings = StoredListSettings();
+    if (!settings.fileProblem.isEmpty())
+        CommandMessage(err, command, settings.fileProblem, 0);
+    return ReadListCommandOptions(parser, o, settings);
+}
+
 QString ReadListCommandHome(ListCommandSettings &s)
 {
     const QString &text = s.homeText;

@@ -14,6 +14,7 @@
 #include <QCommandLineOption>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QCommandLineParser;
 class QTextStream;
@@ -53,6 +54,15 @@ ListCommandSettings StoredListSettings();
 // right, else what is wrong with them.
 QString ReadListCommandOptions(const QCommandLineParser &parser, const ListCommandOptions &o,
                                ListCommandSettings &settings);
+
+// Parses the command line `args` (without the command's name) with the
+// command's options `all` into `parser`, then reads the shared options `o`
+// over the stored settings into `settings`; when the settings file could
+// not be read, says why on `err` as "velkdb COMMAND: ...". Returns "" when
+// the command line is right so far, else what is wrong with it.
+QString ReadListCommandLine(QCommandLineParser &parser, const QList<QCommandLineOption> &all,
+                            const QStringList &args, const ListCommandOptions &o,
+                            const char *command, ListCommandSettings &settings, QTextStream &err);
 
 // Parses settings.homeText into settings.query.home. Returns "" when it is
 // a home, else why not (no home at all: the hint to give one).

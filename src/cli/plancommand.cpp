@@ -83,18 +83,8 @@ QString ReadDayOptions(const QCommandLineParser &parser, const PlanOptions &o, P
 int ReadArguments(const QStringList &args, PlanRequest &request, QTextStream &err)
 {
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const PlanOptions o;
-    parser.addOptions(o.all());
-    if (!parser.parse(QStringList{QStringLiteral("velkdb")} + args))
-        return Usage(err, parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
-        return Usage(err, QStringLiteral("unexpected argument %1")
-                              .arg(Quoted(parser.positionalArguments().first())));
-    request.settings = StoredListSettings();
-    if (!request.settings.fileProblem.isEmpty())
-        err << "velkdb plan: " << request.settings.fileProblem << Qt::endl;
-    QString wrong = ReadListCommandOptions(parser, o, request.settings);
+    QString wrong = ReadListCommandLine(parser, o.all(), args, o, "plan", request.settings, err);
     if (wrong.isEmpty())
         wrong = ReadDayOptions(parser, o, request);
     return wrong.isEmpty() ? kDone : Usage(err, wrong);

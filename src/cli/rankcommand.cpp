@@ -85,19 +85,9 @@ int ReadRankOptions(const QCommandLineParser &parser, const RankOptions &o, Rank
 int ReadArguments(const QStringList &args, RankRequest &request, QTextStream &err)
 {
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const RankOptions o;
-    parser.addOptions(o.all());
-    if (!parser.parse(QStringList{QStringLiteral("velkdb")} + args))
-        return Usage(err, parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
-        return Usage(err, QStringLiteral("unexpected argument %1")
-                              .arg(Quoted(parser.positionalArguments().first())));
-
-    request.settings = StoredListSettings();
-    if (!request.settings.fileProblem.isEmpty())
-        err << "velkdb rank: " << request.settings.fileProblem << Qt::endl;
-    const QString wrong = ReadListCommandOptions(parser, o, request.settings);
+    const QString wrong =
+        ReadListCommandLine(parser, o.all(), args, o, "rank", request.settings, err);
     if (!wrong.isEmpty())
         return Usage(err, wrong);
     return ReadRankOptions(parser, o, request, err);
