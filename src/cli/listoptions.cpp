@@ -3,6 +3,8 @@
 
 #include "core/geo/datetext.h"
 #include "core/geo/home.h"
+#include "cli/standardoutput.h"
+#include "core/lists/ranking.h"
 #include "core/lists/settings.h"
 #include "core/text/quoting.h"
 
@@ -32,6 +34,18 @@ int CommandMessage(QTextStream &err, const char *command, const QString &message
 {
     err << "velkdb " << command << ": " << message << Qt::endl;
     return status;
+}
+
+int ReportListWritten(QTextStream &err, const char *command, int notMeasured,
+                      const ListWriteResult &written)
+{
+    if (notMeasured > 0)
+        err << NotListedText(notMeasured) << Qt::endl;
+    if (written.withoutPosition > 0)
+        err << WithoutPositionText(written.withoutPosition) << Qt::endl;
+    if (!written.ok)
+        return CommandMessage(err, command, OutputFailedText(written.error), 1);
+    return 0;
 }
 
 bool ReadCommandNumber(const QString &text, double &value)

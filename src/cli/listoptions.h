@@ -68,6 +68,13 @@ QString ReadListCommandLine(QCommandLineParser &parser, const QList<QCommandLine
 // a home, else why not (no home at all: the hint to give one).
 QString ReadListCommandHome(ListCommandSettings &settings);
 
+// After a list is written: says on `err` how many summits could not be
+// measured and how many rows had no position to write, and why the writing
+// failed if it did. Returns the command's exit status: 0, or 1 when the
+// writing failed.
+int ReportListWritten(QTextStream &err, const char *command, int notMeasured,
+                      const ListWriteResult &written);
+
 // Writes "velkdb COMMAND: message" as a line on `err` and gives back
 // `status`, the command's exit status.
 int CommandMessage(QTextStream &err, const char *command, const QString &message, int status);

@@ -126,13 +126,7 @@ int RunPlanCommand(const QStringList &args, QIODevice &out, QTextStream &err)
     const ListWriteResult written = WriteDay(out, request.settings.format, day);
     if (!day.proven)
         err << NotProvenText() << Qt::endl;
-    if (day.notMeasured > 0)
-        err << NotListedText(day.notMeasured) << Qt::endl;
-    if (written.withoutPosition > 0)
-        err << WithoutPositionText(written.withoutPosition) << Qt::endl;
-    if (!written.ok)
-        return Fail(err, OutputFailedText(written.error));
-    return kDone;
+    return ReportListWritten(err, "plan", day.notMeasured, written);
 }
 
 } // namespace velk

@@ -145,13 +145,7 @@ int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err)
         return status;
 
     const ListWriteResult written = WriteList(out, request.settings.format, list.header, list.rows);
-    if (list.notMeasured > 0)
-        err << NotListedText(list.notMeasured) << Qt::endl;
-    if (written.withoutPosition > 0)
-        err << WithoutPositionText(written.withoutPosition) << Qt::endl;
-    if (!written.ok)
-        return Fail(err, OutputFailedText(written.error));
-    return kDone;
+    return ReportListWritten(err, "rank", list.notMeasured, written);
 }
 
 } // namespace velk
