@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,16 @@ struct LogFixture {
     }
 };
 
+// The copy's pages written out before the import starts: otherwise the
+// import's commit, which waits for its own writes to reach the disk, waits
+// for the whole copy too.
+void SyncToDisk(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        ::fsync(file.handle());
+}
+
 void ImportLog(benchmark::State &state)
 {
     static LogFixture f;
@@ -78,6 +89,7 @@ void ImportLog(benchmark::State &state)
         state.PauseTiming();
         QFile::remove(target);
         QFile::copy(f.database, target);
+        SyncToDisk(target);
         auto db = velk::Database::OpenDatabase(target);
         state.ResumeTiming();
 
