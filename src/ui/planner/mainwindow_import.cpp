@@ -8,6 +8,7 @@
 #include "core/text/quoting.h"
 #include "ui/import/velkdatamenu.h"
 #include "ui/import/summitlistmenu.h"
+#include "ui/planner/bonusperiodnotice.h"
 #include "ui/widgets/messagebox.h"
 #include "ui/widgets/progressdisplay.h"
 
@@ -85,6 +86,7 @@ void MainWindow::refreshAfterImport(bool reopen)
         }
     }
     prepareResultsGrid(showTableCounts());
+    m_bonusNotice->refresh(m_database.get());
     warmUpHome();  // the summits just imported
 }
 
