@@ -17,17 +17,20 @@ void SquareCheck::add(const QString &reference, const QString &gridReference,
         return;
     m_noted.push_back({reference, centre});
     m_positions.push_back(position);
+    if (m_noted.size() >= kBatch)
+        run();
 }
 
 void SquareCheck::run()
 {
-    m_far = 0;
-    m_named.clear();
     if (m_noted.empty())
         return;
     OsGridTransform &transform = OsGridTransform::ForThisThread();
-    if (!transform.ready())
+    if (!transform.ready()) {
+        m_noted.clear();
+        m_positions.clear();
         return;
+    }
     std::vector<GridMetres> converted(m_positions.size());
     transform.toGrid(m_positions.data(), converted.data(), m_positions.size());
     for (size_t i = 0; i < m_noted.size(); ++i) {
@@ -41,6 +44,8 @@ void SquareCheck::run()
         if (m_named.size() < kNamed && !m_named.contains(m_noted[i].reference))
             m_named << m_noted[i].reference;
     }
+    m_noted.clear();
+    m_positions.clear();
 }
 
 } // namespace velk

@@ -23,10 +23,13 @@ public:
     // reference and its position.
     void add(const QString &reference, const QString &gridReference, const LatLon &position);
 
-    // Compares every summit noted (the positions turned to the grid in one
-    // go, as PROJ does many fastest). A machine without PROJ's database
-    // compares nothing.
+    // Compares the summits noted and not compared yet. The positions are
+    // turned to the grid many at a time, as PROJ does them fastest, every
+    // kBatch summits as they are noted: what is kept stays small however
+    // long the list. A machine without PROJ's database compares nothing.
     void run();
+
+    static constexpr size_t kBatch = 4096;
 
     int farCount() const { return m_far; }
     // The first few that disagree, in the order they were noted.
@@ -39,7 +42,7 @@ private:
         QString reference;
         GridMetres square;
     };
-    std::vector<Noted> m_noted;
+    std::vector<Noted> m_noted;  // not compared yet
     std::vector<LatLon> m_positions;
     int m_far = 0;
     QStringList m_named;

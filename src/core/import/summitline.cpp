@@ -76,6 +76,25 @@ std::optional<QDate> listDate(std::string_view text)
     return date;
 }
 
+// A date as stored, yyyy-mm-dd, written without QDate::toString, which
+// formats through printf: two dates on every line of a long list.
+QString StoredDate(const QDate &date)
+{
+    if (date.year() < 1 || date.year() > 9999)
+        return date.toString(Qt::ISODate);
+    char text[10];
+    const auto put = [&](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    text[4] = '-';
+    put(5, date.month(), 2);
+    text[7] = '-';
+    put(8, date.day(), 2);
+    return QString::fromLatin1(text, 10);
+}
+
 // The number of characters of UTF-8 text.
 qsizetype characterCount(std::string_view utf8)
 {
@@ -309,7 +328,7 @@ void SummitLineReader::readNumbers(const CsvReader &reader, SummitLine &line) co
 void SummitLineReader::readActivation(const CsvReader &reader, SummitLine &line) const
 {
     if (const std::optional<QDate> date = dateIn(reader, ActivationDate))
-        line.activatedWhen = date->toString(Qt::ISODate);
+        line.activatedWhen = StoredDate(*date);
     checkLength(reader, ActivationCall, kMaxCallSignLength);
     const QString by = TrimSpaces(reader.Field(m_col[ActivationCall])).toUpper();
     if (!by.isEmpty())
@@ -333,7 +352,7 @@ void SummitLineReader::readBonusAndStart(const CsvReader &reader, SummitLine &li
     }
     if (m_validFromCol >= 0)
         if (const std::optional<QDate> from = dateAt(reader.RawField(m_validFromCol), "ValidFrom"))
-            line.validFrom = from->toString(Qt::ISODate);
+            line.validFrom = StoredDate(*from);
 }
 
 } // namespace velk

@@ -78,34 +78,28 @@ int AssociationsWithoutPeriodCount(Database &db)
     return st.step() ? int(st.int64(0)) : 0;
 }
 
-ActivationsNear::ActivationsNear(Database &db, const QDate &date)
+bool ActivationsInRuns::within(std::string_view reference, std::string_view first,
+                               std::string_view last)
 {
-    if (!date.isValid())
-        return;
-    Statement st(db, "SELECT REFERENCE, DATE_ACTIVATED FROM ACTIVATIONS"
-                     " WHERE DATE_ACTIVATED >= ? AND DATE_ACTIVATED <= ?");
-    st.bind(1, date.addDays(-367).toString(Qt::ISODate));
-    st.bind(2, date.addDays(367).toString(Qt::ISODate));
-    while (st.step()) {
-        if (st.type(0) != SQLITE_TEXT || st.type(1) != SQLITE_TEXT)
-            continue;
-        const std::string_view reference = *st.text(0);
-        const std::string_view day = *st.text(1);
-        m_dates[std::string(reference)].emplace_back(day.substr(0, 10));
-    }
-}
-
-bool ActivationsNear::within(std::string_view reference, const DatedPeriod &period) const
-{
-    const auto it = m_dates.find(std::string(reference));
-    if (it == m_dates.end())
+    if (!m_db)
         return false;
-    const std::string first = period.first.toString(Qt::ISODate).toStdString();
-    const std::string last = period.last.toString(Qt::ISODate).toStdString();
-    for (const std::string &day : it->second)
-        if (first <= day && day <= last)
-            return true;
-    return false;
+    auto run = std::find_if(m_runs.begin(), m_runs.end(),
+                            [&](const Run &r) { return r.first == first && r.last == last; });
+    if (run == m_runs.end()) {
+        Run read{std::string(first), std::string(last), {}};
+        // Dates are stored as yyyy-mm-dd: the run is a text range (a time
+        // after the date still falls in its day).
+        Statement st(*m_db, "SELECT REFERENCE FROM ACTIVATIONS WHERE DATE_ACTIVATED >= ?"
+                            " AND substr(DATE_ACTIVATED, 1, 10) <= ?");
+        st.bind(1, first);
+        st.bind(2, last);
+        while (st.step())
+            if (st.type(0) == SQLITE_TEXT)
+                read.references.insert(*st.text(0));
+        m_runs.push_back(std::move(read));
+        run = m_runs.end() - 1;
+    }
+    return run->references.contains(reference);
 }
 
 } // namespace velk

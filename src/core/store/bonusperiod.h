@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/geo/datetext.h"
+#include "core/store/textset.h"
 
 #include <QDate>
 #include <QStringList>
@@ -12,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace velk {
@@ -61,23 +61,28 @@ std::optional<DatedPeriod> BonusPeriodHolding(const DayMonth &start, const DayMo
 // BONUS_POINTS. Throws DbError when the database fails.
 int AssociationsWithoutPeriodCount(Database &db);
 
-// The user's activations dated within a year and a day of one date, by
-// reference (matched byte for byte, as the activated test matches): enough
-// to tell whether a summit was activated in the run of a bonus period that
-// holds the date. Read once per list.
-class ActivationsNear {
+// The user's activations in runs of bonus periods, by reference (matched
+// byte for byte, as the activated test matches): whether a summit was
+// activated already in the run of its period that holds the activation
+// date. Each run is read at its first question, once per list; a list has
+// a run or two (the periods of the associations), and one whose summits
+// have no bonus to earn reads none.
+class ActivationsInRuns {
 public:
-    ActivationsNear() = default;
-    // Throws DbError when the database fails.
-    ActivationsNear(Database &db, const QDate &date);
+    ActivationsInRuns() = default;
+    explicit ActivationsInRuns(Database &db) : m_db(&db) {}
 
-    // Whether `reference` has an activation from `period.first` to
-    // `period.last`.
-    bool within(std::string_view reference, const DatedPeriod &period) const;
+    // Whether `reference` has an activation from `first` to `last` (both
+    // yyyy-mm-dd). Throws DbError when the database fails.
+    bool within(std::string_view reference, std::string_view first, std::string_view last);
 
 private:
-    // yyyy-mm-dd texts, as stored.
-    std::unordered_map<std::string, std::vector<std::string>> m_dates;
+    struct Run {
+        std::string first, last;
+        TextSet references;
+    };
+    Database *m_db = nullptr;
+    std::vector<Run> m_runs;
 };
 
 } // namespace velk

@@ -28,13 +28,16 @@ QString bonusPointsSql()
         .arg(n);
 }
 
+// The day is only compared as text with other stored dates, so the check
+// is of the form alone: the full date check of the older date fields
+// (through julianday) would cost the list's import a tenth of its time.
 QString validFromSql()
 {
     const QString n = QLatin1String(kValidFromField);
     return QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN %1 TEXT"
                           " CONSTRAINT %1_must_be_a_date_yyyy_mm_dd"
                           " CHECK (%1 IS NULL OR (typeof(%1) = 'text'"
-                          " AND date(julianday(%1)) IS %1))")
+                          " AND %1 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]'))")
         .arg(n);
 }
 

@@ -349,8 +349,13 @@ class PeriodRuns {
 public:
     explicit PeriodRuns(const QDate &date) : m_date(date) {}
 
-    const std::optional<DatedPeriod> &holding(std::optional<std::string_view> start,
-                                              std::optional<std::string_view> end)
+    // The run, its first and last day as stored dates (yyyy-mm-dd); none
+    // when the date is outside the period or there is no period.
+    struct Run {
+        std::string first, last;
+    };
+    const std::optional<Run> &holding(std::optional<std::string_view> start,
+                                      std::optional<std::string_view> end)
     {
         if (m_known && same(m_start, start) && same(m_end, end))
             return m_run;
@@ -359,7 +364,11 @@ public:
         m_end = end ? std::optional<std::string>(*end) : std::nullopt;
         const std::optional<DayMonth> from = start ? DayMonthOfIsoDate(*start) : std::nullopt;
         const std::optional<DayMonth> to = end ? DayMonthOfIsoDate(*end) : std::nullopt;
-        m_run = from && to ? BonusPeriodHolding(*from, *to, m_date) : std::nullopt;
+        const std::optional<DatedPeriod> run =
+            from && to ? BonusPeriodHolding(*from, *to, m_date) : std::nullopt;
+        m_run = run ? std::optional<Run>(Run{run->first.toString(Qt::ISODate).toStdString(),
+                                             run->last.toString(Qt::ISODate).toStdString()})
+                    : std::nullopt;
         return m_run;
     }
 
@@ -372,7 +381,7 @@ private:
     QDate m_date;
     bool m_known = false;
     std::optional<std::string> m_start, m_end;
-    std::optional<DatedPeriod> m_run;
+    std::optional<Run> m_run;
 };
 
 // What one scan reads of the user's activations, and the bonus rule of the
@@ -385,7 +394,7 @@ struct ScanContext {
     std::string dateText;  // the activation date as stored, yyyy-mm-dd
     TextSet activated;      // references activated in the date's year
     TextSet everActivated;  // every reference activated (the two filters)
-    ActivationsNear near;   // for the once-per-period bonus
+    ActivationsInRuns inRuns;  // for the once-per-period bonus
     PeriodRuns periods;
 
     ScanContext(Database &db, const SummitFilter &f, const ExtraColumns &extra)
@@ -394,12 +403,15 @@ struct ScanContext {
           dateText(f.activationDate.toString(Qt::ISODate).toStdString()),
           periods(f.activationDate)
     {
-        if (dropActivated)
-            activated = ReferencesActivatedIn(db, f.activationDate.year());
-        if (f.neverActivated || f.unactivated)
+        // Every summit activated at all is left out by either filter, those
+        // of this year with them.
+        const bool everChecked = f.neverActivated || f.unactivated;
+        if (everChecked)
             everActivated = ReferencesEverActivated(db);
+        else if (dropActivated)
+            activated = ReferencesActivatedIn(db, f.activationDate.year());
         if (dropActivated && f.bonusOn && withBonusPoints)
-            near = ActivationsNear(db, f.activationDate);
+            inRuns = ActivationsInRuns(db);
     }
 
     // The bonus of the current row's summit when the list gives its bonus
@@ -409,9 +421,9 @@ struct ScanContext {
     {
         if (!filter.bonusOn || points <= 0)
             return 0;
-        const std::optional<DatedPeriod> &run =
+        const std::optional<PeriodRuns::Run> &run =
             periods.holding(stmt.text(Column::kBonusStart), stmt.text(Column::kBonusEnd));
-        if (!run || (dropActivated && near.within(reference, *run)))
+        if (!run || (dropActivated && inRuns.within(reference, run->first, run->last)))
             return 0;
         return points;
     }
@@ -439,10 +451,12 @@ bool ReadRow(const Statement &stmt, ScanContext &c, bool withPositions, SummitRe
             return false;
     }
     const auto reference = stmt.text(Column::kReference);
-    if (reference && (filter.neverActivated || filter.unactivated)
-        && c.everActivated.contains(*reference))
+    const bool everChecked = filter.neverActivated || filter.unactivated;
+    if (reference && everChecked && c.everActivated.contains(*reference))
         return false;
-    const bool activatedThisYear = c.dropActivated && reference && c.activated.contains(*reference);
+    // A summit never activated was not activated this year either.
+    const bool activatedThisYear =
+        c.dropActivated && reference && !everChecked && c.activated.contains(*reference);
     const std::optional<double> listPoints =
         c.withBonusPoints ? stmt.number(c.columns.bonusPoints) : std::nullopt;
     if (activatedThisYear && !(listPoints && *listPoints > 0 && filter.bonusOn))
