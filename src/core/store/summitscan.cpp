@@ -410,7 +410,8 @@ struct ScanContext {
             everActivated = ReferencesEverActivated(db);
         else if (dropActivated)
             activated = ReferencesActivatedIn(db, f.activationDate.year());
-        if (dropActivated && f.bonusOn && withBonusPoints)
+        // A summit that passes either filter has no activation at all.
+        if (dropActivated && f.bonusOn && withBonusPoints && !everChecked)
             inRuns = ActivationsInRuns(db);
     }
 
