@@ -114,7 +114,8 @@ const Command commands[] = {
      runImportLog},
     {"rank",
      "[--home QTH] [--date dd-mmm-yyyy] [--bonus|--no-bonus] [--include-activated]\n"
-     "       [--limit N] [--miles] [--bearing degrees|8|16] [--near REF]\n"
+     "       [--never-activated] [--unactivated] [--limit N] [--miles]\n"
+     "       [--bearing degrees|8|16] [--near REF]\n"
      "       [--format text|csv|tsv|gpx|kml] [--top N]",
      "print Run Query's ranking of the database, best first, or\n"
      "      with --near REF the summits around REF, nearest first; options not given\n"
@@ -123,7 +124,8 @@ const Command commands[] = {
      runRank},
     {"plan",
      "[--summits N] [--round D] [--home QTH] [--date dd-mmm-yyyy]\n"
-     "       [--bonus|--no-bonus] [--include-activated] [--miles] [--time-limit SECONDS]\n"
+     "       [--bonus|--no-bonus] [--include-activated] [--never-activated]\n"
+     "       [--unactivated] [--miles] [--time-limit SECONDS]\n"
      "       [--top N] [--format text|csv|tsv|gpx|kml]",
      "print the best rounds of N summits (1 to 6, default 3) from home and back,\n"
      "      at most D long (default 100, in km or with --miles in miles), best points\n"

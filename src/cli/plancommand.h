@@ -4,7 +4,8 @@
 // (databaseoption.h), printed for a terminal or a script.
 //
 //   plan [--summits N] [--round D] [--home QTH] [--date dd-mmm-yyyy]
-//        [--bonus|--no-bonus] [--include-activated] [--miles]
+//        [--bonus|--no-bonus] [--include-activated] [--never-activated]
+//        [--unactivated] [--miles]
 //        [--time-limit SECONDS] [--top N] [--format text|csv|tsv|gpx|kml]
 //
 // N summits a round (1 to 6, 3 unless given), rounds of at most D in the

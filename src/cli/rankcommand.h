@@ -4,7 +4,8 @@
 // (databaseoption.h), printed for a terminal or a script.
 //
 //   rank [--home QTH] [--date dd-mmm-yyyy] [--bonus|--no-bonus]
-//        [--include-activated] [--limit N] [--miles] [--bearing degrees|8|16]
+//        [--include-activated] [--never-activated] [--unactivated] [--limit N]
+//        [--miles] [--bearing degrees|8|16]
 //        [--near REF] [--format text|csv|tsv|gpx|kml] [--top N]
 //
 // What the options leave unsaid comes from the planner's stored settings

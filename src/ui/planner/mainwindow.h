@@ -33,6 +33,7 @@ class QStatusBar;
 
 namespace velk {
 
+class BonusPeriodNotice;
 class ListGrid;
 class FormattedLineEdit;
 class ProgressDisplay;
@@ -129,6 +130,8 @@ public:
     // Tools > Maintenance (mainwindow_maintenance.cpp).
     void editActivations();
     void editAssociations();
+    // The Associations form with only those without a bonus period.
+    void editAssociationsWithoutPeriod();
     void editRegions();
     void editSummits();
     void showUserGuide();  // Help > Contents (mainwindow_about.cpp)
@@ -146,6 +149,7 @@ private:
 
     void buildControls();
     void buildOptionsBox(QWidget *central);
+    void buildActivationFilters();
     void buildStatusBar();
     void buildMenus();
     void buildFileMenu(QMenuBar *bar);
@@ -224,6 +228,9 @@ private:
     QCheckBox *m_includeOutOfBounds = nullptr;
     QCheckBox *m_includeActivated = nullptr;
     QCheckBox *m_seasonalBonus = nullptr;
+    QCheckBox *m_neverActivated = nullptr;
+    QCheckBox *m_unactivated = nullptr;
+    BonusPeriodNotice *m_bonusNotice = nullptr;
     QCheckBox *m_limitCheck = nullptr;
     FormattedLineEdit *m_distanceLimit = nullptr;
     QLabel *m_unitLabel = nullptr;

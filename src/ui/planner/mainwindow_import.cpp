@@ -10,6 +10,7 @@
 #include "ui/import/activationlogmenu.h"
 #include "ui/import/velkdatamenu.h"
 #include "ui/import/summitlistmenu.h"
+#include "ui/planner/bonusperiodnotice.h"
 #include "ui/widgets/messagebox.h"
 #include "ui/widgets/progressdisplay.h"
 
@@ -103,6 +104,7 @@ void MainWindow::refreshAfterImport(bool reopen)
         }
     }
     prepareResultsGrid(showTableCounts());
+    m_bonusNotice->refresh(m_database.get());
     warmUpHome();  // the summits just imported
 }
 
