@@ -11,6 +11,9 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <memory>
+#include <stdexcept>
+
 namespace velk {
 
 namespace {
@@ -104,22 +107,38 @@ int CheckHome(RankRequest &request, QTextStream &err)
     return wrong.isEmpty() ? kDone : Fail(err, wrong);
 }
 
+// The list asked for. Run Query's list in TSV stays plain rows, written
+// straight from them; any other is made of listed summits, with their
+// positions for the formats that show them.
+struct MadeList {
+    RankedList listed;
+    std::unique_ptr<PlainRankedList> plain;
+};
+
 // Makes the list asked for from velk.mdb in the working folder. Returns
 // kDone, or kFailed after saying what went wrong.
-int MakeList(const RankRequest &request, RankedList &list, QTextStream &err)
+int MakeList(const RankRequest &request, MadeList &made, QTextStream &err)
 {
+    const ListCommandSettings &s = request.settings;
+    RankedList &list = made.listed;
     try {
         auto db = Database::OpenDatabase(kDatabaseFileName);
+        if (!request.near && s.format == ListFormat::Tsv) {
+            made.plain = std::make_unique<PlainRankedList>(
+                RankSummitsPlain(*db, s.query, RunQueryName()));
+            if (s.top >= 0)
+                made.plain->rows.truncate(size_t(s.top));
+            db->Close();
+            return kDone;
+        }
         if (request.near) {
-            list = RankNeighbours(*db, request.codes, request.settings.query,
-                                  request.settings.bearing);
+            list = RankNeighbours(*db, request.codes, s.query, s.bearing);
             if (!list.neighbours.found)
                 return Fail(err, QStringLiteral("Summit %1 cannot be found.")
                                      .arg(Shown(request.nearReference)));
         } else {
-            list = RankSummits(*db, request.settings.query, RunQueryName());
+            list = RankSummits(*db, s.query, RunQueryName());
         }
-        const ListCommandSettings &s = request.settings;
         if (s.top >= 0 && size_t(s.top) < list.rows.size())
             list.rows.resize(size_t(s.top));
         if (s.format != ListFormat::Text && s.format != ListFormat::Tsv)
@@ -127,6 +146,8 @@ int MakeList(const RankRequest &request, RankedList &list, QTextStream &err)
         db->Close();
     } catch (const DbError &e) {
         return Fail(err, e.message());
+    } catch (const std::length_error &) {
+        return Fail(err, QStringLiteral("the list is too long to sort"));
     }
     return kDone;
 }
@@ -140,12 +161,17 @@ int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err)
         return status;
     if (const int status = CheckHome(request, err); status != kDone)
         return status;
-    RankedList list;
-    if (const int status = MakeList(request, list, err); status != kDone)
+    MadeList made;
+    if (const int status = MakeList(request, made, err); status != kDone)
         return status;
 
-    const ListWriteResult written = WriteList(out, request.settings.format, list.header, list.rows);
-    return ReportListWritten(err, "rank", list.notMeasured, written);
+    const ListFormat format = request.settings.format;
+    if (made.plain)
+        return ReportListWritten(err, "rank", made.plain->notMeasured,
+                                 WritePlainList(out, format, *made.plain));
+    const RankedList &list = made.listed;
+    return ReportListWritten(err, "rank", list.notMeasured,
+                             WriteList(out, format, list.header, list.rows));
 }
 
 } // namespace velk
