@@ -77,6 +77,11 @@ struct PublicList {
     explicit PublicList(int summits)
     {
         QDir(dir.path()).mkpath(QStringLiteral("config"));
+        // VELK_BENCH_KEEP=1 keeps the folder, to compare programs on it.
+        if (qEnvironmentVariableIntValue("VELK_BENCH_KEEP") == 1) {
+            dir.setAutoRemove(false);
+            std::fprintf(stderr, "Kept: %s\n", qPrintable(dir.path()));
+        }
         info = velk::bench::MakeSyntheticDatabase(dir.filePath("velk.mdb"), summits, 40, 8,
                                                   summits / 4, 20240601,
                                                   velk::bench::SummitPlaces::PublicList);
@@ -98,12 +103,12 @@ struct ProcessRun {
     double peakMb = 0;
 };
 
-// Runs velkdb (beside this program's folder) in `folder` with `args`,
+// Runs velkdb (in the build tree beside this program) in `folder` with `args`,
 // standard output to /dev/null, its settings in folder/config.
 ProcessRun RunVelkdb(const QString &folder, const std::vector<std::string> &args)
 {
     const std::string program =
-        (QCoreApplication::applicationDirPath() + QStringLiteral("/../velkdb")).toStdString();
+        (QCoreApplication::applicationDirPath() + QStringLiteral("/../src/velkdb")).toStdString();
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e)
         if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)

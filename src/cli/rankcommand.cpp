@@ -123,21 +123,26 @@ int MakeList(const RankRequest &request, MadeList &made, QTextStream &err)
     RankedList &list = made.listed;
     try {
         auto db = Database::OpenDatabase(kDatabaseFileName);
+        // Made once: nothing kept for a next list, the file read without a
+        // map.
+        QueryOptions once = s.query;
+        once.keepGeodesics = false;
+        once.mapFile = false;
         if (!request.near && s.format == ListFormat::Tsv) {
             made.plain = std::make_unique<PlainRankedList>(
-                RankSummitsPlain(*db, s.query, RunQueryName()));
+                RankSummitsPlain(*db, once, RunQueryName()));
             if (s.top >= 0)
                 made.plain->rows.truncate(size_t(s.top));
             db->Close();
             return kDone;
         }
         if (request.near) {
-            list = RankNeighbours(*db, request.codes, s.query, s.bearing);
+            list = RankNeighbours(*db, request.codes, once, s.bearing);
             if (!list.neighbours.found)
                 return Fail(err, QStringLiteral("Summit %1 cannot be found.")
                                      .arg(Shown(request.nearReference)));
         } else {
-            list = RankSummits(*db, s.query, RunQueryName());
+            list = RankSummits(*db, once, RunQueryName());
         }
         if (s.top >= 0 && size_t(s.top) < list.rows.size())
             list.rows.resize(size_t(s.top));

@@ -63,6 +63,11 @@ struct SummitFilter {
     bool includeOutOfBounds = true;
     bool includeActivated = false;
     bool bonusOn = true;
+    // The file read through a memory map, which spares a system call a page
+    // for the windows' lists, made again and again; a list made once
+    // (velkdb rank) reads without one, so that its memory grows with the
+    // list alone and not with the file.
+    bool mapFile = true;
 };
 
 // The cell texts of one list row as UTF-8, valid only while the row is
