@@ -93,6 +93,7 @@ ListWriteResult WritePlainList(QIODevice &out, ListFormat format, const PlainRan
     char number[24];
     Utf8Row cells;
     return WriteTsvUtf8(out, list.header, list.rows.size(), [&](size_t i) {
+        list.rows.prefetch(i + 16);
         cells = list.rows.row(i);
         if (list.numbered) {
             const int length = std::snprintf(number, sizeof number, "%zu", i + 1);

@@ -49,6 +49,15 @@ public:
     // while this object is unchanged.
     Utf8Row row(size_t place) const;
 
+    // Asks the processor to fetch the cells of the row at `place` ahead of
+    // row(): after a sort the rows are read in an order the cache cannot
+    // guess. Nothing for a place past the end.
+    void prefetch(size_t place) const
+    {
+        if (place < m_items.size())
+            __builtin_prefetch(m_bytes.data() + m_items[place].row);
+    }
+
 private:
     ListOrder m_order;
     std::string m_point;          // the user's decimal separator, UTF-8
