@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/lists/sortedrows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace velk {
@@ -59,37 +61,53 @@ void SortedRows::add(const Utf8Row &row)
         at += cell.size();
     }
     m_bytes.resize(size_t(at - m_bytes.data()));
-    const uint64_t key = m_order.kind == SortKind::Numeric
-                             ? NumericSortKey(row[size_t(m_order.column)], m_point, m_order.order)
-                             : 0;
-    *m_items.appendUninitialised(1) = SortItem{key, uint32_t(start)};
+    ++m_rows;
 }
 
 void SortedRows::sort()
 {
-    if (m_order.kind == SortKind::Numeric) {
+    // The rows lie one after the other: each row's place and key, in the
+    // order they came.
+    m_items.clear();
+    SortItem *item = m_items.appendUninitialised(m_rows);
+    const char *at = m_bytes.data();
+    const bool numeric = m_order.kind == SortKind::Numeric;
+    for (size_t i = 0; i < m_rows; ++i) {
+        item[i].row = uint32_t(at - m_bytes.data());
+        item[i].key = 0;
+        for (size_t c = 0; c < std::tuple_size_v<Utf8Row>; ++c) {
+            size_t length = 0;
+            at = GetLength(at, length);
+            if (numeric && c == size_t(m_order.column))
+                item[i].key =
+                    NumericSortKey(std::string_view(at, length), m_point, m_order.order);
+            at += length;
+        }
+    }
+    if (numeric) {
         PodBuffer<SortItem> spare;
         RadixSort(m_items, spare);
         return;
     }
     // The generic order compares the texts themselves.
-    const size_t n = m_items.size();
-    std::vector<std::string_view> cells(n);
-    for (size_t i = 0; i < n; ++i)
+    std::vector<std::string_view> cells(m_rows);
+    for (size_t i = 0; i < m_rows; ++i)
         cells[i] = row(i)[size_t(m_order.column)];
-    std::vector<uint32_t> order(n);
-    GenericSortOrder(cells.data(), uint32_t(n), m_point, m_order.order, order.data());
+    std::vector<uint32_t> order(m_rows);
+    GenericSortOrder(cells.data(), uint32_t(m_rows), m_point, m_order.order, order.data());
     PodBuffer<SortItem> sorted;
-    SortItem *to = sorted.appendUninitialised(n);
-    for (size_t i = 0; i < n; ++i)
+    SortItem *to = sorted.appendUninitialised(m_rows);
+    for (size_t i = 0; i < m_rows; ++i)
         to[i] = m_items[order[i]];
     m_items.swap(sorted);
 }
 
 void SortedRows::truncate(size_t rows)
 {
-    if (rows < m_items.size())
-        m_items.resize(rows);
+    if (rows < m_rows) {
+        m_rows = rows;
+        m_items.resize(std::min(rows, m_items.size()));
+    }
 }
 
 Utf8Row SortedRows::row(size_t place) const

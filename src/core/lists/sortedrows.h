@@ -37,16 +37,18 @@ public:
     // text (the index holds 32-bit places).
     void add(const Utf8Row &row);
 
-    size_t size() const { return m_items.size(); }
+    size_t size() const { return m_rows; }
 
-    // Puts the rows in the order, stably, as a list grid's sort does.
+    // Puts the rows in the order, stably, as a list grid's sort does. The
+    // keys are made here, from the rows, rather than as the rows come: the
+    // index then takes its memory once the computation has freed its own.
     void sort();
 
     // Keeps the first `rows` rows.
     void truncate(size_t rows);
 
-    // The cells of the row at `place` (after sort(): in the order), valid
-    // while this object is unchanged.
+    // The cells of the row at `place` in the order, once sorted; valid while
+    // this object is unchanged.
     Utf8Row row(size_t place) const;
 
     // Asks the processor to fetch the cells of the row at `place` ahead of
@@ -62,7 +64,8 @@ private:
     ListOrder m_order;
     std::string m_point;          // the user's decimal separator, UTF-8
     PodBuffer<char> m_bytes;      // each row's cells, each after its length
-    PodBuffer<SortItem> m_items;  // each row's key and where its cells start
+    size_t m_rows = 0;
+    PodBuffer<SortItem> m_items;  // once sorted: each row's key and where its cells start
 };
 
 } // namespace velk
