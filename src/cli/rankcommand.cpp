@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/rankcommand.h"
 
+#include "cli/databaseoption.h"
 #include "cli/listoptions.h"
 #include "cli/standardoutput.h"
 #include "core/lists/ranking.h"
@@ -115,14 +116,15 @@ struct MadeList {
     std::unique_ptr<PlainRankedList> plain;
 };
 
-// Makes the list asked for from velk.mdb in the working folder. Returns
-// kDone, or kFailed after saying what went wrong.
-int MakeList(const RankRequest &request, MadeList &made, QTextStream &err)
+// Makes the list asked for from the database. Returns kDone, or kFailed
+// after saying what went wrong.
+int MakeList(const RankRequest &request, const QString &databaseFile, MadeList &made,
+             QTextStream &err)
 {
     const ListCommandSettings &s = request.settings;
     RankedList &list = made.listed;
     try {
-        auto db = Database::OpenDatabase(kDatabaseFileName);
+        auto db = OpenCommandDatabase(databaseFile);
         // Made once: nothing kept for a next list, the file read without a
         // map.
         QueryOptions once = s.query;
@@ -137,7 +139,12 @@ int MakeList(const RankRequest &request, MadeList &made, QTextStream &err)
             return kDone;
         }
         if (request.near) {
-            list = RankNeighbours(*db, request.codes, once, s.bearing);
+            // The reference in any letter case, as the imports and --home take it.
+            NeighbourCodes codes = request.codes;
+            const QString stored = StoredReference(*db, request.nearReference);
+            if (!stored.isEmpty())
+                SplitReference(stored, codes);
+            list = RankNeighbours(*db, codes, once, s.bearing);
             if (!list.neighbours.found)
                 return Fail(err, QStringLiteral("Summit %1 cannot be found.")
                                      .arg(Shown(request.nearReference)));
@@ -159,7 +166,8 @@ int MakeList(const RankRequest &request, MadeList &made, QTextStream &err)
 
 } // namespace
 
-int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err)
+int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err,
+                   const QString &databaseFile)
 {
     RankRequest request;
     if (const int status = ReadArguments(args, request, err); status != kDone)
@@ -167,7 +175,7 @@ int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err)
     if (const int status = CheckHome(request, err); status != kDone)
         return status;
     MadeList made;
-    if (const int status = MakeList(request, made, err); status != kDone)
+    if (const int status = MakeList(request, databaseFile, made, err); status != kDone)
         return status;
 
     const ListFormat format = request.settings.format;

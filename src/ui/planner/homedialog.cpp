@@ -21,7 +21,8 @@ HomeDialog::HomeDialog(QWidget *parent) : QDialog(parent)
     // alone, to make room for the line that names the forms.
     setFixedSize(TwipsToPixelsX(3735), TwipsToPixelsY(2340));
 
-    m_homeCaption = new QLabel(QStringLiteral("NGR"), this);
+    // Named for what it takes: any of the three forms of a home.
+    m_homeCaption = new QLabel(QStringLiteral("Home"), this);
     m_homeCaption->setObjectName(QStringLiteral("homeCaption"));
     PlaceInTwips(m_homeCaption, 120, 360, 1095, 255);
     m_homeEdit = new QLineEdit(this);

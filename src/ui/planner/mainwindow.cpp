@@ -220,6 +220,10 @@ void MainWindow::buildFileMenu(QMenuBar *bar)
     m_fileMenu
         ->addAction(QStringLiteral("Import Summit &List..."), this, [this] { importSummitList(); })
         ->setObjectName(QStringLiteral("importSummitListAction"));
+    m_fileMenu
+        ->addAction(QStringLiteral("Import &Activation Log..."), this,
+                    [this] { importActivationLog(); })
+        ->setObjectName(QStringLiteral("importActivationLogAction"));
     m_exportAction =
         m_fileMenu->addAction(QStringLiteral("&Export..."), this, &MainWindow::exportList);
     m_fileMenu->addSeparator();

@@ -112,6 +112,9 @@ public:
     // File > Import Summit List...; `fileName` empty: the user chooses the
     // file.
     void importSummitList(const QString &fileName = QString());
+    // File > Import Activation Log...; `fileName` empty: the user chooses
+    // the file.
+    void importActivationLog(const QString &fileName = QString());
     // Writes the last Run Query's list (or its selected rows) to a file
     // (mainwindow_output.cpp).
     void exportList();

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// File > Import and File > Import Summit List...: the imports run in
+// File > Import, File > Import Summit List... and File > Import Activation
+// Log...: the imports run in
 // src/core/import; the window gives them its database and progress bar, and
 // afterwards opens the database afresh and shows the new counts.
 #include "ui/planner/mainwindow.h"
 
 #include "core/measure/geodesicwarmup.h"
 #include "core/text/quoting.h"
+#include "ui/import/activationlogmenu.h"
 #include "ui/import/velkdatamenu.h"
 #include "ui/import/summitlistmenu.h"
 #include "ui/widgets/messagebox.h"
@@ -64,6 +66,22 @@ void MainWindow::importSummitList(const QString &fileName)
     // failed import changed nothing.
     refreshAfterImport(import.result.completed);
     ShowSummitListSummary(*this, import);
+}
+
+// The log adds rows to ACTIVATIONS alone, which Run Query and the
+// Activations form read afresh each time: nothing to reopen or recount.
+void MainWindow::importActivationLog(const QString &fileName)
+{
+    LongOperation running(m_longOperations);
+    if (!running.held() || !databaseOpenOrSaid())
+        return;
+    m_warmup.reset();  // its threads read the file the import writes
+    const ImportedActivationLog import =
+        ChooseAndImportActivationLog(*this, *m_database, *m_progress, fileName);
+    warmUpHome();
+    if (import.fileName.isEmpty())
+        return;
+    ShowActivationLogSummary(*this, import);
 }
 
 bool MainWindow::databaseOpenOrSaid()
