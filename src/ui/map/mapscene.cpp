@@ -278,9 +278,11 @@ void MapScene::fitAll()
             }
         }
     }
+    for (const PlanePoint &p : m_ring)
+        include(p.x, p.y);
     if (m_homePlaced) {
         include(m_home.x, m_home.y);
-        if (m_limitMetres > 0) {
+        if (m_limitMetres > 0 && m_ring.empty()) {
             include(m_home.x - m_limitMetres, m_home.y - m_limitMetres);
             include(m_home.x + m_limitMetres, m_home.y + m_limitMetres);
         }

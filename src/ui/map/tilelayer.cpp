@@ -53,7 +53,7 @@ void SaveTileLayer(const TileLayer &layer)
 
 QString TileTemplateProblem(const QString &urlTemplate)
 {
-    const QUrl url(urlTemplate, QUrl::StrictMode);
+    const QUrl url(urlTemplate);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || url.host().isEmpty())
