@@ -3,6 +3,7 @@
 
 #include "core/lists/ranking.h"
 #include "core/store/dberror.h"
+#include "ui/map/knownpositions.h"
 #include "ui/map/mapwindow.h"
 #include "ui/output/listfileexport.h"
 #include "ui/widgets/listgrid.h"
@@ -99,12 +100,24 @@ void ListMapLink::setRows(const std::vector<ListedSummit> &rows)
 {
     m_references.clear();
     m_references.reserve(rows.size());
-    m_rowOfReference.clear();
-    m_rowOfReference.reserve(qsizetype(rows.size()));
-    for (const ListedSummit &row : rows) {
-        m_rowOfReference.insert(row.reference, int(m_references.size()));
+    m_rowOfReference.clear(); // made when first needed (mapRowOf)
+    for (const ListedSummit &row : rows)
         m_references.push_back(row.reference);
+}
+
+int ListMapLink::mapRowOf(int gridRow, const QString &reference)
+{
+    // The grid as the list was made: its row r holds the map's row r - 1.
+    const std::size_t unsorted = std::size_t(gridRow - 1);
+    if (gridRow >= 1 && unsorted < m_references.size() && m_references[unsorted] == reference)
+        return int(unsorted);
+    // Sorted since: by reference.
+    if (m_rowOfReference.isEmpty()) {
+        m_rowOfReference.reserve(qsizetype(m_references.size()));
+        for (std::size_t i = 0; i < m_references.size(); ++i)
+            m_rowOfReference.insert(m_references[i], int(i));
     }
+    return m_rowOfReference.value(reference, -1);
 }
 
 void ListMapLink::showGridSelection()
@@ -117,9 +130,9 @@ void ListMapLink::showGridSelection()
     std::vector<int> rows;
     const ListGridModel &model = *m_grid->gridModel();
     for (int r = top; r <= bottom; ++r) {
-        const auto found = m_rowOfReference.constFind(model.cell(r, m_referenceColumn));
-        if (found != m_rowOfReference.constEnd())
-            rows.push_back(found.value());
+        const int row = mapRowOf(r, model.cell(r, m_referenceColumn));
+        if (row >= 0)
+            rows.push_back(row);
     }
     // A click on a dot has just selected its row: the map need not move.
     if (m_selecting && rows.size() == 1) {
@@ -164,6 +177,26 @@ ListMap::ListMap(QWidget *window, ListGrid *grid, int referenceColumn)
 
 MapWindow *ListMap::mapWindow() const { return m_map; }
 
+void ListMap::setPositions(std::shared_ptr<KnownPositions> positions)
+{
+    m_positions = std::move(positions);
+}
+
+bool ListMap::gridRows(const ListHeader &header, Database *db, std::vector<ListedSummit> &rows)
+{
+    if (!m_positions)
+        return GridSummitsWithPositions(m_window, *m_grid, header, db, rows);
+    m_positions->finish();
+    rows = GridListRows(*m_grid, header, GridRowRange{1, m_grid->rowCount() - 1});
+    for (ListedSummit &row : rows) {
+        const QByteArray reference = row.reference.toUtf8();
+        if (const LatLon *position =
+                m_positions->find(std::string_view(reference.constData(), size_t(reference.size()))))
+            row.wgs84 = *position;
+    }
+    return true;
+}
+
 bool ListMap::raise()
 {
     if (!m_map)
@@ -179,7 +212,7 @@ void ListMap::open(const ListHeader &header, Database *db)
     MapContent content;
     {
         const WaitCursor hourglass;
-        if (!GridSummitsWithPositions(m_window, *m_grid, header, db, rows))
+        if (!gridRows(header, db, rows))
             return;
         content = ListMapContent(rows, frame ? frame() : ListMapFrame{});
     }
@@ -195,7 +228,7 @@ void ListMap::refresh(const ListHeader &header, Database *db)
         return;
     std::vector<ListedSummit> rows;
     const WaitCursor hourglass;
-    if (!GridSummitsWithPositions(m_window, *m_grid, header, db, rows))
+    if (!gridRows(header, db, rows))
         return;
     m_map->setContent(ListMapContent(rows, frame ? frame() : ListMapFrame{}));
     m_link->setRows(rows);

@@ -9,6 +9,8 @@
 #include "core/measure/geodesicwarmup.h"
 #include "core/store/activations.h"
 #include "core/text/quoting.h"
+#include "ui/map/knownpositions.h"
+#include "ui/map/listmaplink.h"
 #include "ui/neighbours/neighbourswindow.h"
 #include "ui/widgets/formattedlineedit.h"
 #include "ui/widgets/listgrid.h"
@@ -167,8 +169,15 @@ void MainWindow::runQuery()
     const std::unique_ptr<GeodesicWarmup> warmup = std::move(m_warmup);  // this run's alone
     options.warmup = warmup.get();
     QueryResult result;
+    // Each summit's place as measured, for the list's map.
+    auto positions = std::make_shared<KnownPositions>();
+    const ResultRowSink toGrid = fill.sink();
+    const MeasuredRowSink sink = [&](const Utf8Row &row, const MeasuredSummit &measured) {
+        toGrid(row);
+        positions->add(row[1], measured.place);
+    };
     try {
-        result = RunQuery(*m_database, options, fill, fill.sink());
+        result = RunQuery(*m_database, options, fill, sink);
     } catch (const DbError &e) {
         grid->setRowCount(1);
         grid->setRedrawEnabled(true);
@@ -207,6 +216,7 @@ void MainWindow::runQuery()
         m_queryFrame.limitKm = options.miles ? options.limit * kKmPerMile : options.limit;
     m_exportAction->setEnabled(true);
     m_mapAction->setEnabled(true);
+    m_listMap->setPositions(std::move(positions));
     refreshMap();
 }
 

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the summits of a list lie, as the computation that made the list
+// found them (each measured summit's place), kept by reference so that a
+// map of the list needs no second pass over the database. A summit known
+// only by its grid square is placed at the square's centre, converted with
+// the others in one batch when the list is done.
+#pragma once
+
+#include "core/geo/earth.h"
+#include "core/geo/place.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velk {
+
+class KnownPositions
+{
+public:
+    // A summit of the list by its reference as the list shows it (UTF-8).
+    // Of a reference given twice, the first place counts.
+    void add(std::string_view reference, const Place &place);
+    // Converts the grid squares and indexes the references, after the
+    // last add (again: nothing).
+    void finish();
+
+    // The position of a reference; nullptr when the list has none for it.
+    const LatLon *find(std::string_view reference) const;
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    struct Entry
+    {
+        std::uint32_t offset;
+        std::uint32_t length;
+        LatLon position;
+        bool known;
+    };
+    std::string m_text;
+    std::vector<Entry> m_entries;
+    std::vector<GridMetres> m_squares;
+    std::vector<std::uint32_t> m_squareEntries;
+    std::unordered_map<std::string_view, std::uint32_t> m_index;
+    bool m_finished = false;
+};
+
+} // namespace velk
