@@ -7,13 +7,16 @@ namespace velk {
 
 void KnownPositions::add(std::string_view reference, const Place &place)
 {
-    Entry entry{std::uint32_t(m_text.size()), std::uint32_t(reference.size()), {}, false};
+    Entry entry{std::uint32_t(m_text.size()), std::uint32_t(reference.size()), Known(), false};
     m_text.append(reference);
+    if (place.onGrid) {
+        entry.place.onGrid = true;
+        entry.place.grid = GridSquareCentre(place.gridEasting, place.gridNorthing);
+    }
     if (place.hasPosition) {
-        entry.position = place.position;
+        entry.place.position = place.position;
         entry.known = true;
     } else if (place.onGrid) {
-        m_squares.push_back(GridSquareCentre(place.gridEasting, place.gridNorthing));
         m_squareEntries.push_back(std::uint32_t(m_entries.size()));
     }
     m_entries.push_back(entry);
@@ -24,14 +27,17 @@ void KnownPositions::finish()
     if (m_finished)
         return;
     m_finished = true;
-    std::vector<LatLon> converted(m_squares.size());
-    GridToWgs84(m_squares.data(), converted.data(), m_squares.size());
-    for (std::size_t k = 0; k < m_squares.size(); ++k) {
+    std::vector<GridMetres> squares;
+    squares.reserve(m_squareEntries.size());
+    for (std::uint32_t i : m_squareEntries)
+        squares.push_back(m_entries[i].place.grid);
+    std::vector<LatLon> converted(squares.size());
+    GridToWgs84(squares.data(), converted.data(), squares.size());
+    for (std::size_t k = 0; k < squares.size(); ++k) {
         Entry &entry = m_entries[m_squareEntries[k]];
-        entry.position = converted[k];
+        entry.place.position = converted[k];
         entry.known = std::isfinite(converted[k].latitude) && std::isfinite(converted[k].longitude);
     }
-    m_squares = {};
     m_squareEntries = {};
     // The text no longer grows: views into it stay valid.
     m_index.clear();
@@ -41,12 +47,12 @@ void KnownPositions::finish()
                         i);
 }
 
-const LatLon *KnownPositions::find(std::string_view reference) const
+const KnownPositions::Known *KnownPositions::find(std::string_view reference) const
 {
     const auto found = m_index.find(reference);
     if (found == m_index.end() || !m_entries[found->second].known)
         return nullptr;
-    return &m_entries[found->second].position;
+    return &m_entries[found->second].place;
 }
 
 } // namespace velk

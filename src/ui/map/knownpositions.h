@@ -17,9 +17,20 @@
 
 namespace velk {
 
+// A summit's position; on the grid also the centre of its 100 m square,
+// where a map on the grid draws it.
+struct KnownPositionsKnown
+{
+    LatLon position;
+    bool onGrid = false;
+    GridMetres grid;
+};
+
 class KnownPositions
 {
 public:
+    using Known = KnownPositionsKnown;
+
     // A summit of the list by its reference as the list shows it (UTF-8).
     // Of a reference given twice, the first place counts.
     void add(std::string_view reference, const Place &place);
@@ -28,7 +39,7 @@ public:
     void finish();
 
     // The position of a reference; nullptr when the list has none for it.
-    const LatLon *find(std::string_view reference) const;
+    const Known *find(std::string_view reference) const;
     std::size_t size() const { return m_entries.size(); }
 
 private:
@@ -36,13 +47,12 @@ private:
     {
         std::uint32_t offset;
         std::uint32_t length;
-        LatLon position;
+        Known place;
         bool known;
     };
     std::string m_text;
     std::vector<Entry> m_entries;
-    std::vector<GridMetres> m_squares;
-    std::vector<std::uint32_t> m_squareEntries;
+    std::vector<std::uint32_t> m_squareEntries; // on the grid without a position
     std::unordered_map<std::string_view, std::uint32_t> m_index;
     bool m_finished = false;
 };

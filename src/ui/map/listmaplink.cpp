@@ -184,17 +184,66 @@ void ListMap::setPositions(std::shared_ptr<KnownPositions> positions)
 
 bool ListMap::gridRows(const ListHeader &header, Database *db, std::vector<ListedSummit> &rows)
 {
+    m_gridPlaces.clear();
     if (!m_positions)
         return GridSummitsWithPositions(m_window, *m_grid, header, db, rows);
     m_positions->finish();
-    rows = GridListRows(*m_grid, header, GridRowRange{1, m_grid->rowCount() - 1});
-    for (ListedSummit &row : rows) {
-        const QByteArray reference = row.reference.toUtf8();
-        if (const LatLon *position =
-                m_positions->find(std::string_view(reference.constData(), size_t(reference.size()))))
-            row.wgs84 = *position;
+    // Only the texts a map shows, straight from the grid's UTF-8 cells.
+    const ListGridModel &model = *m_grid->gridModel();
+    const int columns = std::min(int(header.columns.size()), m_grid->columnCount());
+    std::vector<int> shown;
+    int referenceColumn = -1;
+    for (int c = 0; c < columns; ++c) {
+        switch (header.columns[size_t(c)].field) {
+        case ListField::Reference:
+            referenceColumn = c;
+            [[fallthrough]];
+        case ListField::Name:
+        case ListField::Points:
+        case ListField::Distance:
+        case ListField::PointsPerDistance:
+        case ListField::Bearing:
+            shown.push_back(c);
+            break;
+        default:
+            break;
+        }
+    }
+    const int last = m_grid->rowCount() - 1;
+    rows.assign(size_t(std::max(0, last)), ListedSummit());
+    m_gridPlaces.assign(rows.size(), nullptr);
+    for (int r = 1; r <= last; ++r) {
+        ListedSummit &row = rows[size_t(r - 1)];
+        for (int c : shown) {
+            const std::string_view cell = model.cellUtf8(r, c);
+            row.text(header.columns[size_t(c)].field) =
+                QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+        }
+        if (referenceColumn < 0)
+            continue;
+        if (const KnownPositions::Known *known = m_positions->find(model.cellUtf8(r, referenceColumn))) {
+            row.wgs84 = known->position;
+            m_gridPlaces[size_t(r - 1)] = known;
+        }
     }
     return true;
+}
+
+// The map content of the rows, summits measured on the grid placed there.
+MapContent ListMap::content(const std::vector<ListedSummit> &rows)
+{
+    MapContent content = ListMapContent(rows, frame ? frame() : ListMapFrame{});
+    if (m_gridPlaces.size() == rows.size()) {
+        for (MapPoint &point : content.points) {
+            const KnownPositions::Known *known = m_gridPlaces[size_t(point.row)];
+            if (known && known->onGrid) {
+                point.onGrid = true;
+                point.grid = known->grid;
+            }
+        }
+    }
+    m_gridPlaces.clear();
+    return content;
 }
 
 bool ListMap::raise()
@@ -214,7 +263,7 @@ void ListMap::open(const ListHeader &header, Database *db)
         const WaitCursor hourglass;
         if (!gridRows(header, db, rows))
             return;
-        content = ListMapContent(rows, frame ? frame() : ListMapFrame{});
+        content = this->content(rows);
     }
     // Owned by the window, so that it takes input while a modal window is.
     m_map = ShowMap(std::move(content), m_window);
@@ -230,7 +279,7 @@ void ListMap::refresh(const ListHeader &header, Database *db)
     const WaitCursor hourglass;
     if (!gridRows(header, db, rows))
         return;
-    m_map->setContent(ListMapContent(rows, frame ? frame() : ListMapFrame{}));
+    m_map->setContent(content(rows));
     m_link->setRows(rows);
     m_link->showGridSelection();
 }

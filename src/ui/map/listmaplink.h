@@ -26,6 +26,7 @@ namespace velk {
 
 class Database;
 class KnownPositions;
+struct KnownPositionsKnown;
 class ListGrid;
 class MapWindow;
 
@@ -117,10 +118,13 @@ public:
 
 private:
     bool gridRows(const ListHeader &header, Database *db, std::vector<ListedSummit> &rows);
+    MapContent content(const std::vector<ListedSummit> &rows);
 
     QWidget *m_window;
     ListGrid *m_grid;
     std::shared_ptr<KnownPositions> m_positions;
+    // Of the rows gridRows read last: each one's place in m_positions.
+    std::vector<const KnownPositionsKnown *> m_gridPlaces;
     int m_referenceColumn;
     QPointer<MapWindow> m_map;
     QPointer<ListMapLink> m_link;

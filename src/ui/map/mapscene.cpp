@@ -121,6 +121,7 @@ void MapScene::setContent(MapContent content)
     const std::size_t textBytes = drawing.textBytes;
 
     m_position.resize(order.size());
+    m_gridPoint.clear();
     m_value.resize(order.size());
     m_row.resize(order.size());
     m_rowDots.resize(order.size());
@@ -131,6 +132,11 @@ void MapScene::setContent(MapContent content)
     for (std::size_t dot = 0; dot < order.size(); ++dot) {
         const MapPoint &p = content.points[order[dot].second];
         m_position[dot] = p.position;
+        if (p.onGrid) {
+            if (m_gridPoint.empty())
+                m_gridPoint.assign(order.size(), PlanePoint{kNaN, kNaN});
+            m_gridPoint[dot] = {p.grid.easting, p.grid.northing};
+        }
         m_value[dot] = p.value;
         m_row[dot] = p.row;
         m_rowDots[dot] = {p.row, std::uint32_t(dot)};
@@ -165,8 +171,7 @@ void MapScene::project()
     m_coastline = std::make_unique<Coastline>(*m_projection, m_coastFolder);
 
     const std::size_t n = m_position.size();
-    m_plane.resize(n);
-    m_placed = m_projection->forward(m_position.data(), m_plane.data(), n);
+    m_placed = placeDots();
     m_beyondReach = n - m_placed;
     std::vector<double> values;
     values.reserve(m_placed);
@@ -189,6 +194,30 @@ void MapScene::project()
     }
     m_route = ProjectRoute(*m_projection, m_routePositions);
     projectMercatorMarks();
+}
+
+// The dots onto the plane; returns how many could be placed. On the grid a
+// dot the list measured there needs no conversion.
+std::size_t MapScene::placeDots()
+{
+    const std::size_t n = m_position.size();
+    m_plane.resize(n);
+    if (m_gridPoint.empty() || !m_projection->onGrid() || !m_projection->error().isEmpty())
+        return m_projection->forward(m_position.data(), m_plane.data(), n);
+    std::vector<std::uint32_t> others;
+    std::vector<LatLon> positions;
+    for (std::size_t dot = 0; dot < n; ++dot) {
+        m_plane[dot] = m_gridPoint[dot];
+        if (!std::isfinite(m_gridPoint[dot].x)) {
+            others.push_back(std::uint32_t(dot));
+            positions.push_back(m_position[dot]);
+        }
+    }
+    std::vector<PlanePoint> plane(others.size());
+    const std::size_t converted = m_projection->forward(positions.data(), plane.data(), plane.size());
+    for (std::size_t k = 0; k < others.size(); ++k)
+        m_plane[others[k]] = plane[k];
+    return n - others.size() + converted;
 }
 
 void MapScene::setTiles(TileFetcher *tiles)

@@ -149,6 +149,7 @@ private:
     enum Size { kSmall, kMedium, kLarge, kSelected, kSizeCount };
 
     void project();
+    std::size_t placeDots();
     void projectMercatorMarks();
     bool drawTiles(QPainter &painter, const MapView &view, bool request, bool draw);
     void drawAttribution(QPainter &painter, const MapView &view);
@@ -181,6 +182,9 @@ private:
     // valid position; those the plane cannot place have a point that is
     // not finite.
     std::vector<LatLon> m_position;
+    // Of dots the list measured on the grid, their grid point (a point
+    // that is not finite for the others); empty when none has one.
+    std::vector<PlanePoint> m_gridPoint;
     std::vector<double> m_value;
     std::vector<PlanePoint> m_plane;
     std::size_t m_placed = 0;
