@@ -93,6 +93,36 @@ DrawingOrder OrderForDrawing(const std::vector<MapPoint> &points)
     return drawing;
 }
 
+// The bounds of the placed points from the 1st to the 99th percentile each
+// way (all of them when fewer than 100), so that a few far-flung summits do
+// not shrink the rest: x from left() to right(), y from top() to bottom().
+QRectF MostOf(const std::vector<PlanePoint> &plane, std::size_t placed)
+{
+    std::vector<double> xs;
+    std::vector<double> ys;
+    xs.reserve(placed);
+    ys.reserve(placed);
+    for (const PlanePoint &p : plane) {
+        if (std::isfinite(p.x) && std::isfinite(p.y)) {
+            xs.push_back(p.x);
+            ys.push_back(p.y);
+        }
+    }
+    const std::size_t cut = xs.size() >= 100 ? xs.size() / 100 : 0;
+    const std::size_t last = xs.size() - 1 - cut;
+    double low[2];
+    double high[2];
+    int axis = 0;
+    for (std::vector<double> *v : {&xs, &ys}) {
+        std::nth_element(v->begin(), v->begin() + long(cut), v->end());
+        low[axis] = (*v)[cut];
+        std::nth_element(v->begin(), v->begin() + long(last), v->end());
+        high[axis] = (*v)[last];
+        ++axis;
+    }
+    return QRectF(QPointF(low[0], low[1]), QPointF(high[0], high[1]));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -281,31 +311,9 @@ void MapScene::fitAll()
         top = std::max(top, y);
     };
     if (m_placed > 0) {
-        std::vector<double> xs;
-        std::vector<double> ys;
-        xs.reserve(m_placed);
-        ys.reserve(m_placed);
-        for (const PlanePoint &p : m_plane) {
-            if (std::isfinite(p.x) && std::isfinite(p.y)) {
-                xs.push_back(p.x);
-                ys.push_back(p.y);
-            }
-        }
-        const std::size_t cut = xs.size() >= 100 ? xs.size() / 100 : 0;
-        const std::size_t last = xs.size() - 1 - cut;
-        for (std::vector<double> *v : {&xs, &ys}) {
-            std::nth_element(v->begin(), v->begin() + long(cut), v->end());
-            const double a = (*v)[cut];
-            std::nth_element(v->begin(), v->begin() + long(last), v->end());
-            const double b = (*v)[last];
-            if (v == &xs) {
-                left = std::min(left, a);
-                right = std::max(right, b);
-            } else {
-                bottom = std::min(bottom, a);
-                top = std::max(top, b);
-            }
-        }
+        const QRectF most = MostOf(m_plane, m_placed);
+        include(most.left(), most.top());
+        include(most.right(), most.bottom());
     }
     for (const PlanePoint &p : m_ring)
         include(p.x, p.y);

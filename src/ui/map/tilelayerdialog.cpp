@@ -28,7 +28,7 @@ bool AskTileLayer(QWidget *parent, TileLayer &layer)
     auto *form = new QFormLayout;
     auto *address = new QLineEdit(layer.name.isEmpty() ? layer.urlTemplate : QString(), &dialog);
     address->setObjectName(QStringLiteral("tileAddress"));
-    address->setMinimumWidth(address->fontMetrics().averageCharWidth() * 50);
+    address->setMinimumWidth(address->fontMetrics().averageCharWidth() * 64);
     auto *attribution = new QLineEdit(layer.name.isEmpty() ? layer.attribution : QString(),
                                       &dialog);
     attribution->setObjectName(QStringLiteral("tileAttribution"));

@@ -74,6 +74,21 @@ private:
     bool m_progressShown = false;
 };
 
+// The rows into the grid, and each summit's place as measured (by its
+// reference, column 1) to the list's map, which then reads no positions
+// from the database. The map is given them at once: until the run ends it
+// is not drawn afresh, and a failed run leaves a grid without rows.
+MeasuredRowSink KeepingPositions(ResultRowSink toGrid, ListMap &map)
+{
+    auto positions = std::make_shared<KnownPositions>();
+    map.setPositions(positions);
+    return [toGrid = std::move(toGrid), positions](const Utf8Row &row,
+                                                   const MeasuredSummit &measured) {
+        toGrid(row);
+        positions->add(row[1], measured.place);
+    };
+}
+
 // Sorts the rows below the title row by `column`, which becomes the
 // current column.
 void SortBelowTitle(ListGrid *grid, int column, SortKind kind, Qt::SortOrder order)
@@ -169,15 +184,8 @@ void MainWindow::runQuery()
     const std::unique_ptr<GeodesicWarmup> warmup = std::move(m_warmup);  // this run's alone
     options.warmup = warmup.get();
     QueryResult result;
-    // Each summit's place as measured, for the list's map.
-    auto positions = std::make_shared<KnownPositions>();
-    const ResultRowSink toGrid = fill.sink();
-    const MeasuredRowSink sink = [&](const Utf8Row &row, const MeasuredSummit &measured) {
-        toGrid(row);
-        positions->add(row[1], measured.place);
-    };
     try {
-        result = RunQuery(*m_database, options, fill, sink);
+        result = RunQuery(*m_database, options, fill, KeepingPositions(fill.sink(), *m_listMap));
     } catch (const DbError &e) {
         grid->setRowCount(1);
         grid->setRedrawEnabled(true);
@@ -216,7 +224,6 @@ void MainWindow::runQuery()
         m_queryFrame.limitKm = options.miles ? options.limit * kKmPerMile : options.limit;
     m_exportAction->setEnabled(true);
     m_mapAction->setEnabled(true);
-    m_listMap->setPositions(std::move(positions));
     refreshMap();
 }
 
