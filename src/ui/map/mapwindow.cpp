@@ -97,6 +97,7 @@ void MapWindow::buildTileMenu(QMenu *view)
                                    &MapWindow::askOwnTileLayer);
     own->setCheckable(true);
     m_tileChoices->addAction(own);
+    m_tileChoices->actions().constFirst()->setChecked(true); // none until given a layer
 }
 
 void MapWindow::setTileLayer(const TileLayer &layer, const QString &cacheFolder)

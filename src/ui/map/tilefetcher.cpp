@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/map/tilefetcher.h"
 
+#include <QBuffer>
 #include <QIODevice>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkCacheMetaData>
 #include <QNetworkDiskCache>
@@ -21,10 +23,23 @@ constexpr int kMemoryTiles = 256;
 // A tile that could not be had is asked for again after this long.
 constexpr qint64 kRetrySeconds = 60;
 
-QImage Decode(const QByteArray &bytes)
+// A tile is a small picture: a larger answer, or a picture larger than
+// this, is broken (or hostile) and not read.
+constexpr qint64 kMostTileBytes = 4 * 1024 * 1024;
+constexpr int kMostTileSide = 1024;
+
+QImage Decode(QByteArray bytes)
 {
+    if (bytes.size() > kMostTileBytes)
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMostTileSide || size.height() > kMostTileSide)
+        return {};
     QImage image;
-    if (!image.loadFromData(bytes) || image.isNull())
+    if (!reader.read(&image) || image.isNull())
         return {};
     // Drawn the fastest way onto the map's picture.
     return image.convertToFormat(QImage::Format_RGB32);
@@ -131,6 +146,10 @@ void TileFetcher::startRequests()
                              QNetworkRequest::PreferNetwork);
         request.setTransferTimeout(m_timeoutMs);
         QNetworkReply *reply = m_network->get(request);
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+            if (received > kMostTileBytes)
+                reply->abort();
+        });
         m_running.insert(reply, key);
         ++m_requestCount;
     }
