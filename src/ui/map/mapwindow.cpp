@@ -97,7 +97,7 @@ void MapWindow::buildTileMenu(QMenu *view)
                                    &MapWindow::askOwnTileLayer);
     own->setCheckable(true);
     m_tileChoices->addAction(own);
-    m_tileChoices->actions().constFirst()->setChecked(true); // none until given a layer
+    showLayerInMenu(); // none until given a layer
 }
 
 void MapWindow::setTileLayer(const TileLayer &layer, const QString &cacheFolder)
@@ -115,14 +115,20 @@ void MapWindow::setTileLayer(const TileLayer &layer, const QString &cacheFolder)
     }
     m_scene.setTiles(tiles.get());
     m_tiles = std::move(tiles);
-    // The menu shows the layer: a built-in one, none, or the user's own.
+    showLayerInMenu();
+    showTilesFailing(false);
+    m_canvas->refresh();
+}
+
+// The menu shows the layer: a built-in one, none, or the user's own.
+void MapWindow::showLayerInMenu()
+{
+    const QString url = m_tiles ? m_tiles->layer().urlTemplate : QString();
     QAction *own = m_tileChoices->actions().constLast();
     own->setChecked(true);
     for (QAction *action : m_tileChoices->actions())
-        if (action != own && action->data().toString() == layer.urlTemplate)
+        if (action != own && action->data().toString() == url)
             action->setChecked(true);
-    showTilesFailing(false);
-    m_canvas->refresh();
 }
 
 void MapWindow::chooseTileLayer(const TileLayer &layer)
@@ -135,7 +141,7 @@ void MapWindow::askOwnTileLayer()
 {
     TileLayer layer = m_tiles ? m_tiles->layer() : TileLayer{};
     if (!AskTileLayer(this, layer)) {
-        setTileLayer(m_tiles ? m_tiles->layer() : TileLayer{}); // the menu as it was
+        showLayerInMenu(); // as it was
         return;
     }
     chooseTileLayer(layer);

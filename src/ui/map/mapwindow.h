@@ -78,6 +78,7 @@ private:
     void showStatus(const QString &hovered);
     void updateTitle();
     void buildTileMenu(QMenu *view);
+    void showLayerInMenu();
     void chooseTileLayer(const TileLayer &layer);
     void askOwnTileLayer();
     void showTilesFailing(bool failing);
