@@ -2,6 +2,7 @@
 #include "ui/map/knownpositions.h"
 
 #include <cmath>
+#include <functional>
 
 namespace velk {
 
@@ -39,20 +40,39 @@ void KnownPositions::finish()
         entry.known = std::isfinite(converted[k].latitude) && std::isfinite(converted[k].longitude);
     }
     m_squareEntries = {};
-    // The text no longer grows: views into it stay valid.
-    m_index.clear();
-    m_index.reserve(m_entries.size());
-    for (std::uint32_t i = 0; i < m_entries.size(); ++i)
-        m_index.emplace(std::string_view(m_text.data() + m_entries[i].offset, m_entries[i].length),
-                        i);
+    // The table at most half full.
+    std::size_t size = 16;
+    while (size < 2 * m_entries.size())
+        size *= 2;
+    m_slots.assign(size, 0);
+    const std::hash<std::string_view> hash;
+    for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
+        const std::string_view reference = text(m_entries[i]);
+        for (std::size_t slot = hash(reference) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+            if (m_slots[slot] == 0) {
+                m_slots[slot] = i + 1;
+                break;
+            }
+            if (text(m_entries[m_slots[slot] - 1]) == reference)
+                break; // given twice: the first counts
+        }
+    }
 }
 
 const KnownPositions::Known *KnownPositions::find(std::string_view reference) const
 {
-    const auto found = m_index.find(reference);
-    if (found == m_index.end() || !m_entries[found->second].known)
+    if (m_slots.empty())
         return nullptr;
-    return &m_entries[found->second].place;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>()(reference) & mask;;
+         slot = (slot + 1) & mask) {
+        const std::uint32_t entry = m_slots[slot];
+        if (entry == 0)
+            return nullptr;
+        const Entry &e = m_entries[entry - 1];
+        if (text(e) == reference)
+            return e.known ? &e.place : nullptr;
+    }
 }
 
 } // namespace velk

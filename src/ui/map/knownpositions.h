@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace velk {
@@ -53,7 +52,15 @@ private:
     std::string m_text;
     std::vector<Entry> m_entries;
     std::vector<std::uint32_t> m_squareEntries; // on the grid without a position
-    std::unordered_map<std::string_view, std::uint32_t> m_index;
+    // An open-addressing table of entry numbers + 1 (0: empty), a power of
+    // two long, probed linearly: one array, no node per reference, so that
+    // the 200,000 lookups of a map's opening stay in few cache lines. (A
+    // standard unordered map costs twice as much here.)
+    std::vector<std::uint32_t> m_slots;
+    std::string_view text(const Entry &entry) const
+    {
+        return std::string_view(m_text.data() + entry.offset, entry.length);
+    }
     bool m_finished = false;
 };
 
