@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kApp[] = "VELK_Planner";
 constexpr char kSection[] = "Config";
+constexpr char kWindowsSection[] = "Windows";
 
 // Where Qt keeps a user's INI settings of this organisation and program
 // (on Linux ~/.config/VELK_Planner/VELK_Planner.ini), named here rather
@@ -33,7 +34,10 @@ std::unique_ptr<QSettings> store()
     return std::make_unique<QSettings>(SettingsPath(), QSettings::IniFormat);
 }
 
-QString key(const QString &name) { return QString::fromLatin1(kSection) + QLatin1Char('/') + name; }
+QString key(const QString &name, const char *section = kSection)
+{
+    return QString::fromLatin1(section) + QLatin1Char('/') + name;
+}
 
 } // namespace
 
@@ -56,12 +60,30 @@ QString Settings::FileProblem()
     return {};
 }
 
+namespace {
+
+QString getIn(const char *section, const QString &name, const QString &defaultValue)
+{
+    if (!Settings::FileProblem().isEmpty())
+        return defaultValue;
+    const QVariant value = store()->value(key(name, section));
+    return value.isValid() ? value.toString() : defaultValue;
+}
+
+void saveIn(const char *section, const QString &name, const QString &value)
+{
+    if (!Settings::FileProblem().isEmpty())
+        return;
+    const auto s = store();
+    s->setValue(key(name, section), value);
+    s->sync();
+}
+
+} // namespace
+
 QString Settings::GetText(const QString &name, const QString &defaultValue)
 {
-    if (!FileProblem().isEmpty())
-        return defaultValue;
-    const QVariant value = store()->value(key(name));
-    return value.isValid() ? value.toString() : defaultValue;
+    return getIn(kSection, name, defaultValue);
 }
 
 int Settings::GetInt(const QString &name, int defaultValue)
@@ -85,11 +107,17 @@ bool Settings::GetBool(const QString &name, bool defaultValue)
 
 void Settings::SaveText(const QString &name, const QString &value)
 {
-    if (!FileProblem().isEmpty())
-        return;
-    const auto s = store();
-    s->setValue(key(name), value);
-    s->sync();
+    saveIn(kSection, name, value);
+}
+
+QString Settings::Get(const WindowSetting &setting)
+{
+    return getIn(kWindowsSection, QString::fromLatin1(setting.key), QString());
+}
+
+void Settings::Save(const WindowSetting &setting, const QString &value)
+{
+    saveIn(kWindowsSection, QString::fromLatin1(setting.key), value);
 }
 
 void Settings::SaveInt(const QString &name, int value) { SaveText(name, QString::number(value)); }

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -193,6 +194,7 @@ void MainWindow::runQuery()
 
     grid->setRedrawEnabled(true);
     fill.end();
+    grid->setCurrentRow(grid->firstRow());
     grid->setFocus();
     m_printAction->setEnabled(true);
 
@@ -237,15 +239,8 @@ void MainWindow::onGridDoubleClicked()
     if (mouseRow < 0 || mouseCol < 0)
         return;
 
-    if (mouseRow == 0) {
-        // A title: sort the rows below it by that column, ascending after a
-        // left-button release, descending otherwise. Positions move with
-        // their rows.
-        SortBelowTitle(grid, mouseCol, SortKind::Generic,
-                       m_lastGridButton == Qt::LeftButton ? Qt::AscendingOrder
-                                                          : Qt::DescendingOrder);
-        return;
-    }
+    if (mouseRow < grid->firstRow())
+        return;  // the titles sort by a click of their own
 
     grid->setCurrentColumn(1);
     if (mouseCol != 0) {
@@ -363,7 +358,36 @@ bool MainWindow::listNeighbours()
     return result.found;
 }
 
-void MainWindow::showNeighbours() { neighboursWindow()->exec(); }
+void MainWindow::showNeighbours() { neighboursOfCurrentRow(); }
+
+void MainWindow::neighboursOfCurrentRow()
+{
+    const int row = m_resultsGrid->currentRow();
+    if (row < 1 || row >= m_resultsGrid->rowCount())
+        return;
+    showNeighboursOf(m_resultsGrid->cell(row, 1));
+}
+
+void MainWindow::recordCurrentRow()
+{
+    const int row = m_resultsGrid->currentRow();
+    if (row < 1 || row >= m_resultsGrid->rowCount())
+        return;
+    recordActivation(m_resultsGrid->cell(row, 1), m_resultsGrid->cell(row, 2));
+}
+
+void MainWindow::showRowMenu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("rowMenu"));
+    menu.addAction(QStringLiteral("&Neighbours"), this, &MainWindow::neighboursOfCurrentRow);
+    menu.addAction(QStringLiteral("&Record Activation..."), this, &MainWindow::recordCurrentRow);
+    menu.addAction(QStringLiteral("Show on &Map"), this, &MainWindow::showMap)
+        ->setEnabled(m_mapAction->isEnabled());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&Copy"), this, &MainWindow::copyList);
+    menu.exec(globalPos);
+}
 
 NeighboursWindow *MainWindow::neighboursWindow()
 {

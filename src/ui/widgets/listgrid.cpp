@@ -87,7 +87,16 @@ void ListGrid::structureChanged()
 {
     if (m_columnWidthTwips.size() > size_t(columnCount()))
         m_columnWidthTwips.resize(size_t(columnCount()));
-    applyColumnWidths();
+    if (m_titlesInHeader) {
+        // A reset of the model shows every row and width afresh.
+        if (rowCount() > 0 && !isRowHidden(0))
+            setRowHidden(0, true);
+        applyHeaderWidths();
+    } else {
+        if (rowCount() > 0 && isRowHidden(0))
+            setRowHidden(0, false);
+        applyColumnWidths();
+    }
     clampSelection();
     syncSelection();
 }
@@ -118,6 +127,10 @@ void ListGrid::clampSelection()
     m_endRow = std::clamp(m_endRow, 0, lastRow);
     m_column = std::clamp(m_column, 0, lastColumn);
     m_endColumn = std::clamp(m_endColumn, 0, lastColumn);
+    if (m_row != m_reportedRow) {
+        m_reportedRow = m_row;
+        emit currentRowChanged(m_row);
+    }
 }
 
 void ListGrid::syncSelection()
@@ -245,6 +258,10 @@ void ListGrid::sort(int column, SortKind kind, Qt::SortOrder order)
     if (!m_model->updatesSuspended())
         selectionModel()->clear();
     m_model->sortRows(1, column, kind, order);  // the titles stay in row 0
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (m_titlesInHeader)
+        horizontalHeader()->setSortIndicator(column, order);
     syncSelection();
 }
 
@@ -259,7 +276,10 @@ void ListGrid::setRedrawEnabled(bool on)
         return;
     }
     m_model->setUpdatesSuspended(false);
-    applyColumnWidths();
+    if (m_titlesInHeader)
+        applyHeaderWidths();
+    else
+        applyColumnWidths();
     clampSelection();
     syncSelection();
     setUpdatesEnabled(true);
@@ -407,13 +427,20 @@ bool ListGrid::navigationTarget(const QKeyEvent *event, int *row, int *column, b
     default:
         return false;
     }
-    *row = r;
+    *row = std::max(r, firstRow());  // under a header row, row 0 is not shown
     *column = c;
     return true;
 }
 
 void ListGrid::keyPressEvent(QKeyEvent *event)
 {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        if (m_row >= 1 && m_row < rowCount())
+            emit rowActivated();
+        return;
+    }
     int row = 0, column = 0;
     bool extend = false;
     if (!navigationTarget(event, &row, &column, &extend)) {
