@@ -29,7 +29,7 @@ namespace {
 
 // Reference, name, altitude, points, distance, bearing: the width each
 // column starts with, in average characters.
-const std::vector<int> kNeighbourStartWidths{12, 30, 7, 7, 12, 8};
+const std::vector<int> kNeighbourStartWidths{12, 28, 7, 7, 12, 9};
 
 } // namespace
 
@@ -107,6 +107,7 @@ NeighboursWindow::NeighboursWindow(NeighboursContext *context)
     m_progress =
         new ProgressDisplay(this, context ? context->ownerWindow()->statusBar() : nullptr);
     m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->resize(m_progress->width(), m_progress->sizeHint().height());
 
     m_listMap = new ListMap(this, m_neighboursGrid, 0);
     m_listMap->frame = [this] { return mapFrame(); };
@@ -115,8 +116,9 @@ NeighboursWindow::NeighboursWindow(NeighboursContext *context)
             context->showNeighboursOf(reference);
     };
 
+    // Room for the columns' start widths, and a screenful of rows.
     const QFontMetrics metrics = fontMetrics();
-    resize(metrics.averageCharWidth() * 100, metrics.height() * 24);
+    resize(metrics.averageCharWidth() * 110, metrics.height() * 30);
 }
 
 NeighboursWindow::~NeighboursWindow() = default;

@@ -159,6 +159,9 @@ void MainWindow::buildStatusBar()
 
     m_progress = new ProgressDisplay(this, m_statusBar);
     m_progress->setObjectName(QStringLiteral("progress"));
+    // The bar stands in the status bar's strip, a little above its bottom.
+    m_progress->resize(m_progress->width(), m_progress->sizeHint().height());
+    m_statusBar->setMinimumHeight(m_progress->height() + 8);
 }
 
 // The "Global Options" frame: one row per option, so that another option
