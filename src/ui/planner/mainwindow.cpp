@@ -107,6 +107,22 @@ void MainWindow::buildControls()
     buildOptionsBox(central);
     top->addWidget(m_optionsBox);
 
+    buildResultsGrid(central);
+    layout->addWidget(m_filterBox);
+    layout->addWidget(m_resultsGrid, 1);
+
+    buildStatusBar();
+    // Tab runs as the eye reads: the query, the options, the filter, the list.
+    QWidget *const order[] = {m_queryChoice,      m_runQueryButton, m_activationDateEdit,
+                              m_includeActivated, m_seasonalBonus,  m_limitCheck,
+                              m_distanceLimit,    m_filterBox->edit(), m_resultsGrid};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+// The results grid, the filter box above it and the map of its list.
+void MainWindow::buildResultsGrid(QWidget *central)
+{
     m_resultsGrid = new ListGrid(central);
     m_resultsGrid->setObjectName(QStringLiteral("resultsGrid"));
     m_resultsGrid->setTitlesInHeader(true);
@@ -123,22 +139,10 @@ void MainWindow::buildControls()
             });
     m_filterBox = new ListFilterBox(m_resultsGrid, {1, 2}, central);
     m_filterBox->setObjectName(QStringLiteral("filterBox"));
-    layout->addWidget(m_filterBox);
-    layout->addWidget(m_resultsGrid, 1);
 
     m_listMap = new ListMap(this, m_resultsGrid, 1);
     m_listMap->frame = [this] { return m_queryFrame; };
     m_listMap->activated = [this](const QString &reference) { showNeighboursOf(reference); };
-
-    buildStatusBar();
-    setTabOrder(m_queryChoice, m_runQueryButton);
-    setTabOrder(m_runQueryButton, m_activationDateEdit);
-    setTabOrder(m_activationDateEdit, m_includeActivated);
-    setTabOrder(m_includeActivated, m_seasonalBonus);
-    setTabOrder(m_seasonalBonus, m_limitCheck);
-    setTabOrder(m_limitCheck, m_distanceLimit);
-    setTabOrder(m_distanceLimit, m_filterBox->edit());
-    setTabOrder(m_filterBox->edit(), m_resultsGrid);
 }
 
 // The table counts, and the progress bar that stands in for them.
@@ -210,6 +214,13 @@ void MainWindow::buildOptionsBox(QWidget *central)
     });
     options->addWidget(m_seasonalBonus, 2, 0, 1, 3);
 
+    buildLimitRow(options, 3);
+    options->setColumnStretch(2, 1);
+}
+
+// "Limit to", the distance and its unit, as row `row` of the options.
+void MainWindow::buildLimitRow(QGridLayout *options, int row)
+{
     m_limitCheck = new QCheckBox(QStringLiteral("&Limit to"), m_optionsBox);
     m_limitCheck->setObjectName(QStringLiteral("limitCheck"));
     connect(m_limitCheck, &QCheckBox::clicked, this, [this] {
@@ -224,10 +235,9 @@ void MainWindow::buildOptionsBox(QWidget *central)
             [this] { Settings::Save(setting::kLimit, m_distanceLimit->typedText()); });
     m_unitLabel = new QLabel(m_optionsBox);
     m_unitLabel->setObjectName(QStringLiteral("unitLabel"));
-    options->addWidget(m_limitCheck, 3, 0);
-    options->addWidget(m_distanceLimit, 3, 1);
-    options->addWidget(m_unitLabel, 3, 2);
-    options->setColumnStretch(2, 1);
+    options->addWidget(m_limitCheck, row, 0);
+    options->addWidget(m_distanceLimit, row, 1);
+    options->addWidget(m_unitLabel, row, 2);
 }
 
 void MainWindow::buildMenus()

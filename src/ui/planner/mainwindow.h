@@ -24,6 +24,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -146,6 +147,8 @@ private:
 
     void buildControls();
     void buildOptionsBox(QWidget *central);
+    void buildLimitRow(QGridLayout *options, int row);
+    void buildResultsGrid(QWidget *central);
     void buildStatusBar();
     void buildMenus();
     void buildFileMenu(QMenuBar *bar);

@@ -82,9 +82,10 @@ void SortBelowTitle(ListGrid *grid, int column, SortKind kind, Qt::SortOrder ord
 }
 
 // A fresh list in the order its computation's lists are always shown in
-// (the database tool's too).
+// (the database tool's too), its first summit the current row.
 void SortBelowTitle(ListGrid *grid, const ListOrder &listOrder)
 {
+    grid->setCurrentRow(grid->firstRow());
     SortBelowTitle(grid, listOrder.column, listOrder.kind, listOrder.order);
 }
 
@@ -194,7 +195,6 @@ void MainWindow::runQuery()
 
     grid->setRedrawEnabled(true);
     fill.end();
-    grid->setCurrentRow(grid->firstRow());
     grid->setFocus();
     m_printAction->setEnabled(true);
 
