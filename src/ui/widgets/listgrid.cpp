@@ -227,30 +227,6 @@ void ListGrid::applyColumnWidths()
     }
 }
 
-double ListGrid::widthTwips() const
-{
-    if (m_widthTwips >= 0 && size() == m_sizeSetPx)
-        return m_widthTwips;
-    return PixelsToTwipsX(width());
-}
-
-double ListGrid::heightTwips() const
-{
-    if (m_heightTwips >= 0 && size() == m_sizeSetPx)
-        return m_heightTwips;
-    return PixelsToTwipsY(height());
-}
-
-void ListGrid::setSizeTwips(double width, double height)
-{
-    // A negative size (a window shrunk below the grid's margins) leaves an
-    // empty grid rather than an invalid one.
-    m_widthTwips = std::max(width, 0.0);
-    m_heightTwips = std::max(height, 0.0);
-    resize(TwipsToPixelsX(m_widthTwips), TwipsToPixelsY(m_heightTwips));
-    m_sizeSetPx = size();
-}
-
 void ListGrid::sort(int column, SortKind kind, Qt::SortOrder order)
 {
     // The selection model would otherwise track every selected row through

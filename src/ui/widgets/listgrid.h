@@ -25,7 +25,6 @@
 #include "core/lists/cellsort.h"
 
 #include <QList>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -73,10 +72,6 @@ public:
     static constexpr int kDefaultColumnWidthTwips = 1200;
     int columnWidthTwips(int column) const;
     void setColumnWidthTwips(int column, int twips);
-    // The grid's size in twips: as last set while the size stays.
-    double widthTwips() const;
-    double heightTwips() const;
-    void setSizeTwips(double width, double height);
 
     // Sorts the rows below the title row by the cells of `column`; rows
     // with equal keys keep their order. The selection stays where it is.
@@ -170,8 +165,6 @@ private:
     int m_mouseRow = -1, m_mouseColumn = -1;
     bool m_redraw = true;
     bool m_dragging = false;
-    double m_widthTwips = -1, m_heightTwips = -1;  // as last set, while the size stays
-    QSize m_sizeSetPx;
 
     bool m_titlesInHeader = false;
     int m_reportedRow = -1;
