@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -101,6 +102,7 @@ NeighboursWindow::NeighboursWindow(NeighboursContext *context)
     m_filterBox->setObjectName(QStringLiteral("filterBox"));
     layout->addWidget(m_filterBox);
     layout->addWidget(m_neighboursGrid, 1);
+    setTabOrder(m_filterBox->edit(), m_neighboursGrid);
 
     // The status bar hidden while the list is copied is the owner's, as
     // this window has none.
@@ -175,6 +177,8 @@ void NeighboursWindow::setResult(const NeighboursResult &result, bool miles)
     m_listHeader.title = result.caption;
     m_chosenReference = m_chosenCodes.association + QLatin1Char('/') + m_chosenCodes.region
                         + QLatin1Char('-') + m_chosenCodes.number;
+    // The keys move through the new list at once.
+    m_neighboursGrid->setFocus();
 }
 
 void NeighboursWindow::loadList()

@@ -330,6 +330,7 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
         window->show();
         QApplication::setActiveWindow(window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_EQ(QApplication::focusWidget(), window->neighboursGrid());  // keys on the list
         QTest::keySequence(window, key);
         EXPECT_FALSE(window->isVisible()) << key.toString().toStdString();
         EXPECT_EQ(window->neighboursGrid()->rowCount(), 6);
