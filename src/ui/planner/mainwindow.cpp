@@ -92,7 +92,9 @@ void MainWindow::buildControls()
     m_queryLabel->setObjectName(QStringLiteral("queryLabel"));
     m_queryChoice = new QComboBox(central);
     m_queryChoice->setObjectName(QStringLiteral("queryChoice"));
+    // As wide as its entry, never narrower: its text is not cut.
     m_queryChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_queryChoice->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_queryLabel->setBuddy(m_queryChoice);
     m_runQueryButton = new QPushButton(QStringLiteral("&Run Query"), central);
     m_runQueryButton->setObjectName(QStringLiteral("runQueryButton"));

@@ -182,6 +182,11 @@ TEST_F(LayoutTest, ControlsStandInReadingOrderAndTabFollowsIt)
     EXPECT_GE(at(filter).y(), at(OptionsBox(form)).y() + OptionsBox(form)->height());
     EXPECT_GE(at(ResultsGrid(form)).y(), at(filter).y() + filter->height());
     EXPECT_FALSE(QueryChoice(form)->isEditable());
+    // At the window's smallest the query's entry is still whole.
+    form.resize(1, 1);
+    QTest::qWait(20);
+    EXPECT_GE(QueryChoice(form)->width(), QueryChoice(form)->sizeHint().width());
+    EXPECT_GE(OptionsBox(form)->width(), OptionsBox(form)->minimumSizeHint().width());
 
     const QList<QWidget *> chain = {QueryChoice(form),    RunQueryButton(form),
                                     ActivationDateEdit(form), IncludeActivated(form),
