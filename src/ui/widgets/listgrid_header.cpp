@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QStringList>
 
@@ -36,6 +37,14 @@ void ListGrid::setTitlesInHeader(bool on)
         header->setHighlightSections(false);
         header->setMinimumSectionSize(header->fontMetrics().averageCharWidth() * 3);
         header->setContextMenuPolicy(Qt::CustomContextMenu);
+        // A press on a title sorts; it does not select the column (the
+        // grid keeps its own block). And the titles show no selection: the
+        // header keeps one of its own, always empty, so that drawing it
+        // never walks the rows of a long list to see whether a whole
+        // column is selected.
+        disconnect(header, &QHeaderView::sectionPressed, this, nullptr);
+        disconnect(header, &QHeaderView::sectionEntered, this, nullptr);
+        header->setSelectionModel(new QItemSelectionModel(model(), header));
         connect(header, &QHeaderView::sectionClicked, this, &ListGrid::titleClicked,
                 Qt::UniqueConnection);
         connect(header, &QHeaderView::sectionDoubleClicked, this, &ListGrid::titleDoubleClicked,
