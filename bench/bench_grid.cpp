@@ -12,6 +12,11 @@
 // Counters: rss_peak_mb, the growth of the process's peak resident memory
 // over the iteration (the peak is reset first), and rss_live_mb, what the
 // filled grid still holds afterwards.
+//
+// GridFilterTyping: the filter box over the same filled grid, titles in
+// the header row as the list windows show them, as a user types "gw/n"
+// and then clears it: five filters of the 200,000 rows by reference and
+// name, each with the views' reset (the time is that of all five).
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/listgridmodel.h"
 
@@ -124,6 +129,20 @@ void GridFillSort(benchmark::State &state)
     state.counters["rss_live_mb"] = liveMb;
 }
 
+void GridFilterTyping(benchmark::State &state)
+{
+    velk::ListGrid *grid = fillAndSort(CellTexts::get());
+    grid->setTitlesInHeader(true);
+    const char *typed[] = {"g", "gw", "gw/", "gw/n", ""};
+    for (auto _ : state) {
+        for (const char *text : typed)
+            grid->setFilter(QString::fromLatin1(text), {1, 2});
+        benchmark::DoNotOptimize(grid->rowCount());
+    }
+    delete grid;
+}
+
 } // namespace
 
 BENCHMARK(GridFillSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridFilterTyping)->Unit(benchmark::kMillisecond);

@@ -5,10 +5,10 @@
 #include "support/message_spy.h"
 #include "support/planner_fixture.h"
 #include "ui/neighbours/neighbourswindow.h"
-#include "ui/widgets/twips.h"
 #include "desktop_support.h"
 
 #include <QMenu>
+#include <QStatusBar>
 #include <QPushButton>
 
 #include <cmath>
@@ -37,33 +37,36 @@ void WaitUntil(Condition done)
 
 } // namespace
 
-TEST_F(DesktopTest, GridsFollowTheOuterSizeFromTheFirstShow)
+TEST_F(DesktopTest, GridsFillTheirWindowsAndFollowTheirSize)
 {
     VELK_NEED_X(true);
     Load(kSummits);
     form->show();
     if (!WaitForFrame(form.get()))
         GTEST_SKIP() << "the window manager put no frame around the window";
-    // Grid height = outer height - 3720 twips, the frame's title bar included.
-    // The window manager's last configure events may come late on a busy
-    // machine: give them time to arrive before judging the layout.
-    const auto mainGridFollows = [&] {
-        return std::abs(ResultsGrid(*form)->height()
-                        - TwipsToPixelsY(OuterHeightTwips(form.get()) - 3720)) <= 1;
+    // The list reaches down to the status bar and across the window, and
+    // grows with it. The window manager's configure events may come late
+    // on a busy machine: they are given time to arrive.
+    ListGrid *grid = ResultsGrid(*form);
+    const auto gap = [&] {
+        return form->statusBar()->y() - grid->mapTo(form.get(), QPoint(0, grid->height())).y();
     };
-    WaitUntil(mainGridFollows);
-    EXPECT_NEAR(ResultsGrid(*form)->height(),
-                TwipsToPixelsY(OuterHeightTwips(form.get()) - 3720), 1);
+    EXPECT_GE(gap(), 0);
+    EXPECT_LE(gap(), 24);
+    EXPECT_LE(grid->mapTo(form.get(), QPoint(grid->width(), 0)).x(), form->width());
+    const int before = grid->height();
+    form->resize(form->width(), form->height() + 120);
+    WaitUntil([&] { return grid->height() >= before + 119; });
+    EXPECT_NEAR(grid->height(), before + 120, 1);
 
     NeighboursWindow *window = form->neighboursWindow();
     window->show();
     if (!WaitForFrame(window))
         GTEST_SKIP() << "the window manager put no frame around the window";
-    WaitUntil([&] {
-        return std::abs(window->neighboursGrid()->height()
-                        - TwipsToPixelsY(OuterHeightTwips(window) - 1550)) <= 1;
-    });
-    EXPECT_NEAR(window->neighboursGrid()->height(), TwipsToPixelsY(OuterHeightTwips(window) - 1550), 1);
+    ListGrid *neighbours = window->neighboursGrid();
+    const int bottom = neighbours->mapTo(window, QPoint(0, neighbours->height())).y();
+    EXPECT_LE(bottom, window->height());
+    EXPECT_GE(bottom, window->height() - 24);
     window->hide();
 }
 

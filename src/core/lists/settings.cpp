@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kApp[] = "VELK_Planner";
 constexpr char kSection[] = "Config";
+constexpr char kWindowsSection[] = "Windows";
 
 // Where Qt keeps a user's INI settings of this organisation and program
 // (on Linux ~/.config/VELK_Planner/VELK_Planner.ini), named here rather
@@ -56,18 +57,36 @@ QString Settings::FileProblem()
     return {};
 }
 
+namespace {
+
+QString getIn(const QString &section, const QString &name, const QString &defaultValue)
+{
+    if (!Settings::FileProblem().isEmpty())
+        return defaultValue;
+    const QVariant value = store()->value(key(section, name));
+    return value.isValid() ? value.toString() : defaultValue;
+}
+
+void saveIn(const QString &section, const QString &name, const QString &value)
+{
+    if (!Settings::FileProblem().isEmpty())
+        return;
+    const auto s = store();
+    s->setValue(key(section, name), value);
+    s->sync();
+}
+
+} // namespace
+
 QString Settings::GetText(const QString &name, const QString &defaultValue)
 {
-    return GetTextIn(QString::fromLatin1(kSection), name, defaultValue);
+    return getIn(QString::fromLatin1(kSection), name, defaultValue);
 }
 
 QString Settings::GetTextIn(const QString &section, const QString &name,
                             const QString &defaultValue)
 {
-    if (!FileProblem().isEmpty())
-        return defaultValue;
-    const QVariant value = store()->value(key(section, name));
-    return value.isValid() ? value.toString() : defaultValue;
+    return getIn(section, name, defaultValue);
 }
 
 int Settings::GetInt(const QString &name, int defaultValue)
@@ -91,16 +110,22 @@ bool Settings::GetBool(const QString &name, bool defaultValue)
 
 void Settings::SaveText(const QString &name, const QString &value)
 {
-    SaveTextIn(QString::fromLatin1(kSection), name, value);
+    saveIn(QString::fromLatin1(kSection), name, value);
 }
 
 void Settings::SaveTextIn(const QString &section, const QString &name, const QString &value)
 {
-    if (!FileProblem().isEmpty())
-        return;
-    const auto s = store();
-    s->setValue(key(section, name), value);
-    s->sync();
+    saveIn(section, name, value);
+}
+
+QString Settings::Get(const WindowSetting &setting)
+{
+    return getIn(QString::fromLatin1(kWindowsSection), QString::fromLatin1(setting.key), QString());
+}
+
+void Settings::Save(const WindowSetting &setting, const QString &value)
+{
+    saveIn(QString::fromLatin1(kWindowsSection), QString::fromLatin1(setting.key), value);
 }
 
 void Settings::SaveInt(const QString &name, int value) { SaveText(name, QString::number(value)); }

@@ -36,6 +36,11 @@ struct BoolSetting {
     const char *key;
     bool defaultValue;
 };
+// A window's place, size or columns, as text in the [Windows] section;
+// empty until the window first closes.
+struct WindowSetting {
+    const char *key;
+};
 
 namespace setting {
 inline constexpr TextSetting kHome{"QTH", ""};  // the home, as the QTH dialog writes it
@@ -55,6 +60,14 @@ inline constexpr TextSetting kActivationsFormPlace{"ActivationsForm", ""};
 inline constexpr TextSetting kSummitsFormPlace{"SummitsForm", ""};
 inline constexpr TextSetting kAssociationsFormPlace{"AssociationsForm", ""};
 inline constexpr TextSetting kRegionsFormPlace{"RegionsForm", ""};
+// The list windows: place and size (Qt's geometry in base64), the widths
+// of the list's columns in pixels ("w1,w2,..."), and the columns hidden.
+inline constexpr WindowSetting kMainWindowPlace{"MainWindow"};
+inline constexpr WindowSetting kMainWindowColumns{"MainWindowColumns"};
+inline constexpr WindowSetting kMainWindowHidden{"MainWindowHiddenColumns"};
+inline constexpr WindowSetting kNeighboursPlace{"Neighbours"};
+inline constexpr WindowSetting kNeighboursColumns{"NeighboursColumns"};
+inline constexpr WindowSetting kNeighboursHidden{"NeighboursHiddenColumns"};
 } // namespace setting
 
 // The largest settings file that is read.
@@ -91,6 +104,8 @@ public:
     static void Save(const TextSetting &setting, const QString &value);
     static void Save(const FlagSetting &setting, bool value);
     static void Save(const BoolSetting &setting, bool value);
+    static QString Get(const WindowSetting &setting);
+    static void Save(const WindowSetting &setting, const QString &value);
 };
 
 // The planner's settings as stored, or their defaults: what the main window

@@ -4,14 +4,17 @@
 #include "core/geo/geo.h"
 #include "ui/map/listmaplink.h"
 #include "ui/map/mapwindow.h"
-#include "ui/widgets/columnwidths.h"
+#include "core/lists/settings.h"
+#include "ui/output/listdisplay.h"
 #include "ui/widgets/elidedlabel.h"
+#include "ui/widgets/listfilterbox.h"
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/progressdisplay.h"
-#include "ui/widgets/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -25,40 +28,38 @@ namespace velk {
 
 namespace {
 
-// Column widths follow the grid's width: design widths at a grid width of
-// 7755 twips, the last column taking the rest less 350.
-const ColumnRule kNeighbourColumns{{1200, 3000, 600, 600, 1200, 810}, 7755, 350};
+// Reference, name, altitude, points, distance, bearing: the width each
+// column starts with, in average characters.
+const std::vector<int> kNeighbourStartWidths{12, 28, 7, 7, 12, 9};
 
 } // namespace
 
 struct NeighboursWindow::LabelPlace {
     QLabel *NeighboursWindow::*label;
     const char *name;    // the object name
-    const char *design;  // the design caption
-    int left, top, width, height;
+    const char *design;  // the caption, or the text a value starts with
+    int row, column, columnSpan;  // in the grid of labels
     bool value;  // a name or position of any length: cut to its width
 };
 
-// Each label ends before the next one in its line begins: a long
-// association name stops short of "Region", the position has the room up
-// to "Points" that a latitude and longitude need, and the region's name
-// the room up to the window's edge.
+// Three lines: association and region, the summit, its position and
+// points. A long name is cut at the room its line leaves it.
 const std::vector<NeighboursWindow::LabelPlace> &NeighboursWindow::labelPlaces()
 {
     using W = NeighboursWindow;
     static const std::vector<LabelPlace> places = {
-        {&W::m_associationCaption, "associationCaption", "Association", 120, 120, 855, 255, false},
-        {&W::m_associationCode, "associationCode", "Label2", 1200, 120, 735, 255, false},
-        {&W::m_associationName, "associationName", "Label3", 2160, 120, 1500, 255, true},
-        {&W::m_regionCaption, "regionCaption", "Region", 3720, 120, 615, 255, false},
-        {&W::m_regionCode, "regionCode", "Label5", 4440, 120, 495, 255, false},
-        {&W::m_regionName, "regionName", "Label6", 5160, 120, 2460, 255, true},
-        {&W::m_summitCaption, "summitCaption", "Summit", 120, 360, 735, 255, false},
-        {&W::m_summit, "summit", "Label8", 1200, 360, 3375, 255, true},
-        {&W::m_gridReferenceCaption, "gridReferenceCaption", "NGR", 120, 600, 495, 255, false},
-        {&W::m_gridReference, "gridReference", "Label10", 1200, 600, 2460, 255, true},
-        {&W::m_pointsCaption, "pointsCaption", "Points", 3720, 600, 615, 255, false},
-        {&W::m_points, "points", "Label12", 4440, 600, 975, 255, false},
+        {&W::m_associationCaption, "associationCaption", "Association", 0, 0, 1, false},
+        {&W::m_associationCode, "associationCode", "", 0, 1, 1, false},
+        {&W::m_associationName, "associationName", "", 0, 2, 1, true},
+        {&W::m_regionCaption, "regionCaption", "Region", 0, 3, 1, false},
+        {&W::m_regionCode, "regionCode", "", 0, 4, 1, false},
+        {&W::m_regionName, "regionName", "", 0, 5, 1, true},
+        {&W::m_summitCaption, "summitCaption", "Summit", 1, 0, 1, false},
+        {&W::m_summit, "summit", "", 1, 1, 5, true},
+        {&W::m_gridReferenceCaption, "gridReferenceCaption", "NGR", 2, 0, 1, false},
+        {&W::m_gridReference, "gridReference", "", 2, 1, 2, true},
+        {&W::m_pointsCaption, "pointsCaption", "Points", 2, 3, 1, false},
+        {&W::m_points, "points", "", 2, 4, 2, false},
     };
     return places;
 }
@@ -67,42 +68,48 @@ NeighboursWindow::NeighboursWindow(NeighboursContext *context)
     : QDialog(context ? context->ownerWindow() : nullptr), m_context(context)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setSizeGripEnabled(true);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
     m_menuBar = new QMenuBar(this);
     layout->setMenuBar(m_menuBar);
     createMenus();
 
-    // The controls are placed in twips on the area below the menu bar.
     m_client = new QWidget(this);
-    layout->addWidget(m_client, 1);
-
+    auto *labels = new QGridLayout(m_client);
+    labels->setContentsMargins(0, 0, 0, 0);
     for (const LabelPlace &p : labelPlaces()) {
         const QString design = QString::fromLatin1(p.design);
         QLabel *label = p.value ? new ElidedLabel(design, m_client) : new QLabel(design, m_client);
         label->setObjectName(QString::fromLatin1(p.name));
-        PlaceInTwips(label, p.left, p.top, p.width, p.height);
+        // A value is cut to the room it has: its length never widens the
+        // window.
+        if (p.value)
+            label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 6);
+        labels->addWidget(label, p.row, p.column, 1, p.columnSpan);
         this->*(p.label) = label;
     }
+    labels->setColumnStretch(2, 1);
+    labels->setColumnStretch(5, 1);
+    layout->addWidget(m_client);
 
-    m_neighboursGrid = new ListGrid(m_client);
+    m_neighboursGrid = new ListGrid(this);
     m_neighboursGrid->setObjectName(QStringLiteral("neighboursGrid"));
-    PlaceInTwips(m_neighboursGrid, 0, 840, 6615, 1935);
+    m_neighboursGrid->setTitlesInHeader(true);
+    m_neighboursGrid->setStartWidths(kNeighbourStartWidths);
     m_neighboursGrid->setToolTip(QStringLiteral("Doble click on column heading to sort"));
-    connect(m_neighboursGrid, &ListGrid::cellDoubleClicked, this,
-            &NeighboursWindow::onGridDoubleClicked);
-    connect(m_neighboursGrid, &ListGrid::mouseReleased, this,
-            &NeighboursWindow::rememberMouseButton);
+    m_filterBox = new ListFilterBox(m_neighboursGrid, {0, 1}, this);
+    m_filterBox->setObjectName(QStringLiteral("filterBox"));
+    layout->addWidget(m_filterBox);
+    layout->addWidget(m_neighboursGrid, 1);
+    setTabOrder(m_filterBox->edit(), m_neighboursGrid);
 
     // The status bar hidden while the list is copied is the owner's, as
     // this window has none.
     m_progress =
-        new ProgressDisplay(m_client, context ? context->ownerWindow()->statusBar() : nullptr);
+        new ProgressDisplay(this, context ? context->ownerWindow()->statusBar() : nullptr);
     m_progress->setObjectName(QStringLiteral("progress"));
-    PlaceInTwips(m_progress, 120, 2880, 6615, 255);
+    m_progress->resize(m_progress->width(), m_progress->sizeHint().height());
 
     m_listMap = new ListMap(this, m_neighboursGrid, 0);
     m_listMap->frame = [this] { return mapFrame(); };
@@ -111,9 +118,9 @@ NeighboursWindow::NeighboursWindow(NeighboursContext *context)
             context->showNeighboursOf(reference);
     };
 
-    // Design size 7785 x 3210 twips, frame included; the frame is not known
-    // before the window is first shown, so the client area takes it all.
-    resize(TwipsToPixelsX(7785), TwipsToPixelsY(3210));
+    // Room for the columns' start widths, and a screenful of rows.
+    const QFontMetrics metrics = fontMetrics();
+    resize(metrics.averageCharWidth() * 110, metrics.height() * 30);
 }
 
 NeighboursWindow::~NeighboursWindow() = default;
@@ -137,7 +144,7 @@ void NeighboursWindow::createMenus()
     m_exitAction =
         m_fileMenu->addAction(QStringLiteral("e&Xit"), this, &NeighboursWindow::hideKeepingList);
     m_exitAction->setObjectName(QStringLiteral("exitAction"));
-    m_exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    m_exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     m_editMenu = m_menuBar->addMenu(QStringLiteral("&Edit"));
     m_copyAction =
         m_editMenu->addAction(QStringLiteral("&Copy"), this, &NeighboursWindow::copySelection);
@@ -170,6 +177,8 @@ void NeighboursWindow::setResult(const NeighboursResult &result, bool miles)
     m_listHeader.title = result.caption;
     m_chosenReference = m_chosenCodes.association + QLatin1Char('/') + m_chosenCodes.region
                         + QLatin1Char('-') + m_chosenCodes.number;
+    // The keys move through the new list at once.
+    m_neighboursGrid->setFocus();
 }
 
 void NeighboursWindow::loadList()
@@ -177,9 +186,10 @@ void NeighboursWindow::loadList()
     // An empty list still exports and maps with its columns.
     m_listHeader = NeighboursListHeader(m_context && m_context->miles());
     m_neighboursGrid->setTitleRow(m_listHeader.captions());
+    ShowListColumns(*m_neighboursGrid, m_listHeader);
+    m_filterBox->setColumns(FilteredColumns(m_listHeader));
     m_chosenReference.clear();
     m_loaded = true;
-    layoutGrid();
 }
 
 void NeighboursWindow::unload()
@@ -187,7 +197,6 @@ void NeighboursWindow::unload()
     // Closing from the title bar discards the window: the next use starts
     // from the design state and loads it again.
     m_loaded = false;
-    m_lastGridButton = Qt::NoButton;
     m_chosenCodes = NeighbourCodes{};
     for (const LabelPlace &p : labelPlaces())
         (this->*(p.label))->setText(QString::fromLatin1(p.design));
@@ -195,71 +204,41 @@ void NeighboursWindow::unload()
     m_neighboursGrid->setRowCount(0);
 }
 
-void NeighboursWindow::layoutGrid()
+void NeighboursWindow::hideKeepingList()
 {
-    // The grid never gets a negative size in a window too small for it.
-    const double gridWidth = std::max(OuterWidthTwips(this) - 150, 0.0);
-    const double gridHeight = std::max(OuterHeightTwips(this) - 1550, 0.0);
-    m_neighboursGrid->setSizeTwips(gridWidth, gridHeight);
-    const std::vector<int> widths =
-        ComputeColumnWidths(gridWidth, kNeighbourColumns, m_neighboursGrid->columnCount());
-    for (int i = 0; i < int(widths.size()); ++i)
-        m_neighboursGrid->setColumnWidthTwips(i, widths[i]);
+    keepPlace();
+    hide();
 }
 
-void NeighboursWindow::rememberMouseButton(Qt::MouseButton button) { m_lastGridButton = button; }
-
-void NeighboursWindow::onGridDoubleClicked()
+// The place, size and columns for the next time, in this run or the next.
+void NeighboursWindow::keepPlace()
 {
-    if (m_neighboursGrid->mouseRow() != 0)
-        return;
-    const int col = m_neighboursGrid->mouseColumn();
-    if (col < 0)
-        return;
-    // The title row stays out of the sort; the double-clicked column alone
-    // is the key.
-    m_neighboursGrid->setCurrentColumn(col);
-    m_neighboursGrid->sort(col, SortKind::Generic,
-                           m_lastGridButton == Qt::LeftButton ? Qt::AscendingOrder
-                                                              : Qt::DescendingOrder);
-}
-
-void NeighboursWindow::hideKeepingList() { hide(); }
-
-void NeighboursWindow::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    layoutGrid();
-}
-
-bool NeighboursWindow::event(QEvent *event)
-{
-    const bool result = QDialog::event(event);
-    if (WindowFrameChanged(*this, *event, m_frameSize))
-        layoutGrid();
-    return result;
-}
-
-void NeighboursWindow::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    m_frameSize = frameGeometry().size() - size();
-    layoutGrid();
+    m_lastGeometry = saveGeometry();
+    Settings::Save(setting::kNeighboursPlace, QString::fromLatin1(m_lastGeometry.toBase64()));
+    Settings::Save(setting::kNeighboursColumns, m_neighboursGrid->columnWidthsText());
+    Settings::Save(setting::kNeighboursHidden, m_neighboursGrid->hiddenColumnsText());
 }
 
 void NeighboursWindow::closeEvent(QCloseEvent *event)
 {
     // Its contents go, but the next one opens where and as large as the
     // user left this one.
-    m_lastGeometry = saveGeometry();
+    keepPlace();
     unload();
     QDialog::closeEvent(event);
 }
 
 void NeighboursWindow::load()
 {
+    if (m_lastGeometry.isEmpty())
+        m_lastGeometry = QByteArray::fromBase64(Settings::Get(setting::kNeighboursPlace).toLatin1());
     if (!m_lastGeometry.isEmpty())
         restoreGeometry(m_lastGeometry);
+    if (!m_columnsRead) {
+        m_columnsRead = true;
+        m_neighboursGrid->setColumnWidthsText(Settings::Get(setting::kNeighboursColumns));
+        m_neighboursGrid->setHiddenColumnsText(Settings::Get(setting::kNeighboursHidden));
+    }
     loadList();
 }
 
@@ -273,9 +252,11 @@ void NeighboursWindow::hideEvent(QHideEvent *event)
 
 void NeighboursWindow::keyPressEvent(QKeyEvent *event)
 {
-    // The window has no Cancel button: Esc does not close it.
-    if (event->key() == Qt::Key_Escape) {
+    // Esc closes the window as File > Exit does: the list stays for the
+    // next time.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        hideKeepingList();
         return;
     }
     QDialog::keyPressEvent(event);

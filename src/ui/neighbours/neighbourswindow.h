@@ -6,7 +6,8 @@
 //
 // The main window fills it (MainWindow::listNeighbours, through showSummit,
 // neighboursGrid and setResult) and shows it modally with exec(). File > eXit
-// hides it and it keeps its labels and list; closing it from the title bar
+// (Ctrl+W) or Esc hides it and it keeps its labels and list; closing it from
+// the title bar
 // discards its contents, and the next use loads it again (load() runs anew).
 // What it needs of the main window (the home, the units, the database, the
 // long-operation flag) it reads through a NeighboursContext.
@@ -35,6 +36,7 @@ namespace velk {
 
 class Database;
 class ListGrid;
+class ListFilterBox;
 class LongOperationFlag;
 class ProgressDisplay;
 class MapWindow;
@@ -110,9 +112,6 @@ public:
     MapWindow *mapWindow() const;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -124,17 +123,14 @@ private:
     void createMenus();
     void loadList();
     void unload();
-    // Grid size and column widths from the window's outer size.
-    void layoutGrid();
+    void keepPlace();
     // What the map shows beside the list (neighbourswindow_map.cpp).
     ListMapFrame mapFrame() const;
-    void rememberMouseButton(Qt::MouseButton button);
-    void onGridDoubleClicked();  // sorts by a column title
 
     NeighboursContext *m_context;
     QWidget *m_client = nullptr;  // the area below the menu bar
 
-    // --- controls (places and sizes in twips, see the constructor) ---
+    // --- controls ---
     QLabel *m_associationCaption = nullptr;  // "Association"
     QLabel *m_associationCode = nullptr;
     QLabel *m_associationName = nullptr;
@@ -148,6 +144,7 @@ private:
     QLabel *m_pointsCaption = nullptr;       // "Points"
     QLabel *m_points = nullptr;              // points of the chosen summit
     ListGrid *m_neighboursGrid = nullptr;
+    ListFilterBox *m_filterBox = nullptr;
     ProgressDisplay *m_progress = nullptr;   // hidden; used while copying
 
     // --- menus ---
@@ -159,12 +156,10 @@ private:
     NeighbourCodes m_chosenCodes;
     ListHeader m_listHeader;
     QString m_chosenReference;
-    // Button of the last mouse release over the grid; none until the first.
-    Qt::MouseButton m_lastGridButton = Qt::NoButton;
 
     bool m_loaded = false;
-    QSize m_frameSize;        // what the outer size adds to the inner one
-    QByteArray m_lastGeometry;  // place and size when last closed from the title bar
+    bool m_columnsRead = false;  // the columns' widths as kept in the settings
+    QByteArray m_lastGeometry;  // place and size when last closed
     ListMap *m_listMap = nullptr;
 };
 

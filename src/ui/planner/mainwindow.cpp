@@ -8,14 +8,14 @@
 #include "core/store/counts.h"
 #include "ui/planner/bonusperiodnotice.h"
 #include "ui/planner/databasefile.h"
+#include "ui/output/listdisplay.h"
 #include "ui/planner/homedialog.h"
 #include "ui/planner/summitfactstip.h"
-#include "ui/widgets/columnwidths.h"
 #include "ui/widgets/formattedlineedit.h"
+#include "ui/widgets/listfilterbox.h"
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/messagebox.h"
 #include "ui/widgets/progressdisplay.h"
-#include "ui/widgets/twips.h"
 #include "ui/widgets/waitcursor.h"
 
 #include <QAction>
@@ -24,11 +24,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <tuple>
 
@@ -41,9 +48,18 @@ const QString kGridTip = QStringLiteral(
     "Double-click on data to display local summits, or on header to sort, or on position "
     "number to flag summit as activated");
 
-// Column widths of the results grid follow its width: base widths at a grid
-// width of 7740 twips, the last column taking the rest less 350.
-const ColumnRule kResultColumns{{700, 1200, 2500, 1200, 550, 1200}, 7740, 350};
+// Position, reference, name, distance, points, points per distance: the
+// width each column starts with, in average characters.
+const std::vector<int> kResultStartWidths{6, 12, 30, 12, 7, 12};
+
+// The first size of the window: about two-thirds of the screen, at most
+// 1200 x 800.
+QSize FirstSize(const QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(1200, 800);
+    return QSize(std::min(room.width() * 2 / 3, 1200), std::min(room.height() * 2 / 3, 800));
+}
 
 } // namespace
 
@@ -52,8 +68,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("VELK Planner"));
     buildControls();
     buildMenus();
-    // Client area of 7770 x 6645 twips at the design size, menu bar aside.
-    resize(TwipsToPixelsX(7770), TwipsToPixelsY(6645) + menuBar()->sizeHint().height());
+    resize(FirstSize(this).expandedTo(minimumSizeHint()));
 }
 
 MainWindow::~MainWindow()
@@ -65,55 +80,83 @@ MainWindow::~MainWindow()
     m_warmup.reset();
 }
 
+// The query and Run Query left, the options right, the filter box and the
+// list below them, the counts in the status bar.
 void MainWindow::buildControls()
 {
     auto *central = new QWidget(this);
     setCentralWidget(central);
+    auto *layout = new QVBoxLayout(central);
+    auto *top = new QHBoxLayout;
+    layout->addLayout(top);
 
-    m_queryLabel = new QLabel(QStringLiteral("Query"), central);
+    auto *queryColumn = new QGridLayout;
+    top->addLayout(queryColumn, 1);
+    m_queryLabel = new QLabel(QStringLiteral("&Query"), central);
     m_queryLabel->setObjectName(QStringLiteral("queryLabel"));
-    PlaceInTwips(m_queryLabel, 120, 240, 975, 255);
-
     m_queryChoice = new QComboBox(central);
     m_queryChoice->setObjectName(QStringLiteral("queryChoice"));
-    m_queryChoice->setEditable(true);
-    PlaceInTwips(m_queryChoice, 840, 240, 3015, 315);
-
-    m_runQueryButton = new QPushButton(QStringLiteral("Run Query"), central);
+    // As wide as its entry, never narrower: its text is not cut.
+    m_queryChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_queryChoice->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_queryLabel->setBuddy(m_queryChoice);
+    m_runQueryButton = new QPushButton(QStringLiteral("&Run Query"), central);
     m_runQueryButton->setObjectName(QStringLiteral("runQueryButton"));
-    PlaceInTwips(m_runQueryButton, 240, 1200, 1095, 375);
+    m_runQueryButton->setDefault(true);
     connect(m_runQueryButton, &QPushButton::clicked, this, &MainWindow::runQuery);
+    queryColumn->addWidget(m_queryLabel, 0, 0);
+    queryColumn->addWidget(m_queryChoice, 0, 1);
+    queryColumn->addWidget(m_runQueryButton, 1, 0, 1, 2, Qt::AlignLeft);
+    queryColumn->setColumnStretch(2, 1);
 
     buildOptionsBox(central);
-    buildActivationFilters();
+    top->addWidget(m_optionsBox);
 
+    // Under the query: the associations still waiting for a bonus period.
     m_bonusNotice = new BonusPeriodNotice(central);
-    PlaceInTwips(m_bonusNotice, 120, 1680, 3840, 855);
+    queryColumn->addWidget(m_bonusNotice, 2, 0, 1, 3);
+    queryColumn->setRowStretch(3, 1);
     connect(m_bonusNotice, &BonusPeriodNotice::setPeriodsRequested, this,
             &MainWindow::editAssociationsWithoutPeriod);
 
-    // The date box lies over the frame, right of "Activation Date".
-    m_activationDateEdit = new FormattedLineEdit(central);
-    m_activationDateEdit->setObjectName(QStringLiteral("activationDateEdit"));
-    m_activationDateEdit->setDisplayFormat(FormattedLineEdit::Format::DayMonthYear);
-    PlaceInTwips(m_activationDateEdit, 6120, 360, 1335, 255);
-    m_activationDateEdit->raise();
-    connect(m_activationDateEdit, &FormattedLineEdit::focusLost, this,
-            &MainWindow::commitActivationDate);
+    buildResultsGrid(central);
+    layout->addWidget(m_filterBox);
+    layout->addWidget(m_resultsGrid, 1);
 
+    buildStatusBar();
+    // Tab runs as the eye reads: the query, the options, the filter, the list.
+    QWidget *const order[] = {m_queryChoice,      m_runQueryButton,    m_activationDateEdit,
+                              m_includeActivated, m_seasonalBonus,     m_limitCheck,
+                              m_distanceLimit,    m_neverActivated,    m_unactivated,
+                              m_filterBox->edit(), m_resultsGrid};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+// The results grid, the filter box above it and the map of its list.
+void MainWindow::buildResultsGrid(QWidget *central)
+{
     m_resultsGrid = new ListGrid(central);
     m_resultsGrid->setObjectName(QStringLiteral("resultsGrid"));
-    PlaceInTwips(m_resultsGrid, 0, 2640, 5655, 2895);
+    m_resultsGrid->setTitlesInHeader(true);
+    m_resultsGrid->setStartWidths(kResultStartWidths);
     m_resultsGrid->setToolTip(kGridTip);
     ShowSummitFactsOnRows(m_resultsGrid, 1, [this] { return m_database.get(); });
     connect(m_resultsGrid, &ListGrid::cellDoubleClicked, this, &MainWindow::onGridDoubleClicked);
     connect(m_resultsGrid, &ListGrid::mouseReleased, this, &MainWindow::rememberMouseButton);
+    connect(m_resultsGrid, &ListGrid::rowActivated, this, &MainWindow::showNeighbours);
+    connect(m_resultsGrid, &ListGrid::rowMenuRequested, this, &MainWindow::showRowMenu);
+    connect(m_resultsGrid, &ListGrid::currentRowChanged, this,
+            [this](int row) {
+                if (m_neighboursAction)
+                    m_neighboursAction->setEnabled(row >= 1);
+            });
+    m_filterBox = new ListFilterBox(m_resultsGrid, {1, 2}, central);
+    m_filterBox->setObjectName(QStringLiteral("filterBox"));
 
     m_listMap = new ListMap(this, m_resultsGrid, 1);
     m_listMap->frame = [this] { return m_queryFrame; };
     m_listMap->activated = [this](const QString &reference) { showNeighboursOf(reference); };
-
-    buildStatusBar();
 }
 
 // The table counts, and the progress bar that stands in for them.
@@ -124,94 +167,106 @@ void MainWindow::buildStatusBar()
     m_statusBar->setSizeGripEnabled(true);
     const char *panelTexts[3] = {"Associations:", "Regions:", "Summits:"};
     const char *panelNames[3] = {"associationCount", "regionCount", "summitCount"};
+    const int panelWidth = fontMetrics().horizontalAdvance(QStringLiteral("Associations: 000000"));
     for (int i = 0; i < 3; ++i) {
         m_countLabels[i] = new QLabel(QString::fromLatin1(panelTexts[i]), m_statusBar);
         m_countLabels[i]->setObjectName(QString::fromLatin1(panelNames[i]));
-        m_countLabels[i]->setMinimumWidth(TwipsToPixelsX(2000));
+        m_countLabels[i]->setMinimumWidth(panelWidth);
         m_statusBar->addWidget(m_countLabels[i]);
     }
-    m_statusBar->setFixedHeight(TwipsToPixelsY(375));
 
     m_progress = new ProgressDisplay(this, m_statusBar);
     m_progress->setObjectName(QStringLiteral("progress"));
-    PlaceInTwips(m_progress, 0, 5160, 6735, 255);
+    // The bar stands in the status bar's strip, a little above its bottom.
+    m_progress->resize(m_progress->width(), m_progress->sizeHint().height());
+    m_statusBar->setMinimumHeight(m_progress->height() + 8);
 }
 
-// The "Global Options" frame and the controls in it.
+// The "Global Options" frame: one row per option, so that another option
+// is one more row.
 void MainWindow::buildOptionsBox(QWidget *central)
 {
     m_optionsBox = new QGroupBox(QStringLiteral("Global Options"), central);
     m_optionsBox->setObjectName(QStringLiteral("optionsBox"));
-    PlaceInTwips(m_optionsBox, 4080, 0, 3615, 2535);
+    auto *options = new QGridLayout(m_optionsBox);
 
-    m_activationDateLabel = new QLabel(QStringLiteral("Activation Date"), m_optionsBox);
+    m_activationDateLabel = new QLabel(QStringLiteral("Activation &Date"), m_optionsBox);
     m_activationDateLabel->setObjectName(QStringLiteral("activationDateLabel"));
-    PlaceInTwips(m_activationDateLabel, 240, 360, 1215, 255);
+    m_activationDateEdit = new FormattedLineEdit(m_optionsBox);
+    m_activationDateEdit->setObjectName(QStringLiteral("activationDateEdit"));
+    m_activationDateEdit->setDisplayFormat(FormattedLineEdit::Format::DayMonthYear);
+    m_activationDateEdit->setMinimumWidth(
+        m_activationDateEdit->fontMetrics().horizontalAdvance(QStringLiteral("00-MMM-0000 ")) + 12);
+    m_activationDateLabel->setBuddy(m_activationDateEdit);
+    connect(m_activationDateEdit, &FormattedLineEdit::focusLost, this,
+            &MainWindow::commitActivationDate);
+    options->addWidget(m_activationDateLabel, 0, 0);
+    options->addWidget(m_activationDateEdit, 0, 1, 1, 2);
 
     m_includeOutOfBounds =
         new QCheckBox(QStringLiteral("Include 'out of bounds' summits"), m_optionsBox);
     m_includeOutOfBounds->setObjectName(QStringLiteral("includeOutOfBounds"));
-    PlaceInTwips(m_includeOutOfBounds, 240, 240, 2775, 195);
     m_includeOutOfBounds->setToolTip(
         QStringLiteral("Some summits are private property with no rights of way "
                        "and are flagged as 'out of bounds'"));
     m_includeOutOfBounds->setVisible(false);
 
-    m_includeActivated = new QCheckBox(QStringLiteral("Include activated summits"), m_optionsBox);
+    m_includeActivated = new QCheckBox(QStringLiteral("Include &activated summits"), m_optionsBox);
     m_includeActivated->setObjectName(QStringLiteral("includeActivated"));
-    PlaceInTwips(m_includeActivated, 240, 720, 2175, 255);
     m_includeActivated->setToolTip(
         QStringLiteral("Include summits arlready activated this calendar year"));
     connect(m_includeActivated, &QCheckBox::clicked, this, [this] {
         Settings::Save(setting::kIncludeActivated, m_includeActivated->isChecked());
     });
+    options->addWidget(m_includeActivated, 1, 0, 1, 3);
 
-    m_seasonalBonus = new QCheckBox(QStringLiteral("Include seasonal bonus"), m_optionsBox);
+    m_seasonalBonus = new QCheckBox(QStringLiteral("Include seasonal &bonus"), m_optionsBox);
     m_seasonalBonus->setObjectName(QStringLiteral("seasonalBonus"));
-    PlaceInTwips(m_seasonalBonus, 240, 1080, 2175, 195);
     m_seasonalBonus->setChecked(true);
     connect(m_seasonalBonus, &QCheckBox::clicked, this, [this] {
         Settings::Save(setting::kSeasonalBonus, m_seasonalBonus->isChecked());
     });
+    options->addWidget(m_seasonalBonus, 2, 0, 1, 3);
 
-    m_limitCheck = new QCheckBox(QStringLiteral("Limit to"), m_optionsBox);
+    buildLimitRow(options, 3);
+    buildActivationFilters(options, 4);
+    options->setColumnStretch(2, 1);
+}
+
+// "Limit to", the distance and its unit, as row `row` of the options.
+void MainWindow::buildLimitRow(QGridLayout *options, int row)
+{
+    m_limitCheck = new QCheckBox(QStringLiteral("&Limit to"), m_optionsBox);
     m_limitCheck->setObjectName(QStringLiteral("limitCheck"));
-    PlaceInTwips(m_limitCheck, 240, 1440, 855, 195);
     connect(m_limitCheck, &QCheckBox::clicked, this, [this] {
         Settings::Save(setting::kLimitOn, m_limitCheck->isChecked());
     });
-
     m_distanceLimit = new FormattedLineEdit(m_optionsBox);
     m_distanceLimit->setObjectName(QStringLiteral("distanceLimit"));
     m_distanceLimit->setDisplayFormat(FormattedLineEdit::Format::Thousands);
-    PlaceInTwips(m_distanceLimit, 1080, 1440, 735, 255);
+    m_distanceLimit->setMaximumWidth(
+        m_distanceLimit->fontMetrics().horizontalAdvance(QStringLiteral("000,000.0")) + 12);
     connect(m_distanceLimit, &FormattedLineEdit::focusLost, this,
             [this] { Settings::Save(setting::kLimit, m_distanceLimit->typedText()); });
-
     m_unitLabel = new QLabel(m_optionsBox);
     m_unitLabel->setObjectName(QStringLiteral("unitLabel"));
-    PlaceInTwips(m_unitLabel, 1920, 1440, 855, 255);
-
-    // The check boxes are only 195 to 255 twips high: their boxes are drawn
-    // to fit that height, so neither box nor caption is cut.
-    m_optionsBox->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }"
-                                               "QCheckBox { spacing: %2px; }")
-                                    .arg(QString::number(TwipsToPixelsY(165)),
-                                         QString::number(TwipsToPixelsX(75))));
+    options->addWidget(m_limitCheck, row, 0);
+    options->addWidget(m_distanceLimit, row, 1);
+    options->addWidget(m_unitLabel, row, 2);
 }
 
 // The two filters on the activations, in the options frame below "Limit to".
-void MainWindow::buildActivationFilters()
+void MainWindow::buildActivationFilters(QGridLayout *options, int row)
 {
     m_neverActivated =
-        new QCheckBox(QStringLiteral("Only summits I have never activated"), m_optionsBox);
+        new QCheckBox(QStringLiteral("Only summits I have &never activated"), m_optionsBox);
     m_unactivated =
-        new QCheckBox(QStringLiteral("Only summits nobody has activated yet"), m_optionsBox);
-    for (auto [box, name, key, top] :
-         {std::tuple{m_neverActivated, "neverActivated", setting::kNeverActivated, 1800},
-          std::tuple{m_unactivated, "unactivated", setting::kUnactivated, 2160}}) {
+        new QCheckBox(QStringLiteral("Only summits n&obody has activated yet"), m_optionsBox);
+    for (auto [box, name, key] :
+         {std::tuple{m_neverActivated, "neverActivated", setting::kNeverActivated},
+          std::tuple{m_unactivated, "unactivated", setting::kUnactivated}}) {
         box->setObjectName(QLatin1String(name));
-        PlaceInTwips(box, 240, top, 3255, 255);
+        options->addWidget(box, row++, 0, 1, 3);
         connect(box, &QCheckBox::clicked, this,
                 [box = box, key = key] { Settings::Save(key, box->isChecked()); });
     }
@@ -262,6 +317,7 @@ void MainWindow::buildFileMenu(QMenuBar *bar)
         m_fileMenu->addAction(QStringLiteral("Printer &Setup..."), this, &MainWindow::printSetup);
     m_fileMenu->addSeparator();
     m_exitAction = m_fileMenu->addAction(QStringLiteral("E&xit"), this, &MainWindow::exitProgram);
+    m_exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void MainWindow::buildToolsMenu(QMenuBar *bar)
@@ -383,8 +439,9 @@ bool MainWindow::start()
     m_activationDate = QDateTime::currentDateTime();
     m_activationDateEdit->setTypedText(FormatDmy(m_activationDate.date()));
 
-    // 13. The grid's title row.
+    // 13. The grid's title row, and the window as the user left it.
     setGridTitles();
+    restorePlace();
     return true;
 }
 
@@ -427,7 +484,10 @@ void MainWindow::readSettings()
 
 void MainWindow::setGridTitles()
 {
-    m_resultsGrid->setTitleRow(RunQueryListHeader(m_miles).captions());
+    const ListHeader header = RunQueryListHeader(m_miles);
+    m_resultsGrid->setTitleRow(header.captions());
+    ShowListColumns(*m_resultsGrid, header);
+    m_filterBox->setColumns(FilteredColumns(header));
 }
 
 void MainWindow::setActivationDate(const QDate &date)
@@ -514,42 +574,32 @@ void MainWindow::setUnits(bool miles)
     m_unitLabel->setText(miles ? QStringLiteral("miles.") : QStringLiteral("Km"));
 }
 
-void MainWindow::layoutGrid()
+// The window's place and size and the list's columns, for the next run.
+void MainWindow::keepPlace()
 {
-    const double outerWidth = OuterWidthTwips(this);
-    const double outerHeight = OuterHeightTwips(this);
-    // A window too small for the grid keeps the grid at a minimal size.
-    const double gridWidth = std::max(outerWidth - 150, 15.0);
-    m_resultsGrid->setSizeTwips(gridWidth, std::max(outerHeight - 3720, 15.0));
-    const std::vector<int> widths =
-        ComputeColumnWidths(gridWidth, kResultColumns, m_resultsGrid->columnCount());
-    for (int i = 0; i < int(widths.size()); ++i)
-        m_resultsGrid->setColumnWidthTwips(i, widths[i]);
+    Settings::Save(setting::kMainWindowPlace, QString::fromLatin1(saveGeometry().toBase64()));
+    Settings::Save(setting::kMainWindowColumns, m_resultsGrid->columnWidthsText());
+    Settings::Save(setting::kMainWindowHidden, m_resultsGrid->hiddenColumnsText());
 }
 
-void MainWindow::resizeEvent(QResizeEvent *event)
+void MainWindow::restorePlace()
 {
-    QMainWindow::resizeEvent(event);
-    layoutGrid();
-}
-
-bool MainWindow::event(QEvent *event)
-{
-    const bool result = QMainWindow::event(event);
-    if (WindowFrameChanged(*this, *event, m_frameSize))
-        layoutGrid();
-    return result;
-}
-
-void MainWindow::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    m_frameSize = frameGeometry().size() - size();
-    layoutGrid();
+    const QString place = Settings::Get(setting::kMainWindowPlace);
+    if (place.isEmpty() || !restoreGeometry(QByteArray::fromBase64(place.toLatin1()))) {
+        // The first start: centred on the screen.
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), size());
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    m_resultsGrid->setColumnWidthsText(Settings::Get(setting::kMainWindowColumns));
+    m_resultsGrid->setHiddenColumnsText(Settings::Get(setting::kMainWindowHidden));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    keepPlace();
     m_warmup.reset();
     if (m_database)
         m_database->Close();
@@ -560,6 +610,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::exitProgram()
 {
     // Ends the program at once, without closing windows one by one.
+    keepPlace();
     m_warmup.reset();
     m_database.reset();
     QApplication::exit(0);

@@ -24,6 +24,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -35,6 +36,7 @@ namespace velk {
 
 class BonusPeriodNotice;
 class ListGrid;
+class ListFilterBox;
 class FormattedLineEdit;
 class ProgressDisplay;
 class HomeDialog;
@@ -107,7 +109,7 @@ public:
     // The neighbours window for the summit `reference`, filled and shown;
     // when it is open already, it shows that summit's neighbours instead.
     void showNeighboursOf(const QString &reference) override;
-    void showNeighbours();  // Tools > Neighbours: the window as it stands
+    void showNeighbours();  // Tools > Neighbours, Enter: the current row's neighbours
     // File > Import (mainwindow_import.cpp).
     void importSummits();
     // File > Import Summit List...; `fileName` empty: the user chooses the
@@ -138,10 +140,12 @@ public:
     void showAbout();
     void exitProgram();
 
+    // The summit of the results grid's current row: its neighbours, its
+    // activation recorded (after the user agrees). Nothing on the titles.
+    void neighboursOfCurrentRow();
+    void recordCurrentRow();
+
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -149,7 +153,9 @@ private:
 
     void buildControls();
     void buildOptionsBox(QWidget *central);
-    void buildActivationFilters();
+    void buildActivationFilters(QGridLayout *options, int row);
+    void buildLimitRow(QGridLayout *options, int row);
+    void buildResultsGrid(QWidget *central);
     void buildStatusBar();
     void buildMenus();
     void buildFileMenu(QMenuBar *bar);
@@ -187,7 +193,12 @@ private:
     // The count of summits a run could not measure, in its own status bar
     // panel.
     void showNotListed(int count);
-    void layoutGrid();
+    // The place, size and list columns kept in the settings between runs.
+    void keepPlace();
+    void restorePlace();
+    // The menu of a row of the results grid: Neighbours, Record
+    // Activation, Show on Map, Copy.
+    void showRowMenu(const QPoint &globalPos);
     void rememberMouseButton(Qt::MouseButton button);
     void onGridDoubleClicked();
     // Checks the typed date when the focus moves from the date box to
@@ -213,7 +224,6 @@ private:
     bool m_miles = false;
     Qt::MouseButton m_lastGridButton = Qt::NoButton;  // last released over the grid
     LongOperationFlag m_longOperations;
-    QSize m_frameSize;  // border, title bar: what the outer size adds to the inner one
     // The last Run Query's columns and units, and what its map shows beside
     // the rows: as they were when the list was made.
     ListHeader m_queryHeader;
@@ -236,6 +246,7 @@ private:
     QLabel *m_unitLabel = nullptr;
     FormattedLineEdit *m_activationDateEdit = nullptr;
     ListGrid *m_resultsGrid = nullptr;
+    ListFilterBox *m_filterBox = nullptr;
     ProgressDisplay *m_progress = nullptr;  // in place of the status bar, for long list builds
     QStatusBar *m_statusBar = nullptr;
     // Associations, regions, summits: named associationCount, regionCount,

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -98,9 +99,10 @@ void SortBelowTitle(ListGrid *grid, int column, SortKind kind, Qt::SortOrder ord
 }
 
 // A fresh list in the order its computation's lists are always shown in
-// (the database tool's too).
+// (the database tool's too), its first summit the current row.
 void SortBelowTitle(ListGrid *grid, const ListOrder &listOrder)
 {
+    grid->setCurrentRow(grid->firstRow());
     SortBelowTitle(grid, listOrder.column, listOrder.kind, listOrder.order);
 }
 
@@ -256,15 +258,8 @@ void MainWindow::onGridDoubleClicked()
     if (mouseRow < 0 || mouseCol < 0)
         return;
 
-    if (mouseRow == 0) {
-        // A title: sort the rows below it by that column, ascending after a
-        // left-button release, descending otherwise. Positions move with
-        // their rows.
-        SortBelowTitle(grid, mouseCol, SortKind::Generic,
-                       m_lastGridButton == Qt::LeftButton ? Qt::AscendingOrder
-                                                          : Qt::DescendingOrder);
-        return;
-    }
+    if (mouseRow < grid->firstRow())
+        return;  // the titles sort by a click of their own
 
     grid->setCurrentColumn(1);
     if (mouseCol != 0) {
@@ -382,7 +377,36 @@ bool MainWindow::listNeighbours()
     return result.found;
 }
 
-void MainWindow::showNeighbours() { neighboursWindow()->exec(); }
+void MainWindow::showNeighbours() { neighboursOfCurrentRow(); }
+
+void MainWindow::neighboursOfCurrentRow()
+{
+    const int row = m_resultsGrid->currentRow();
+    if (row < 1 || row >= m_resultsGrid->rowCount())
+        return;
+    showNeighboursOf(m_resultsGrid->cell(row, 1));
+}
+
+void MainWindow::recordCurrentRow()
+{
+    const int row = m_resultsGrid->currentRow();
+    if (row < 1 || row >= m_resultsGrid->rowCount())
+        return;
+    recordActivation(m_resultsGrid->cell(row, 1), m_resultsGrid->cell(row, 2));
+}
+
+void MainWindow::showRowMenu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("rowMenu"));
+    menu.addAction(QStringLiteral("&Neighbours"), this, &MainWindow::neighboursOfCurrentRow);
+    menu.addAction(QStringLiteral("&Record Activation..."), this, &MainWindow::recordCurrentRow);
+    menu.addAction(QStringLiteral("Show on &Map"), this, &MainWindow::showMap)
+        ->setEnabled(m_mapAction->isEnabled());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&Copy"), this, &MainWindow::copyList);
+    menu.exec(globalPos);
+}
 
 NeighboursWindow *MainWindow::neighboursWindow()
 {

@@ -87,7 +87,16 @@ void ListGrid::structureChanged()
 {
     if (m_columnWidthTwips.size() > size_t(columnCount()))
         m_columnWidthTwips.resize(size_t(columnCount()));
-    applyColumnWidths();
+    if (m_titlesInHeader) {
+        // A reset of the model shows every row and width afresh.
+        if (rowCount() > 0 && !isRowHidden(0))
+            setRowHidden(0, true);
+        applyHeaderWidths();
+    } else {
+        if (rowCount() > 0 && isRowHidden(0))
+            setRowHidden(0, false);
+        applyColumnWidths();
+    }
     clampSelection();
     syncSelection();
 }
@@ -118,6 +127,10 @@ void ListGrid::clampSelection()
     m_endRow = std::clamp(m_endRow, 0, lastRow);
     m_column = std::clamp(m_column, 0, lastColumn);
     m_endColumn = std::clamp(m_endColumn, 0, lastColumn);
+    if (m_row != m_reportedRow) {
+        m_reportedRow = m_row;
+        emit currentRowChanged(m_row);
+    }
 }
 
 void ListGrid::syncSelection()
@@ -214,30 +227,6 @@ void ListGrid::applyColumnWidths()
     }
 }
 
-double ListGrid::widthTwips() const
-{
-    if (m_widthTwips >= 0 && size() == m_sizeSetPx)
-        return m_widthTwips;
-    return PixelsToTwipsX(width());
-}
-
-double ListGrid::heightTwips() const
-{
-    if (m_heightTwips >= 0 && size() == m_sizeSetPx)
-        return m_heightTwips;
-    return PixelsToTwipsY(height());
-}
-
-void ListGrid::setSizeTwips(double width, double height)
-{
-    // A negative size (a window shrunk below the grid's margins) leaves an
-    // empty grid rather than an invalid one.
-    m_widthTwips = std::max(width, 0.0);
-    m_heightTwips = std::max(height, 0.0);
-    resize(TwipsToPixelsX(m_widthTwips), TwipsToPixelsY(m_heightTwips));
-    m_sizeSetPx = size();
-}
-
 void ListGrid::sort(int column, SortKind kind, Qt::SortOrder order)
 {
     // The selection model would otherwise track every selected row through
@@ -245,6 +234,10 @@ void ListGrid::sort(int column, SortKind kind, Qt::SortOrder order)
     if (!m_model->updatesSuspended())
         selectionModel()->clear();
     m_model->sortRows(1, column, kind, order);  // the titles stay in row 0
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (m_titlesInHeader)
+        horizontalHeader()->setSortIndicator(column, order);
     syncSelection();
 }
 
@@ -259,7 +252,10 @@ void ListGrid::setRedrawEnabled(bool on)
         return;
     }
     m_model->setUpdatesSuspended(false);
-    applyColumnWidths();
+    if (m_titlesInHeader)
+        applyHeaderWidths();
+    else
+        applyColumnWidths();
     clampSelection();
     syncSelection();
     setUpdatesEnabled(true);
@@ -407,13 +403,20 @@ bool ListGrid::navigationTarget(const QKeyEvent *event, int *row, int *column, b
     default:
         return false;
     }
-    *row = r;
+    *row = std::max(r, firstRow());  // under a header row, row 0 is not shown
     *column = c;
     return true;
 }
 
 void ListGrid::keyPressEvent(QKeyEvent *event)
 {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        if (m_row >= 1 && m_row < rowCount())
+            emit rowActivated();
+        return;
+    }
     int row = 0, column = 0;
     bool extend = false;
     if (!navigationTarget(event, &row, &column, &extend)) {

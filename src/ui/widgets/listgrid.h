@@ -3,7 +3,15 @@
 // of a ListGridModel.
 //
 // Row 0 holds the column titles. It scrolls and can be selected like any
-// other row, but a sort leaves it where it is.
+// other row, but a sort leaves it where it is. A list window shows the
+// titles in a header row instead (setTitlesInHeader): the titles stay in
+// view, a click on one sorts by its column (a second click reverses the
+// order, the arrow shows which), the user drags the columns' widths, and a
+// menu on the titles shows or hides the columns that may be hidden. Row 0
+// is then not shown, and the cursor keys stop at row 1.
+//
+// Enter on a row and the context menu (right click or the Menu key) are
+// reported for the window to act on.
 //
 // The current cell is (currentRow, currentColumn); the selected block always
 // runs from it to (selectionEndRow, selectionEndColumn), either corner first.
@@ -16,7 +24,7 @@
 
 #include "core/lists/cellsort.h"
 
-#include <QSize>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -66,14 +74,39 @@ public:
     static constexpr int kDefaultColumnWidthTwips = 1200;
     int columnWidthTwips(int column) const;
     void setColumnWidthTwips(int column, int twips);
-    // The grid's size in twips: as last set while the size stays.
-    double widthTwips() const;
-    double heightTwips() const;
-    void setSizeTwips(double width, double height);
 
     // Sorts the rows below the title row by the cells of `column`; rows
     // with equal keys keep their order. The selection stays where it is.
     void sort(int column, SortKind kind, Qt::SortOrder order);
+
+    // --- the titles in a header row (see the top of this file) ---
+    void setTitlesInHeader(bool on);
+    bool titlesInHeader() const { return m_titlesInHeader; }
+    // The first row a user can reach: 1 under a header row, else 0.
+    int firstRow() const { return m_titlesInHeader ? 1 : 0; }
+    // The width a column starts with under a header row, in average
+    // characters of the font (never narrower than its title).
+    void setStartWidths(const std::vector<int> &characters);
+    // Widths in pixels as the user left them; an empty list, or one of
+    // another length, gives the start widths.
+    QList<int> columnWidths() const;
+    void setColumnWidths(const QList<int> &widths);
+    // The same as text for the settings file ("w1,w2,..."); a text that is
+    // no list of widths is ignored.
+    QString columnWidthsText() const;
+    void setColumnWidthsText(const QString &text);
+    // The columns the menu on the titles may hide, with their titles.
+    void setHideableColumns(const std::vector<int> &columns);
+    void setColumnShown(int column, bool shown);
+    bool isColumnShown(int column) const;
+    // The hidden columns as text for the settings file ("c1,c2,..."); only
+    // columns that may be hidden are read back.
+    QString hiddenColumnsText() const;
+    void setHiddenColumnsText(const QString &text);
+
+    // Rows whose cells in `columns` contain `text` (letter case aside) are
+    // the rows shown; an empty text shows them all.
+    void setFilter(const QString &text, const std::vector<int> &columns);
 
     // Off while a list is filled: the views hear nothing until it is on
     // again, and are then brought up to date at once.
@@ -96,6 +129,13 @@ signals:
     void cellDoubleClicked();
     // A mouse button (left, right or middle) was released over the grid.
     void mouseReleased(Qt::MouseButton button);
+    // Enter or Return on the current row (never the titles).
+    void rowActivated();
+    // The context menu asked for on the current row, at `globalPos`.
+    void rowMenuRequested(const QPoint &globalPos);
+    void currentRowChanged(int row);
+    // The user dragged a column's width, or showed or hid a column.
+    void columnsChangedByUser();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -106,6 +146,7 @@ protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void clampSelection();
@@ -118,6 +159,12 @@ private:
     bool navigationTarget(const QKeyEvent *event, int *row, int *column, bool *extend) const;
     int pageRows() const;
     int rowHeightForFont() const;
+    void titleClicked(int column);
+    void titleDoubleClicked(int column);
+    void titleMenu(const QPoint &pos);
+    void sectionResizedByUser(int column, int oldSize, int newSize);
+    void applyHeaderWidths();
+    int startWidth(int column) const;
 
     ListGridModel *m_model;
     std::vector<int> m_columnWidthTwips;
@@ -125,9 +172,17 @@ private:
     int m_mouseRow = -1, m_mouseColumn = -1;
     bool m_redraw = true;
     bool m_dragging = false;
-    double m_widthTwips = -1, m_heightTwips = -1;  // as last set, while the size stays
-    QSize m_sizeSetPx;
     RowToolTip m_rowToolTip;
+
+    bool m_titlesInHeader = false;
+    int m_reportedRow = -1;
+    bool m_applyingWidths = false;
+    std::vector<int> m_startChars;
+    QList<int> m_userWidths;  // pixels, as the user dragged them
+    std::vector<int> m_hideable;
+    std::vector<int> m_hiddenColumns;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 } // namespace velk

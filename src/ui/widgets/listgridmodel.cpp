@@ -6,6 +6,8 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -51,11 +53,37 @@ inline void copyBytes(char *to, const char *from, size_t n)
 
 } // namespace
 
+// Set aside while a structural change runs on a filtered model: the change
+// works on the stored rows, and the views are reset once afterwards, with
+// the filter applied again.
+class ListGridModel::FilterPause {
+public:
+    explicit FilterPause(ListGridModel &model)
+        : m_model(model), m_active(model.m_filterOn && !model.m_suspended)
+    {
+        if (m_active)
+            m_model.setUpdatesSuspended(true);
+    }
+    ~FilterPause()
+    {
+        if (m_active)
+            m_model.setUpdatesSuspended(false);
+    }
+    FilterPause(const FilterPause &) = delete;
+    FilterPause &operator=(const FilterPause &) = delete;
+
+private:
+    ListGridModel &m_model;
+    bool m_active;
+};
+
 ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 int ListGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    if (parent.isValid())
+        return 0;
+    return m_filterOn ? int(m_shown.size()) : m_rows;
 }
 
 int ListGridModel::columnCount(const QModelIndex &parent) const
@@ -68,11 +96,17 @@ QVariant ListGridModel::data(const QModelIndex &index, int role) const
     // While updates are suspended a view may still hold indexes beyond the
     // current size, so every index is checked.
     const int row = index.row(), column = index.column();
-    if (!index.isValid() || row >= m_rows || column >= m_columns)
+    if (!index.isValid() || row >= rowCount() || column >= m_columns)
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        if (row > 0 && columnDisplay(column) == ColumnDisplay::Ratio)
+            return RatioShown(cellUtf8(row, column));
         return cell(row, column);
+    case Qt::TextAlignmentRole:
+        if (row > 0 && columnDisplay(column) != ColumnDisplay::Text)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
     case Qt::FontRole:
         if (row == 0)
             return titleFont();
@@ -214,6 +248,7 @@ void ListGridModel::compact()
 
 void ListGridModel::setRowCount(int rows)
 {
+    const FilterPause pause(*this);
     rows = std::max(rows, 0);
     if (rows == m_rows)
         return;
@@ -248,6 +283,7 @@ void ListGridModel::cutRows(int rows)
 
 void ListGridModel::setColumnCount(int columns)
 {
+    const FilterPause pause(*this);
     columns = std::max(columns, 0);
     if (columns == m_columns)
         return;
@@ -306,7 +342,7 @@ void ListGridModel::prepareRows(int rows, size_t textBytesPerRow)
 
 void ListGridModel::setCell(int row, int column, const QString &text)
 {
-    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
         return;
     const QByteArray utf8 = text.toUtf8();
     setCellUtf8(row, column, utf8View(utf8));
@@ -314,15 +350,16 @@ void ListGridModel::setCell(int row, int column, const QString &text)
 
 void ListGridModel::setCellUtf8(int row, int column, std::string_view text)
 {
-    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
         return;
-    replace(m_refs[size_t(row) * size_t(m_columns) + size_t(column)], text);
+    replace(m_refs[storedRow(row) * size_t(m_columns) + size_t(column)], text);
     compactIfWasteful();
     changed(row, column);
 }
 
 void ListGridModel::clearCells()
 {
+    const FilterPause pause(*this);
     m_refs.resize(0);
     m_refs.resize(size_t(m_rows) * size_t(m_columns));
     m_text.clear();
@@ -335,6 +372,7 @@ void ListGridModel::clearCells()
 
 void ListGridModel::appendRowUtf8(const std::string_view *cells, int count)
 {
+    const FilterPause pause(*this);
     const int n = std::clamp(count, 0, m_columns);
     for (int c = 0; c < n; ++c) {
         if (inArena(cells[c].data())) {
@@ -387,6 +425,7 @@ void ListGridModel::appendRowBytes(const std::string_view *cells, int n)
 
 void ListGridModel::sortRows(int first, int column, SortKind kind, Qt::SortOrder order)
 {
+    const FilterPause pause(*this);
     first = std::max(first, 0);
     const int n = m_rows - first;
     if (n < 2 || column < 0 || column >= m_columns)
@@ -497,10 +536,16 @@ void ListGridModel::setUpdatesSuspended(bool suspended)
         return;
     m_suspended = suspended;
     if (suspended) {
-        m_dirty = false;
-    } else if (m_dirty) {
+        // The stored rows count until the filter is applied again.
+        m_dirty = m_filterOn;
+        m_filterOn = false;
+        m_shown.resize(0);
+        return;
+    }
+    if (m_dirty || !m_filterText.isEmpty()) {
         m_dirty = false;
         beginResetModel();
+        applyFilter();
         endResetModel();
     }
 }

@@ -12,7 +12,13 @@
 // similar size fills pages that are already there.
 //
 // Row 0 holds the column titles: it shows in the title font on the button
-// colour.
+// colour, and as the horizontal header's titles.
+//
+// A filter narrows the rows a view sees to those whose chosen columns hold
+// a text (the titles always stay). The rows then count and read as the
+// rows shown. While updates are suspended (a list being filled or sorted)
+// the filter is set aside and every stored row counts; resuming applies it
+// again, so a fill numbers and sorts the whole list.
 #pragma once
 
 #include "core/lists/cellsort.h"
@@ -24,8 +30,14 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace velk {
+
+// How a column's cells are shown: text left-aligned; numbers right-aligned;
+// a ratio right-aligned and to four significant figures (the cell keeps its
+// full text for copying, printing and export).
+enum class ColumnDisplay { Text, Number, Ratio };
 
 class ListGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -35,6 +47,20 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void setColumnDisplay(int column, ColumnDisplay display);
+    ColumnDisplay columnDisplay(int column) const;
+    // A ratio's text as shown: four significant figures, in the locale's
+    // decimal point; a text that is no number is shown as it is.
+    static QString RatioShown(std::string_view text);
+
+    // Keeps only the rows whose cells in `columns` contain `text`, letter
+    // case aside; an empty text shows every row.
+    void setFilter(const QString &text, const std::vector<int> &columns);
+    QString filterText() const { return m_filterText; }
+    // The rows stored, whatever the filter shows.
+    int storedRowCount() const { return m_rows; }
 
     // Growing adds empty rows or columns; shrinking cuts them at the end.
     void setRowCount(int rows);
@@ -54,7 +80,8 @@ public:
     QString cell(int row, int column) const;
     std::string_view cellUtf8(int row, int column) const
     {
-        const CellRef ref = m_refs[size_t(row) * size_t(m_columns) + size_t(column)];
+        const size_t stored = m_filterOn ? m_shown[size_t(row)] : size_t(row);
+        const CellRef ref = m_refs[stored * size_t(m_columns) + size_t(column)];
         return std::string_view(m_text.data() + ref.offset, ref.length);
     }
     // Writes outside the grid are ignored.
@@ -78,6 +105,7 @@ public:
     static QFont titleFont();
 
 private:
+    class FilterPause;
     struct CellRef {
         uint32_t offset;
         uint32_t length;
@@ -97,6 +125,10 @@ private:
     void compactIfWasteful();
     void compact();
     void appendRowBytes(const std::string_view *cells, int count);
+    size_t storedRow(int row) const { return m_filterOn ? m_shown[size_t(row)] : size_t(row); }
+    // The stored rows the filter lets through, into m_shown.
+    void applyFilter();
+    bool rowMatches(size_t stored, const QByteArray &lowered) const;
 
     // Sorting: the order in which the rows from `first` on are to stand
     // (m_sortOrder[i] is the row, counted from `first`, that goes to place i).
@@ -114,6 +146,11 @@ private:
     int m_columns = 0;
     bool m_suspended = false;
     bool m_dirty = false;
+    std::vector<ColumnDisplay> m_display;
+    QString m_filterText;
+    std::vector<int> m_filterColumns;
+    bool m_filterOn = false;        // m_shown maps the rows
+    PodBuffer<uint32_t> m_shown;    // stored row of each row shown
 };
 
 } // namespace velk

@@ -2,8 +2,6 @@
 #include "ui/widgets/look.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 #include <QIcon>
 
 // The resources live in a static library: they are registered by hand.
@@ -13,12 +11,6 @@ namespace velk {
 
 void ApplyPlannerLook()
 {
-    QFont font = QApplication::font();
-    if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
-        font.setFamily(QStringLiteral("Liberation Sans"));
-    font.setPointSize(8);
-    QApplication::setFont(font);
-
     // Every window without an icon of its own shows the application's.
     RegisterIconResources();
     QApplication::setWindowIcon(QIcon(kProgramIconPath));

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The planner's look: the windows are laid out in twips for an 8-point
-// sans-serif font, so the application uses one (Liberation Sans has the
-// metrics of the classic Windows UI font family the layout was made for),
-// and every window carries the program's icon.
+// The planner's look: the desktop's own font and style, which the windows'
+// layouts follow at any size, and the program's icon on every window.
 #pragma once
 
 #include <QString>

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/twips.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSize>
 #include <QWidget>
 
 #include <cmath>
@@ -38,28 +36,6 @@ void PlaceInTwips(QWidget *widget, double left, double top, double width, double
 double OuterWidthTwips(const QWidget *window)
 {
     return PixelsToTwipsX(window->frameGeometry().width());
-}
-
-double OuterHeightTwips(const QWidget *window)
-{
-    return PixelsToTwipsY(window->frameGeometry().height());
-}
-
-bool WindowFrameChanged(const QWidget &window, const QEvent &event, QSize &lastFrame)
-{
-    switch (event.type()) {
-    case QEvent::Move:
-    case QEvent::Paint:
-    case QEvent::WindowActivate: {
-        const QSize frame = window.frameGeometry().size() - window.size();
-        if (frame == lastFrame)
-            return false;
-        lastFrame = frame;
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 } // namespace velk

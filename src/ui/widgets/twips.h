@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Window and print geometry is given in twips: 1440 to the inch. These turn
-// twips into pixels and back at the screen's logical resolution.
+// Twips, 1440 to the inch, turned into pixels and back at the screen's
+// logical resolution, for the dialogs still placed that way and for the
+// list grid's column widths given in twips. The list windows use layouts.
 #pragma once
 
-class QEvent;
-class QSize;
 class QWidget;
 
 namespace velk {
@@ -19,16 +18,7 @@ double PixelsToTwipsY(int pixels);
 // A widget's place and size given in twips (left, top, width, height).
 void PlaceInTwips(QWidget *widget, double left, double top, double width, double height);
 
-// The outer size of a top-level window in twips: border, title bar and menu
-// bar included.
+// The outer width of a top-level window in twips: border included.
 double OuterWidthTwips(const QWidget *window);
-double OuterHeightTwips(const QWidget *window);
-
-// Whether the frame around `window` (what its outer size adds to the inner
-// one) changed with `event`, which the window has just handled; `lastFrame`
-// keeps the frame from one call to the next. The window manager puts its
-// frame around a window after it is first shown, with or without moving it,
-// so a layout that follows the outer size must be redone then.
-bool WindowFrameChanged(const QWidget &window, const QEvent &event, QSize &lastFrame);
 
 } // namespace velk

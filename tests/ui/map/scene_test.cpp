@@ -6,6 +6,8 @@
 
 #include "ui/map/mapscene.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -212,8 +214,13 @@ TEST_F(SceneFixture, DrawsARoundsLineAndFitsItIn)
     const QRectF fitted = scene.view().planeRect();
     EXPECT_TRUE(fitted.contains(0, 200000)) << fitted.top() << ',' << fitted.bottom();
 
+    // The legend in the top right corner is as wide as the desktop's font
+    // makes it; the line is looked at clear of it, in a small face.
+    const QFont desktop = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     resetView();
     scene.render(image);
+    QApplication::setFont(desktop);
     for (const QPoint &onLine : {QPoint(250, 150), QPoint(200, 100)}) {
         const QRgb c = at(onLine.x(), onLine.y());
         EXPECT_TRUE(qGreen(c) > qRed(c) + 60 && qBlue(c) > qRed(c) + 60)

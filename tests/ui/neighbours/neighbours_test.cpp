@@ -5,12 +5,14 @@
 #include "core/lists/neighbours.h"
 #include "support/planner_fixture.h"
 #include "ui/neighbours/neighbourswindow.h"
-#include "ui/widgets/columnwidths.h"
+#include "core/lists/settings.h"
+#include "support/modal.h"
 #include "ui/widgets/elidedlabel.h"
 #include "ui/widgets/listgridmodel.h"
-#include "ui/widgets/twips.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -246,53 +248,29 @@ TEST_F(NeighboursTest, ChosenSummitsBonusWithoutRulesOrAssociation)
     }
 }
 
-TEST(NeighbourColumnsTest, FollowTheGridWidthWithDesignWidthsAsMinimum)
-{
-    const ColumnRule rule{{1200, 3000, 600, 600, 1200, 810}, 7755, 350};
-    struct Case {
-        double gridWidth;
-        std::vector<int> expected;
-    };
-    const Case cases[] = {
-        {7755, {1200, 3000, 600, 600, 1200, 810}},    // 805 left, raised to 810
-        {15510, {2400, 6000, 1200, 1200, 2400, 1960}},
-        {3000, {1200, 3000, 600, 600, 1200, 810}},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ComputeColumnWidths(c.gridWidth, rule, 6), c.expected) << c.gridWidth;
-}
-
-TEST_F(NeighboursTest, WindowSizesItsGridAndColumnsFromItsOuterSize)
+TEST_F(NeighboursTest, WindowResizesWithItsGridAndKeepsItsColumnsBetweenRuns)
 {
     Load(kArea);
     NeighboursWindow *window = List("G/SP-001");
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    const int frameWidth = window->frameGeometry().width() - window->width();
-    struct Case {
-        double gridWidth;
-        std::vector<int> widths;
-    };
-    const Case cases[] = {
-        {7755, {1200, 3000, 600, 600, 1200, 810}},
-        {15510, {2400, 6000, 1200, 1200, 2400, 1960}},
-    };
-    for (const Case &c : cases) {
-        window->resize(TwipsToPixelsX(c.gridWidth + 150) - frameWidth, TwipsToPixelsY(4000));
-        QTest::qWait(20);
-        ASSERT_DOUBLE_EQ(OuterWidthTwips(window) - 150, c.gridWidth) << "pixel size";
-        EXPECT_DOUBLE_EQ(window->neighboursGrid()->widthTwips(), c.gridWidth);
-        EXPECT_DOUBLE_EQ(window->neighboursGrid()->heightTwips(), OuterHeightTwips(window) - 1550);
-        for (int col = 0; col < 6; ++col)
-            EXPECT_EQ(window->neighboursGrid()->columnWidthTwips(col), c.widths[size_t(col)]) << col;
-    }
-
-    // Too small for the grid: it shrinks to nothing, never below.
+    ListGrid *grid = window->neighboursGrid();
+    window->resize(600, 300);
+    QTest::qWait(20);
+    const QSize small = grid->size();
+    window->resize(1000, 600);
+    QTest::qWait(20);
+    EXPECT_GT(grid->width(), small.width());
+    EXPECT_GT(grid->height(), small.height());
+    // Too small for the grid: it shrinks, never below nothing.
     window->resize(60, 60);
     QTest::qWait(20);
-    EXPECT_GE(window->neighboursGrid()->widthTwips(), 0);
-    EXPECT_GE(window->neighboursGrid()->heightTwips(), 0);
-    window->hide();
+    EXPECT_GE(grid->width(), 0);
+
+    grid->horizontalHeader()->resizeSection(1, 277);  // as the user drags it
+    window->hideKeepingList();
+    EXPECT_EQ(Settings::Get(setting::kNeighboursColumns).split(',').value(1), "277");
+    EXPECT_FALSE(Settings::Get(setting::kNeighboursPlace).isEmpty());
 }
 
 TEST_F(NeighboursTest, WindowSortsByATitleAndIgnoresDataRows)
@@ -304,28 +282,35 @@ TEST_F(NeighboursTest, WindowSortsByATitleAndIgnoresDataRows)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ListGrid *grid = window->neighboursGrid();
     EXPECT_EQ(grid->toolTip(), "Doble click on column heading to sort");
+    QHeaderView *header = grid->horizontalHeader();
 
-    auto doubleClick = [&](int row, int col, Qt::MouseButton button) {
-        const QPoint at = grid->visualRect(grid->gridModel()->index(row, col)).center();
-        QTest::mouseClick(grid->viewport(), button, {}, at);
-        QTest::mouseDClick(grid->viewport(), button, {}, at);
-        QTest::mouseRelease(grid->viewport(), button, {}, at);
+    auto click = [&](int row, int col, bool twice) {
+        QWidget *on = row == 0 ? header->viewport() : grid->viewport();
+        const QPoint at = row == 0 ? QPoint(header->sectionViewportPosition(col) + 5, 5)
+                                   : grid->visualRect(grid->gridModel()->index(row, col)).center();
+        QTest::mouseClick(on, Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(on, Qt::LeftButton, {}, at);
     };
     const QStringList nearest = {"G/SP-003", "G/SP-006", "G/SP-004", "G/SP-005", "N/AA-001"};
+    const QStringList byName = {"G/SP-004", "G/SP-003", "G/SP-006", "N/AA-001", "G/SP-005"};
     struct Case {
         int row, col;
-        Qt::MouseButton button;
+        bool twice;
         QStringList references;
     };
     const Case cases[] = {
-        {0, 4, Qt::RightButton, {"N/AA-001", "G/SP-005", "G/SP-004", "G/SP-006", "G/SP-003"}},
-        {0, 4, Qt::LeftButton, nearest},
-        {0, 1, Qt::LeftButton, {"G/SP-004", "G/SP-003", "G/SP-006", "N/AA-001", "G/SP-005"}},
-        {2, 4, Qt::LeftButton, {"G/SP-004", "G/SP-003", "G/SP-006", "N/AA-001", "G/SP-005"}},
+        // Nearest first already: a click on its title reverses the order.
+        {0, 4, false, {"N/AA-001", "G/SP-005", "G/SP-004", "G/SP-006", "G/SP-003"}},
+        {0, 4, false, nearest},
+        {0, 1, true, byName},
+        {2, 4, true, byName},
     };
+    EXPECT_EQ(header->sortIndicatorSection(), 4);
     for (const Case &c : cases) {
-        doubleClick(c.row, c.col, c.button);
-        EXPECT_EQ(GridColumn(0), c.references) << c.row << "," << c.col << " " << c.button;
+        WhenModalShows([](QWidget *modal) { modal->hide(); }, 100);  // none expected
+        click(c.row, c.col, c.twice);
+        EXPECT_EQ(GridColumn(0), c.references) << c.row << "," << c.col;
         EXPECT_EQ(GridRow(0).at(0), "Reference");
     }
     window->hide();
@@ -336,10 +321,20 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     Load(kArea);
     NeighboursWindow *window = List("G/SP-001");
     EXPECT_EQ(Action(window, "exitAction")->text(), "e&Xit");
-    EXPECT_EQ(Action(window, "exitAction")->shortcut(), QKeySequence("Ctrl+X"));
+    EXPECT_EQ(Action(window, "exitAction")->shortcut(), QKeySequence("Ctrl+W"));
     EXPECT_EQ(Action(window, "printAction")->shortcut(), QKeySequence("Ctrl+P"));
     EXPECT_EQ(Action(window, "copyAction")->shortcut(), QKeySequence("Ctrl+C"));
 
+    // Ctrl+W and Esc hide it as Exit does.
+    for (const QKeySequence &key : {QKeySequence("Ctrl+W"), QKeySequence("Esc")}) {
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_EQ(QApplication::focusWidget(), window->neighboursGrid());  // keys on the list
+        QTest::keySequence(window, key);
+        EXPECT_FALSE(window->isVisible()) << key.toString().toStdString();
+        EXPECT_EQ(window->neighboursGrid()->rowCount(), 6);
+    }
     window->show();
     window->hideKeepingList();
     EXPECT_FALSE(window->isVisible());
@@ -362,7 +357,7 @@ TEST_F(NeighboursTest, ExitHidesAndKeepsTheListWhileClosingDiscardsIt)
     EXPECT_TRUE(again->isLoaded());
     EXPECT_EQ(again->neighboursGrid()->rowCount(), 1);
     EXPECT_EQ(again->neighboursGrid()->cell(0, 4), "Distance (Miles)");
-    EXPECT_EQ(Shown(again, "summit"), "Label8");
+    EXPECT_EQ(Shown(again, "summit"), "");
     EXPECT_EQ(again->windowTitle(), "");
     again->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
@@ -385,7 +380,9 @@ TEST_F(NeighboursTest, LongNamesAndPositionsStayInsideTheirLabels)
           "UPDATE SUMMITS SET LATITUDE = -46.460627, LONGITUDE = -117.661315",
           "UPDATE SUMMITS SET LATITUDE = -46.5 WHERE REFERENCE = 'E9/DA-102'"});
     NeighboursWindow *window = List(QStringLiteral("E9/DA-101"));
+    window->resize(560, 300);  // narrower than the names
     window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     EXPECT_EQ(Shown(window, "associationName"), association);
     EXPECT_EQ(Shown(window, "regionName"), region);
@@ -394,10 +391,13 @@ TEST_F(NeighboursTest, LongNamesAndPositionsStayInsideTheirLabels)
 
     // Within each line of labels.
     const QList<QLabel *> labels = window->findChildren<QLabel *>();
+    auto place = [window](const QLabel *label) {
+        return QRect(label->mapTo(window, QPoint(0, 0)), label->size());
+    };
     for (const QLabel *a : labels) {
         for (const QLabel *b : labels) {
-            if (a != b && a->y() == b->y() && a->x() <= b->x()) {
-                EXPECT_LE(a->geometry().right(), b->x())
+            if (a != b && place(a).y() == place(b).y() && place(a).x() <= place(b).x()) {
+                EXPECT_LE(place(a).right(), place(b).x())
                     << a->objectName().toStdString() << " runs under "
                     << b->objectName().toStdString();
             }

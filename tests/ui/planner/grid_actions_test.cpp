@@ -8,7 +8,10 @@
 #include "ui/widgets/listgridmodel.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -69,26 +72,46 @@ protected:
 
 } // namespace
 
-TEST_F(GridActionsTest, TitleDoubleClickSortsUpAfterLeftButtonAndDownOtherwise)
+TEST_F(GridActionsTest, TitleClickSortsUpThenReversesWithTheArrowShown)
 {
     LoadAndRun();
+    QHeaderView *header = ResultsGrid(*form)->horizontalHeader();
+    // Run Query's own order shows as the arrow on points per distance.
+    EXPECT_EQ(header->sortIndicatorSection(), 5);
+    auto click = [header](int col, bool twice) {
+        const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
     struct Case {
         int col;
-        Qt::MouseButton button;
+        bool doubleClick;
         QStringList references;
         QStringList positions;
+        Qt::SortOrder arrow;
     };
     const Case cases[] = {
-        {4, Qt::LeftButton, {"G/SP-003", "G/SP-001", "G/SP-004", "G/SP-002"}, {"4", "2", "3", "1"}},
-        {4, Qt::RightButton, {"G/SP-002", "G/SP-004", "G/SP-001", "G/SP-003"}, {"1", "3", "2", "4"}},
-        {2, Qt::LeftButton, {"G/SP-001", "G/SP-002", "G/SP-004", "G/SP-003"}, {"2", "1", "3", "4"}},
-        {2, Qt::MiddleButton, {"G/SP-003", "G/SP-004", "G/SP-002", "G/SP-001"}, {"4", "3", "1", "2"}},
+        {4, false, {"G/SP-003", "G/SP-001", "G/SP-004", "G/SP-002"}, {"4", "2", "3", "1"},
+         Qt::AscendingOrder},
+        {4, false, {"G/SP-002", "G/SP-004", "G/SP-001", "G/SP-003"}, {"1", "3", "2", "4"},
+         Qt::DescendingOrder},
+        {2, false, {"G/SP-001", "G/SP-002", "G/SP-004", "G/SP-003"}, {"2", "1", "3", "4"},
+         Qt::AscendingOrder},
+        {2, false, {"G/SP-003", "G/SP-004", "G/SP-002", "G/SP-001"}, {"4", "3", "1", "2"},
+         Qt::DescendingOrder},
+        // A double-click sorts up, as it always did.
+        {4, true, {"G/SP-003", "G/SP-001", "G/SP-004", "G/SP-002"}, {"4", "2", "3", "1"},
+         Qt::AscendingOrder},
     };
     for (const Case &c : cases) {
-        DoubleClick(0, c.col, c.button);
+        click(c.col, c.doubleClick);
         EXPECT_EQ(Row(0).at(1), "Reference");
-        EXPECT_EQ(Column(1), c.references) << c.col << " " << c.button;
-        EXPECT_EQ(Column(0), c.positions) << c.col << " " << c.button;
+        EXPECT_EQ(Column(1), c.references) << c.col;
+        EXPECT_EQ(Column(0), c.positions) << c.col;
+        EXPECT_EQ(header->sortIndicatorSection(), c.col);
+        EXPECT_EQ(header->sortIndicatorOrder(), c.arrow) << c.col;
     }
 }
 
@@ -272,3 +295,88 @@ TEST_F(GridActionsTest, NeighboursWithALimitThatIsNoNumberSayHowAndDoNotOpen)
     EXPECT_FALSE(opened);
     EXPECT_EQ(spy.messages, QStringList({"The distance limit 'far' is not a number"}));
 }
+
+TEST_F(GridActionsTest, EnterAndToolsNeighboursOpenTheCurrentRowsNeighbours)
+{
+    LoadAndRun();
+    ListGrid *grid = ResultsGrid(*form);
+    // After a run the best summit is the current row, and Tools >
+    // Neighbours is there for it.
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_TRUE(FindPart<QAction>(*form, "neighboursAction")->isEnabled());
+    struct Case {
+        const char *what;
+        std::function<void()> ask;
+        QString caption;
+    };
+    const Case cases[] = {
+        {"Enter", [&] { QTest::keyClick(grid, Qt::Key_Return); }, "Local to G/SP-002 Beta"},
+        {"Down, keypad Enter",
+         [&] {
+             QTest::keyClick(grid, Qt::Key_Down);
+             QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier);
+         },
+         "Local to G/SP-001 Alpha"},
+        {"Tools > Neighbours", [&] { FindPart<QAction>(*form, "neighboursAction")->trigger(); },
+         "Local to G/SP-001 Alpha"},
+    };
+    for (const Case &c : cases) {
+        QString caption;
+        WhenModalShows([&](QWidget *modal) {
+            caption = modal->windowTitle();
+            // Esc closes it, keeping its list.
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        c.ask();
+        EXPECT_EQ(caption, c.caption) << c.what;
+        EXPECT_FALSE(form->neighboursWindow()->isVisible()) << c.what;
+        EXPECT_TRUE(form->neighboursWindow()->isLoaded()) << c.what;
+    }
+    // Up stops at the first summit: the titles are the header's.
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid->currentRow(), 1);
+}
+
+TEST_F(GridActionsTest, RowMenuOffersTheSummitsActions)
+{
+    LoadAndRun();
+    ListGrid *grid = ResultsGrid(*form);
+    grid->setCurrentRow(2);  // Alpha
+    grid->setFocus();
+    QStringList entries;
+    auto openMenu = [&](QString choose) {
+        QTimer::singleShot(50, [&entries, choose] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            entries.clear();
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator())
+                    entries << a->text();
+            for (QAction *a : menu->actions())
+                if (a->text() == choose)
+                    a->trigger();
+            menu->close();
+        });
+        // The Menu key, as a keyboard user asks for it.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), grid->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(grid->viewport(), &event);
+        QTest::qWait(100);
+    };
+    MessageSpy spy(MessageAnswer::Cancel);
+    openMenu("&Record Activation...");
+    EXPECT_EQ(entries, QStringList({"&Neighbours", "&Record Activation...", "Show on &Map", "&Copy"}));
+    EXPECT_EQ(spy.messages,
+              QStringList({"Do you want to flag G/SP-001  Alpha as activated on 10-Jun-2023"}));
+
+    QString caption;
+    WhenModalShows([&](QWidget *modal) {
+        caption = modal->windowTitle();
+        modal->hide();
+    });
+    openMenu("&Neighbours");
+    QTest::qWait(50);
+    EXPECT_EQ(caption, "Local to G/SP-001 Alpha");
+}
+

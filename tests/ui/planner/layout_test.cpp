@@ -1,100 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The results grid's columns follow the grid's width, and every caption of
-// the main window fits its control at the design size.
+// The main window's layout: its first size, the place, size and column
+// widths it keeps between runs, every caption whole, and its controls in
+// reading order.
 #include "core/lists/settings.h"
 #include "support/fixture_db.h"
 #include "support/main_window_parts.h"
 #include "support/temp_workdir.h"
 #include "ui/planner/mainwindow.h"
-#include "ui/widgets/columnwidths.h"
 #include "ui/widgets/formattedlineedit.h"
+#include "ui/widgets/listfilterbox.h"
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/listgridmodel.h"
-#include "ui/widgets/twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
-#include <QImage>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 
 using namespace velk;
 using namespace velk::test;
 
 namespace {
-const ColumnRule kResults{{700, 1200, 2500, 1200, 550, 1200}, 7740, 350};
-}
 
-TEST(ColumnWidthsTest, FollowTheGridWidthWithBaseWidthsAsMinimum)
-{
-    struct Case {
-        double gridWidth;
-        std::vector<int> expected;
-    };
-    const Case cases[] = {
-        {7740, {700, 1200, 2500, 1200, 550, 1240}},
-        {15480, {1400, 2400, 5000, 2400, 1100, 2830}},
-        // Narrow: every column keeps its base width; together wider than the grid.
-        {3000, {700, 1200, 2500, 1200, 550, 1200}},
-        // Rounded to the nearest twip: 7750 * 550 / 7740 = 550.71 -> 551.
-        {7750, {701, 1202, 2503, 1202, 551, 1241}},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ComputeColumnWidths(c.gridWidth, kResults, 6), c.expected) << c.gridWidth;
-}
-
-// The grid is the window's outer width less 150 twips wide: the design's
-// 7740 gives every column its base width, and twice that doubles the first
-// five.
-TEST(ColumnWidthsTest, MainWindowAppliesThemOnResize)
-{
-    velk::test::TempWorkDir dir;
-    QFile::remove(Settings::FilePath());
-    velk::test::MakeDatabase("velk.mdb");
-    Settings::SaveText("QTH", "SK123456");
-    MainWindow form;
-    ASSERT_TRUE(form.start());
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    const struct {
-        int outerWidth;  // twips
-        std::vector<int> columns;
-    } cases[] = {
-        {7890, {700, 1200, 2500, 1200, 550, 1240}},
-        {15630, {1400, 2400, 5000, 2400, 1100, 2830}},
-    };
-    for (const auto &c : cases) {
-        const int frame = form.frameGeometry().width() - form.width();
-        form.resize(TwipsToPixelsX(c.outerWidth) - frame, TwipsToPixelsY(8000));
-        QTest::qWait(20);
-        // Exact at 96 dots an inch, 15 twips a pixel.
-        ASSERT_EQ(OuterWidthTwips(&form), c.outerWidth);
-        for (int col = 0; col < 6; ++col)
-            EXPECT_EQ(ResultsGrid(form)->columnWidthTwips(col), c.columns[size_t(col)])
-                << c.outerWidth << " " << col;
-    }
-    QFile::remove(Settings::FilePath());
-}
-
-namespace {
-
-// The room a cell gives its text: the column less the cell's margins.
-int TextRoom(const ListGrid *grid, int col)
-{
-    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
-    return grid->columnWidth(col) - 2 * margin;
-}
-
-class DesignSizeTest : public ::testing::Test {
+class LayoutTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -108,13 +49,13 @@ protected:
 
 } // namespace
 
-TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
+TEST_F(LayoutTest, EveryCaptionOfTheMainWindowFitsItsControl)
 {
     for (const bool miles : {false, true}) {
         Settings::SaveBool("Distance", miles);
         MainWindow form;
         ASSERT_TRUE(form.start());
-        form.show();  // at the design size
+        form.show();  // at its first size
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
         // What each caption needs: its text, and a check box's box beside it
@@ -126,7 +67,9 @@ TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
                                            form.findChild<QCheckBox *>("neverActivated"),
                                            form.findChild<QCheckBox *>("unactivated")};
         for (const QWidget *w : controls) {
-            const QString text = w->property("text").toString();
+            // The text as shown: a mnemonic's "&" is drawn as a line under
+            // the letter after it.
+            const QString text = w->property("text").toString().remove(QLatin1Char('&'));
             const QStyle *style = w->style();
             QSize need(w->fontMetrics().horizontalAdvance(text), w->fontMetrics().height());
             if (qobject_cast<const QCheckBox *>(w)) {
@@ -140,40 +83,21 @@ TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
             EXPECT_LE(need.width(), w->width()) << text.toStdString();
             EXPECT_LE(need.height(), w->height()) << text.toStdString();
         }
+        // The titles in the header row, each whole beside its sort arrow.
         const ListGrid *grid = ResultsGrid(form);
-        const QFontMetrics titles(ListGridModel::titleFont());
-        for (int c = 0; c < grid->columnCount(); ++c)
-            EXPECT_LE(titles.horizontalAdvance(grid->cell(0, c)), TextRoom(grid, c))
+        const QHeaderView *header = grid->horizontalHeader();
+        ASSERT_TRUE(header->isVisible());
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            EXPECT_EQ(header->model()->headerData(c, Qt::Horizontal).toString(), grid->cell(0, c));
+            EXPECT_LT(header->fontMetrics().horizontalAdvance(grid->cell(0, c)),
+                      header->sectionSize(c))
                 << grid->cell(0, c).toStdString();
-        EXPECT_LE(titles.height(), grid->rowHeight(0));
+        }
+        EXPECT_TRUE(grid->isRowHidden(0));
     }
 }
 
-TEST_F(DesignSizeTest, TitleRowsCurrentCellIsNotDrawnSelected)
-{
-    MainWindow form;
-    ASSERT_TRUE(form.start());
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ListGrid *grid = ResultsGrid(form);
-    ASSERT_EQ(grid->currentRow(), 0);
-    ASSERT_EQ(grid->currentColumn(), 0);
-
-    // A pixel in each title cell's right margin, clear of its text.
-    auto margin = [grid](int col) {
-        const QRect cell = grid->visualRect(grid->gridModel()->index(0, col));
-        return QPoint(cell.right() - 2, cell.center().y());
-    };
-    QImage shot = grid->viewport()->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(margin(0)), shot.pixelColor(margin(1)));
-
-    // A block the user selects across the titles shows as selected.
-    grid->setSelectionEnd(grid->selectionEndRow(), 2);
-    shot = grid->viewport()->grab().toImage();
-    EXPECT_NE(shot.pixelColor(margin(0)), shot.pixelColor(margin(4)));
-}
-
-TEST_F(DesignSizeTest, ControlsCarryTheirTooltipsAndNoOthers)
+TEST_F(LayoutTest, ControlsCarryTheirTooltipsAndNoOthers)
 {
     MainWindow form;
     ASSERT_TRUE(form.start());
@@ -197,4 +121,94 @@ TEST_F(DesignSizeTest, ControlsCarryTheirTooltipsAndNoOthers)
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.control->toolTip().toStdString(), c.tip);
+}
+
+TEST_F(LayoutTest, FirstStartIsTwoThirdsOfTheScreenAtMost1200By800AndCentred)
+{
+    MainWindow form;
+    ASSERT_TRUE(form.start());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize expected = QSize(std::min(screen.width() * 2 / 3, 1200),
+                                 std::min(screen.height() * 2 / 3, 800))
+                               .expandedTo(form.minimumSizeHint());
+    EXPECT_EQ(form.size(), expected);
+    EXPECT_LE(std::abs(form.geometry().center().x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(form.geometry().center().y() - screen.center().y()), 2);
+}
+
+TEST_F(LayoutTest, PlaceSizeAndColumnWidthsAreKeptBetweenRuns)
+{
+    const QRect place(QPoint(30, 40), QSize(720, 520));
+    {
+        MainWindow form;
+        ASSERT_TRUE(form.start());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.setGeometry(place);
+        // As the user drags the name column's edge.
+        ResultsGrid(form)->horizontalHeader()->resizeSection(2, 333);
+        QTest::qWait(20);
+        form.close();
+    }
+    EXPECT_FALSE(Settings::Get(setting::kMainWindowPlace).isEmpty());
+    MainWindow again;
+    ASSERT_TRUE(again.start());
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.geometry(), place);
+    EXPECT_EQ(ResultsGrid(again)->horizontalHeader()->sectionSize(2), 333);
+    // A new list keeps the widths.
+    again.runQuery();
+    EXPECT_EQ(ResultsGrid(again)->horizontalHeader()->sectionSize(2), 333);
+
+    // Widths that are no widths leave the columns at their first widths.
+    ResultsGrid(again)->setColumnWidthsText("12,x,40");
+    EXPECT_TRUE(ResultsGrid(again)->columnWidths().isEmpty());
+    ResultsGrid(again)->setColumnWidthsText("1,2,3,4,5,99999");
+    EXPECT_TRUE(ResultsGrid(again)->columnWidths().isEmpty());
+}
+
+TEST_F(LayoutTest, ControlsStandInReadingOrderAndTabFollowsIt)
+{
+    MainWindow form;
+    ASSERT_TRUE(form.start());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto at = [&form](const QWidget *w) { return w->mapTo(&form, QPoint(0, 0)); };
+    const auto *filter = form.findChild<ListFilterBox *>("filterBox");
+    ASSERT_NE(filter, nullptr);
+    // The query left of the options, Run Query below it, the filter box
+    // below both and the list below that.
+    EXPECT_LT(at(QueryChoice(form)).x(), at(OptionsBox(form)).x());
+    EXPECT_GT(at(RunQueryButton(form)).y(), at(QueryChoice(form)).y());
+    EXPECT_GE(at(filter).y(), at(OptionsBox(form)).y() + OptionsBox(form)->height());
+    EXPECT_GE(at(ResultsGrid(form)).y(), at(filter).y() + filter->height());
+    EXPECT_FALSE(QueryChoice(form)->isEditable());
+    // At the window's smallest the query's entry is still whole.
+    form.resize(1, 1);
+    QTest::qWait(20);
+    EXPECT_GE(QueryChoice(form)->width(), QueryChoice(form)->sizeHint().width());
+    EXPECT_GE(OptionsBox(form)->width(), OptionsBox(form)->minimumSizeHint().width());
+
+    const QList<QWidget *> chain = {QueryChoice(form),    RunQueryButton(form),
+                                    ActivationDateEdit(form), IncludeActivated(form),
+                                    SeasonalBonus(form),  LimitCheck(form),
+                                    DistanceLimit(form),  filter->edit(),
+                                    ResultsGrid(form)};
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    chain.first()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), chain[i + 1])
+            << i << " " << QApplication::focusWidget()->metaObject()->className();
+    }
+    // A mnemonic on each option and button.
+    for (const QWidget *w : {static_cast<const QWidget *>(QueryLabel(form)),
+                             static_cast<const QWidget *>(RunQueryButton(form)),
+                             static_cast<const QWidget *>(ActivationDateLabel(form)),
+                             static_cast<const QWidget *>(IncludeActivated(form)),
+                             static_cast<const QWidget *>(SeasonalBonus(form)),
+                             static_cast<const QWidget *>(LimitCheck(form))})
+        EXPECT_TRUE(w->property("text").toString().contains('&')) << w->objectName().toStdString();
 }

@@ -293,7 +293,7 @@ TEST_F(StartupTest, MenusHaveTheirCaptionsShortcutsAndStates)
         {ImportAction(form), "Import", "", false},
         {PrintAction(form), "&Print...", "Ctrl+P", false},
         {PrintSetupAction(form), "Printer &Setup...", "", true},
-        {ExitAction(form), "E&xit", "", true},
+        {ExitAction(form), "E&xit", "Ctrl+Q", true},
         {CopyAction(form), "&Copy", "Ctrl+C", true},
         {SetHomeAction(form), "&Set QTH", "", true},
         {DegreesAction(form), "&Degrees", "", true},
