@@ -153,6 +153,10 @@ void MainWindow::runQuery()
     LongOperation running(m_longOperations);
     if (!running.held() || !m_database)
         return;
+    if (!HomeIsSet(m_home)) {  // never a list measured from the grid's origin
+        ShowMessage(kSetHomeFirst, MessageButtons::Ok, kAppTitle, this);
+        return;
+    }
     QueryOptions options;
     if (!readQueryOptions(options))
         return;
