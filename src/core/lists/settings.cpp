@@ -39,6 +39,13 @@ QString key(const QString &name) { return QString::fromLatin1(kSection) + QLatin
 
 QString Settings::FilePath() { return SettingsPath(); }
 
+std::unique_ptr<QSettings> Settings::File()
+{
+    if (!FileProblem().isEmpty())
+        return nullptr;
+    return store();
+}
+
 QString Settings::FileProblem()
 {
     const QString path = FilePath();

@@ -18,6 +18,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QSettings;
+
 namespace velk {
 
 // A setting stored as text.
@@ -65,6 +69,10 @@ public:
     // file, or larger than kMaxSettingsFileBytes. Empty when it can be read
     // or is not there yet.
     static QString FileProblem();
+    // The settings file itself, for values kept outside [Config] (a
+    // window's place on the screen); null while FileProblem() says it is
+    // not read.
+    static std::unique_ptr<QSettings> File();
 
     static QString GetText(const QString &key, const QString &defaultValue);
     // A whole number written in decimal; anything else gives the default.

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/map/mapwindow.h"
 
+#include "core/lists/settings.h"
 #include "core/text/quoting.h"
 
 #include "ui/widgets/messagebox.h"
+#include "ui/widgets/windowgeometry.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -16,6 +19,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QSvgGenerator>
 
@@ -42,7 +47,12 @@ MapWindow::MapWindow(MapContent content, QWidget *parent, const QString &coastFo
     print->setShortcut(QKeySequence::Print);
     file->addSeparator();
     QAction *close = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
-    close->setShortcut(QKeySequence::Close);
+    // Ctrl+W whatever the desktop's own key for closing a document.
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!closeKeys.contains(key))
+            closeKeys << key;
+    close->setShortcuts(closeKeys);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction *in = view->addAction(QStringLiteral("Zoom &In"), m_canvas,
@@ -64,7 +74,20 @@ MapWindow::MapWindow(MapContent content, QWidget *parent, const QString &coastFo
     connect(m_canvas, &MapCanvas::hovered, this, &MapWindow::showStatus);
 
     setContent(std::move(content));
-    resize(960, 720);
+    // Two-thirds of the screen, at most 960 x 720, until the user sizes it.
+    QSize size(960, 720);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 2 / 3);
+    resize(size);
+    if (const auto settings = Settings::File())
+        RestoreGeometry(this, *settings, QString::fromLatin1(kGeometryKey));
+}
+
+void MapWindow::closeEvent(QCloseEvent *event)
+{
+    if (const auto settings = Settings::File())
+        SaveGeometry(this, *settings, QString::fromLatin1(kGeometryKey));
+    QMainWindow::closeEvent(event);
 }
 
 MapWindow::~MapWindow() = default;
