@@ -64,6 +64,7 @@ MapWindow::MapWindow(MapContent content, QWidget *parent, const QString &coastFo
     view->addAction(QStringLiteral("&Whole List"), m_canvas, [this] { m_canvas->resetView(); });
 
     m_status = new QLabel(this);
+    m_status->setWordWrap(true);  // a narrow window shows the whole status
     statusBar()->addWidget(m_status, 1);
     m_coastNote = new QLabel(this);
     m_coastNote->setEnabled(false); // greyed: a note, not news

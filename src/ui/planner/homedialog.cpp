@@ -29,7 +29,7 @@ HomeDialog::HomeDialog(QWidget *parent) : QDialog(parent)
     m_homeCaption->setBuddy(m_homeEdit);
     m_acceptedForms = new QLabel(QString::fromLatin1(kAcceptedForms), this);
     m_acceptedForms->setObjectName(QStringLiteral("acceptedForms"));
-    m_acceptedForms->setWordWrap(true);
+    // One line, never wrapped: the dialog is as wide as it.
     m_acceptedForms->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto *buttons = new QDialogButtonBox(this);
