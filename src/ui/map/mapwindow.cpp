@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QSvgGenerator>
+#include <QVBoxLayout>
 
 namespace velk {
 
@@ -36,8 +37,21 @@ const QString kSvgFilter = QStringLiteral("SVG drawing (*.svg)");
 MapWindow::MapWindow(MapContent content, QWidget *parent, const QString &coastFolder)
     : QMainWindow(parent), m_scene(coastFolder)
 {
-    m_canvas = new MapCanvas(m_scene, this);
-    setCentralWidget(m_canvas);
+    // The map, and under it what the pointer rests on: a line that wraps
+    // in a narrow window (in a layout, which gives it the height it needs
+    // at its width; the status bar would not).
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_canvas = new MapCanvas(m_scene, central);
+    column->addWidget(m_canvas, 1);
+    m_status = new QLabel(central);
+    m_status->setObjectName(QStringLiteral("mapStatus"));
+    m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setContentsMargins(4, 2, 4, 2);
+    column->addWidget(m_status);
+    setCentralWidget(central);
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction *save = file->addAction(QStringLiteral("Save Map &Image..."), this,
@@ -63,9 +77,6 @@ MapWindow::MapWindow(MapContent content, QWidget *parent, const QString &coastFo
     out->setShortcut(QKeySequence::ZoomOut);
     view->addAction(QStringLiteral("&Whole List"), m_canvas, [this] { m_canvas->resetView(); });
 
-    m_status = new QLabel(this);
-    m_status->setWordWrap(true);  // a narrow window shows the whole status
-    statusBar()->addWidget(m_status, 1);
     m_coastNote = new QLabel(this);
     m_coastNote->setEnabled(false); // greyed: a note, not news
     statusBar()->addPermanentWidget(m_coastNote);

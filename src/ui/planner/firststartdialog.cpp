@@ -20,13 +20,15 @@
 
 namespace velk {
 
+// Broken into lines here rather than wrapped by the label: a wrapped label
+// in a dialog gets the height of its first layout, and is cut when the
+// font grows; lines of their own are measured whole.
 const char *const FirstStartDialog::kHomeForms =
-    "Distances are measured from your home. Type it in any of three forms:\n"
-    "\u2022 a grid reference: two letters and six digits of the British National Grid "
-    "(SO123456);\n"
+    "Distances are measured from your home. Type it in one of three forms:\n"
+    "\u2022 a British National Grid reference: two letters, six digits (SO123456);\n"
     "\u2022 a Maidenhead locator of 4 to 10 characters (IO81ed);\n"
-    "\u2022 latitude and longitude in decimal degrees, north and east positive "
-    "(51.4778, -0.0015).\n"
+    "\u2022 latitude, longitude in decimal degrees, north and east positive\n"
+    "   (51.4778, -0.0015).\n"
     "You can change it later with Tools > Set QTH.";
 
 FirstStartDialog::FirstStartDialog(const QString &databaseFile, QWidget *parent)
@@ -39,7 +41,6 @@ FirstStartDialog::FirstStartDialog(const QString &databaseFile, QWidget *parent)
                                             "database yet."),
                              this);
     intro->setObjectName(QStringLiteral("intro"));
-    intro->setWordWrap(true);
 
     m_importCheck = new QCheckBox(QStringLiteral("&Import a summit list now"), this);
     m_importCheck->setObjectName(QStringLiteral("importCheck"));
@@ -82,7 +83,6 @@ QWidget *FirstStartDialog::createDatabaseGroup()
     auto *elsewhere = new QLabel(
         QStringLiteral("To keep it elsewhere, start the planner with --database FILE."), group);
     elsewhere->setObjectName(QStringLiteral("databaseElsewhere"));
-    elsewhere->setWordWrap(true);
     layout->addWidget(where);
     layout->addWidget(m_databasePath);
     layout->addWidget(elsewhere);
@@ -105,7 +105,6 @@ QWidget *FirstStartDialog::createHomeGroup()
     auto *forms = new QLabel(QString::fromUtf8(kHomeForms), group);
     forms->setObjectName(QStringLiteral("homeForms"));
     forms->setTextFormat(Qt::PlainText);
-    forms->setWordWrap(true);
     auto *row = new QHBoxLayout;
     row->addWidget(caption);
     row->addWidget(m_homeEdit, 1);
