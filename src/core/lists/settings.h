@@ -110,10 +110,11 @@ PlannerSettings ReadPlannerSettings();
 
 // The stored QTH read as a home (ParseHome), where the planner takes it in
 // from the settings file. A text that is no home (none stored, or one edited
-// by hand or damaged) gives `ok` false and its `error`, and as `home` what
-// the planner has always measured from for such a text: a grid home at
-// NgrToKm of the text (the grid origin when it is not 8 characters), with
-// the text as stored, to be shown in the QTH dialog and put right.
+// by hand or damaged) gives `ok` false and its `error`, and as `home` a
+// stand-in: a grid home at NgrToKm of the text (the grid origin when it is
+// not 8 characters), with the text as stored, to be shown in the QTH
+// dialog and put right. Nothing is measured from the stand-in (HomeIsSet
+// says no): Run Query, Plan a Day and the map ask for a home first.
 HomeParse HomeFromSetting(const QString &qth);
 
 } // namespace velk
