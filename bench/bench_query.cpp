@@ -23,12 +23,17 @@
 // empty), waits one second outside the timing, and times the first Run
 // Query. Its counter first_after_start_ms is the median of those first runs.
 //
+// RunQueryActivationFilters: RunQuery with the list's bonus points and
+// activation counts in the database and "Only summits I have never
+// activated" ticked.
+//
 // Counters: median_ms (of the iterations), peak_mb (the process's VmHWM).
 #include "synthetic.h"
 
 #include "core/geo/geo.h"
 #include "core/lists/settings.h"
 #include "core/measure/geodesicprefetch.h"
+#include "core/store/database.h"
 #include "support/main_window_parts.h"
 #include "ui/neighbours/neighbourswindow.h"
 #include "ui/planner/mainwindow.h"
@@ -144,6 +149,24 @@ void RunQuery(benchmark::State &state)
     Planner &p = Planner::get();
     TimeIterations(state, [&] { p.form->runQuery(); }, &g_runQueryMedianMs);
     state.counters["rows"] = ResultsGrid(*p.form)->rowCount() - 1;
+}
+
+// RunQuery with the list's facts in the database (bonus points on the
+// summits from 600 m, an activation count on each) and "Only summits I
+// have never activated" ticked: the list's bonus rule and the filter on
+// the user's activations, on top of the plain run.
+void RunQueryActivationFilters(benchmark::State &state)
+{
+    Planner &p = Planner::get();
+    velk::Database &db = *p.form->database();
+    db.Execute(QStringLiteral("UPDATE SUMMITS SET BONUS_POINTS = CASE WHEN ALT >= 600 THEN 3"
+                              " ELSE 0 END, ACTIVATIONS = ALT % 5"));
+    auto *never = p.form->findChild<QCheckBox *>(QStringLiteral("neverActivated"));
+    never->setChecked(true);
+    TimeIterations(state, [&] { p.form->runQuery(); });
+    state.counters["rows"] = ResultsGrid(*p.form)->rowCount() - 1;
+    never->setChecked(false);
+    db.Execute(QStringLiteral("UPDATE SUMMITS SET BONUS_POINTS = NULL, ACTIVATIONS = NULL"));
 }
 
 void RunQueryGeodesic(benchmark::State &state)
@@ -385,6 +408,7 @@ void SqliteAlone(benchmark::State &state)
 } // namespace
 
 BENCHMARK(RunQuery)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(RunQueryActivationFilters)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(RunQueryGeodesic)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(RunQueryGeodesicAfterStart)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(Neighbours)->Unit(benchmark::kMillisecond)->Iterations(kIterations);

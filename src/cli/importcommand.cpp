@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/importcommand.h"
 
+#include "cli/databaseoption.h"
 #include "cli/terminalprogress.h"
 #include "core/geo/geo.h"
 #include "core/import/associations.h"
@@ -9,8 +10,6 @@
 #include "core/text/quoting.h"
 #include "core/text/textsource.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <iostream>
@@ -193,14 +192,17 @@ int ReadImportArguments(const QStringList &args, QString &namesFile, VelkdataImp
 }
 
 // Says how the import ended; the command's exit status.
-int ReportImport(const VelkdataImportResult &result, ImportCommandIo &io)
+int ReportImport(const VelkdataImportResult &result, ImportCommandIo &io,
+                 const QString &databaseFile)
 {
     const QString resume = QStringLiteral(
         "velkdb: once that is put right, \"velkdb import --skip-existing\" adds the lines not"
         " saved yet.");
     switch (result.outcome) {
     case VelkdataOutcome::Completed:
-        io.out << VelkdataImportSummary(result, kVelkdataFileName, kDatabaseFileName) << Qt::endl;
+        io.out << VelkdataImportSummary(result, kVelkdataFileName,
+                                        CommandDatabaseFile(databaseFile))
+               << Qt::endl;
         return 0;
     case VelkdataOutcome::EndProgram:
         // The message of a reference failure is the planner's, as it stands.
@@ -220,19 +222,12 @@ int ReportImport(const VelkdataImportResult &result, ImportCommandIo &io)
 
 } // namespace
 
-int RunImportCommand(const QStringList &args, ImportCommandIo &io)
+int RunImportCommand(const QStringList &args, ImportCommandIo &io, const QString &databaseFile)
 {
     QString namesFile;
     VelkdataImportOptions options;
     if (const int status = ReadImportArguments(args, namesFile, options, io.err); status != 0)
         return status;
-
-    if (!QFileInfo::exists(kDatabaseFileName)) {
-        io.err << "velkdb: Cannot find '" << kDatabaseFileName << "' in "
-               << ShownPath(QDir::toNativeSeparators(QDir::currentPath())) << "; nothing was imported"
-               << Qt::endl;
-        return 1;
-    }
 
     ImportNames names;
     if (!namesFile.isEmpty()) {
@@ -246,7 +241,7 @@ int RunImportCommand(const QStringList &args, ImportCommandIo &io)
 
     std::unique_ptr<Database> db;
     try {
-        db = Database::OpenDatabase(kDatabaseFileName);
+        db = OpenCommandDatabase(databaseFile);
     } catch (const DbError &e) {
         io.err << "velkdb: " << e.message() << "\nNothing was imported." << Qt::endl;
         return 1;
@@ -258,7 +253,7 @@ int RunImportCommand(const QStringList &args, ImportCommandIo &io)
         ImportVelkdata(*db, kVelkdataFileName, questions, progress, options);
     db->Close();
     progress.breakLine();  // an import ended by a reference leaves its line open
-    return ReportImport(result, io);
+    return ReportImport(result, io, databaseFile);
 }
 
 } // namespace velk

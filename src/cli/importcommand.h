@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The database tool's `import` command: imports VELKDATA.TXT of the working
-// directory into velk.mdb there, with the same import as the planner's.
+// directory into the summit database (databaseoption.h), with the same
+// import as the planner's.
 //
 // New associations and regions are named from a names file (--names FILE) or
 // asked on the terminal. The names file is comma-separated text, one name a
@@ -52,6 +53,8 @@ ImportCommandIo ProcessImportIo(QTextStream &out, QTextStream &err);
 // Runs `import [--names FILE] [--skip-existing]` in the working directory.
 // Returns 0 when every line was imported, 1 when the import failed or
 // stopped, 2 for a wrong command line (after saying what is wrong with it).
-int RunImportCommand(const QStringList &args, ImportCommandIo &io);
+// `databaseFile`: the file given with --database; empty: the usual choice.
+int RunImportCommand(const QStringList &args, ImportCommandIo &io,
+                     const QString &databaseFile = QString());
 
 } // namespace velk

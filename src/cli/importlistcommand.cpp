@@ -1,23 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/importlistcommand.h"
 
+#include "cli/databaseoption.h"
 #include "cli/terminalprogress.h"
 #include "core/store/database.h"
 #include "core/text/quoting.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
 namespace velk {
 
-namespace {
-
-
-} // namespace
-
 int RunImportListCommand(const QStringList &args, QTextStream &out, QTextStream &err,
-                         bool showProgress, const SummitListImportOptions &options)
+                         bool showProgress, const SummitListImportOptions &options,
+                         const QString &databaseFile)
 {
     if (args.size() != 1 || args.first().isEmpty()) {
         err << "velkdb: import-list needs the summit list's file name" << Qt::endl;
@@ -28,15 +24,9 @@ int RunImportListCommand(const QStringList &args, QTextStream &out, QTextStream 
         err << "velkdb: import-list: unknown option " << Quoted(list) << Qt::endl;
         return 2;
     }
-    if (!QFileInfo::exists(kDatabaseFileName)) {
-        err << "velkdb: Cannot find '" << kDatabaseFileName << "' in "
-            << ShownPath(QDir::toNativeSeparators(QDir::currentPath())) << "; nothing was imported"
-            << Qt::endl;
-        return 1;
-    }
     std::unique_ptr<Database> db;
     try {
-        db = Database::OpenDatabase(kDatabaseFileName);
+        db = OpenCommandDatabase(databaseFile);
     } catch (const DbError &e) {
         err << "velkdb: " << e.message() << "\nNothing was imported." << Qt::endl;
         return 1;

@@ -23,6 +23,8 @@ ListCommandSettings StoredListSettings()
     s.query.activationDate = QDate::currentDate();
     s.query.includeOutOfBounds = true;
     s.query.includeActivated = stored.includeActivated;
+    s.query.neverActivated = stored.neverActivated;
+    s.query.unactivated = stored.unactivated;
     s.query.bonusOn = stored.seasonalBonus;
     s.query.limitOn = stored.limitOn;
     s.limitText = stored.limitText;
@@ -96,6 +98,10 @@ QString ReadListCommandOptions(const QCommandLineParser &parser, const ListComma
         options.bonusOn = false;
     if (parser.isSet(o.activated))
         options.includeActivated = true;
+    if (parser.isSet(o.neverActivated))
+        options.neverActivated = true;
+    if (parser.isSet(o.unactivated))
+        options.unactivated = true;
     if (parser.isSet(o.miles))
         options.miles = true;
     return ReadOutputOptions(parser, o, s);

@@ -4,7 +4,8 @@
 // stored settings, so that a command lists what the window would.
 //
 //   [--home QTH] [--date dd-mmm-yyyy] [--bonus|--no-bonus]
-//   [--include-activated] [--miles] [--format text|csv|tsv|gpx|kml] [--top N]
+//   [--include-activated] [--never-activated] [--unactivated] [--miles]
+//   [--format text|csv|tsv|gpx|kml] [--top N]
 #pragma once
 
 #include "core/export/listexport.h"
@@ -27,13 +28,16 @@ struct ListCommandOptions {
     QCommandLineOption bonus{QStringLiteral("bonus")};
     QCommandLineOption noBonus{QStringLiteral("no-bonus")};
     QCommandLineOption activated{QStringLiteral("include-activated")};
+    QCommandLineOption neverActivated{QStringLiteral("never-activated")};
+    QCommandLineOption unactivated{QStringLiteral("unactivated")};
     QCommandLineOption miles{QStringLiteral("miles")};
     QCommandLineOption format{QStringLiteral("format"), QString(), QStringLiteral("format")};
     QCommandLineOption top{QStringLiteral("top"), QString(), QStringLiteral("N")};
 
     QList<QCommandLineOption> all() const
     {
-        return {home, date, bonus, noBonus, activated, miles, format, top};
+        return {home, date, bonus, noBonus, activated, neverActivated, unactivated, miles, format,
+                top};
     }
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/plancommand.h"
 
+#include "cli/databaseoption.h"
 #include "cli/listoptions.h"
 #include "cli/standardoutput.h"
 #include "core/export/routeexport.h"
@@ -104,7 +105,8 @@ ListWriteResult WriteDay(QIODevice &out, ListFormat format, const PlannedDay &da
 
 } // namespace
 
-int RunPlanCommand(const QStringList &args, QIODevice &out, QTextStream &err)
+int RunPlanCommand(const QStringList &args, QIODevice &out, QTextStream &err,
+                   const QString &databaseFile)
 {
     PlanRequest request;
     if (const int status = ReadArguments(args, request, err); status != kDone)
@@ -114,7 +116,7 @@ int RunPlanCommand(const QStringList &args, QIODevice &out, QTextStream &err)
 
     PlannedDay day;
     try {
-        auto db = Database::OpenDatabase(kDatabaseFileName);
+        auto db = OpenCommandDatabase(databaseFile);
         day = PlanDayFromDatabase(*db, request.settings.query, request.choice);
         db->Close();
     } catch (const DbError &e) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/rankcommand.h"
 
+#include "cli/databaseoption.h"
 #include "cli/listoptions.h"
 #include "cli/standardoutput.h"
 #include "core/lists/ranking.h"
@@ -104,15 +105,20 @@ int CheckHome(RankRequest &request, QTextStream &err)
     return wrong.isEmpty() ? kDone : Fail(err, wrong);
 }
 
-// Makes the list asked for from velk.mdb in the working folder. Returns
-// kDone, or kFailed after saying what went wrong.
-int MakeList(const RankRequest &request, RankedList &list, QTextStream &err)
+// Makes the list asked for from the database. Returns kDone, or kFailed
+// after saying what went wrong.
+int MakeList(const RankRequest &request, const QString &databaseFile, RankedList &list,
+             QTextStream &err)
 {
     try {
-        auto db = Database::OpenDatabase(kDatabaseFileName);
+        auto db = OpenCommandDatabase(databaseFile);
         if (request.near) {
-            list = RankNeighbours(*db, request.codes, request.settings.query,
-                                  request.settings.bearing);
+            // The reference in any letter case, as the imports and --home take it.
+            NeighbourCodes codes = request.codes;
+            const QString stored = StoredReference(*db, request.nearReference);
+            if (!stored.isEmpty())
+                SplitReference(stored, codes);
+            list = RankNeighbours(*db, codes, request.settings.query, request.settings.bearing);
             if (!list.neighbours.found)
                 return Fail(err, QStringLiteral("Summit %1 cannot be found.")
                                      .arg(Shown(request.nearReference)));
@@ -133,7 +139,8 @@ int MakeList(const RankRequest &request, RankedList &list, QTextStream &err)
 
 } // namespace
 
-int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err)
+int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err,
+                   const QString &databaseFile)
 {
     RankRequest request;
     if (const int status = ReadArguments(args, request, err); status != kDone)
@@ -141,7 +148,7 @@ int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err)
     if (const int status = CheckHome(request, err); status != kDone)
         return status;
     RankedList list;
-    if (const int status = MakeList(request, list, err); status != kDone)
+    if (const int status = MakeList(request, databaseFile, list, err); status != kDone)
         return status;
 
     const ListWriteResult written = WriteList(out, request.settings.format, list.header, list.rows);

@@ -121,6 +121,36 @@ TEST_F(ListsTest, ActivatedSummitsFollowTheOptionAndTheDatesYear)
               QStringList({"G/SP-002", "G/SP-001", "G/SP-004", "G/SP-003"}));
 }
 
+// Beta is the user's (2019); the list says nobody activated Alpha or Beta,
+// and Delta four times; Gamma's count is not known.
+TEST_F(ListsTest, NeverActivatedAndUnactivatedFollowTheOptionsAndTheSettings)
+{
+    Load(kListSummits
+         + QStringList{ActivationRow("G/SP-002", "2019-01-01"),
+                       "UPDATE SUMMITS SET ACTIVATIONS = 0 WHERE REFERENCE IN ('G/SP-001',"
+                       " 'G/SP-002')",
+                       "UPDATE SUMMITS SET ACTIVATIONS = 4 WHERE REFERENCE = 'G/SP-004'"});
+    const auto references = [](const QStringList &args) {
+        const ToolRun run = Velkdb(QStringList{"rank", "--format", "csv"} + args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        QStringList column;
+        const QStringList lines = QString::fromUtf8(run.out).split("\r\n", Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            column << lines[i].section(',', 1, 1);
+        return column;
+    };
+    EXPECT_EQ(references({}), QStringList({"G/SP-002", "G/SP-001", "G/SP-004", "G/SP-003"}));
+    EXPECT_EQ(references({"--never-activated"}),
+              QStringList({"G/SP-001", "G/SP-004", "G/SP-003"}));
+    EXPECT_EQ(references({"--unactivated"}), QStringList({"G/SP-001"}));
+
+    Settings::Save(setting::kNeverActivated, true);
+    EXPECT_EQ(references({}), QStringList({"G/SP-001", "G/SP-004", "G/SP-003"}));
+    Settings::Save(setting::kNeverActivated, false);
+    Settings::Save(setting::kUnactivated, true);
+    EXPECT_EQ(references({}), QStringList({"G/SP-001"}));
+}
+
 struct WrongCase {
     QStringList args;
     int exitCode;

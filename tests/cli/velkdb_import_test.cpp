@@ -127,7 +127,11 @@ const ToolCase kToolCases[] = {
      {"Cannot find 'VELKDATA.TXT'"}, {}, 0},
     {"bad_names_line", true, kTwoRegions, "GW,Wales,and more\n", {"--names", "names.csv"}, 1,
      {"names.csv, line 1"}, {}, 0},
-    {"no_database", false, kTwoRegions, {}, {}, 1, {"Cannot find 'velk.mdb'"}, {}, 0},
+    // Neither velk.mdb here nor the per-user database: both are named.
+    {"no_database", false, kTwoRegions, {}, {}, 1,
+     {"VELK_Planner/velk.mdb', the planner's database, nor 'velk.mdb' in ",
+      "; give one with --database FILE\nNothing was imported."},
+     {}, 0},
     {"unknown_argument", true, kTwoRegions, {}, {"--bogus"}, 2,
      {"\nvelkdb: import: unknown argument '--bogus'\n", "Usage"}, {}, 0},
     {"names_without_a_file", true, kTwoRegions, {}, {"--names"}, 2,

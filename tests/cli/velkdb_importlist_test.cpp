@@ -61,7 +61,10 @@ const ListToolCase kListToolCases[] = {
          + ListLine("XG/LD-004", "Bad", "NY 215072,", "-3.2,up"),
      {"list.csv"}, 0,
      "Summit list list.csv: 2 summits added, 0 updated, 0 removed as retired, 1 line left out.\n"
-     "New: 1 association, 1 region.\n",
+     "1 line of retired summits skipped.\n"
+     "New: 1 association, 1 region.\n"
+     "1 association has bonus summits but no bonus period: their seasonal bonus counts once a"
+     " period is set (Tools > Maintenance > Associations).\n",
      {"list.csv, line 5: the Latitude 'up' is not a number of degrees from -90 to 90"}, 2},
     // A value that would clear the screen and set the title is shown as codes.
     {"terminal_commands_in_a_value_are_shown_as_codes", true,

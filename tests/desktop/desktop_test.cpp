@@ -44,16 +44,16 @@ TEST_F(DesktopTest, GridsFollowTheOuterSizeFromTheFirstShow)
     form->show();
     if (!WaitForFrame(form.get()))
         GTEST_SKIP() << "the window manager put no frame around the window";
-    // Grid height = outer height - 3000 twips, the frame's title bar included.
+    // Grid height = outer height - 3720 twips, the frame's title bar included.
     // The window manager's last configure events may come late on a busy
     // machine: give them time to arrive before judging the layout.
     const auto mainGridFollows = [&] {
         return std::abs(ResultsGrid(*form)->height()
-                        - TwipsToPixelsY(OuterHeightTwips(form.get()) - 3000)) <= 1;
+                        - TwipsToPixelsY(OuterHeightTwips(form.get()) - 3720)) <= 1;
     };
     WaitUntil(mainGridFollows);
     EXPECT_NEAR(ResultsGrid(*form)->height(),
-                TwipsToPixelsY(OuterHeightTwips(form.get()) - 3000), 1);
+                TwipsToPixelsY(OuterHeightTwips(form.get()) - 3720), 1);
 
     NeighboursWindow *window = form->neighboursWindow();
     window->show();

@@ -33,6 +33,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    // The per-user database that velkdb and the planner fall back on: never
+    // the real one.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     QApplication app(argc, argv);
     velk::ApplyPlannerLook();
     ::testing::InitGoogleTest(&argc, argv);

@@ -7,6 +7,10 @@ namespace velk {
 
 namespace {
 
+// The extent of the British grid from its false origin, km.
+constexpr double kGridEastKm = 700;
+constexpr double kGridNorthKm = 1300;
+
 bool IsAsciiLetter(QChar c)
 {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
@@ -68,6 +72,15 @@ QString GridReferenceError(const QString &p)
     for (int i = 2; i < 8; ++i)
         if (!IsDigit(p.at(i)))
             return QStringLiteral("Last 6 characters of NGR must be numeric");
+    // Any two letters give a square by the grid's lettering; only those within
+    // the grid's extent (700 km east by 1300 km north of its origin) exist.
+    double northing = 0;
+    double easting = 0;
+    NgrToKm(p, northing, easting);
+    if (easting < 0 || easting >= kGridEastKm || northing < 0 || northing >= kGridNorthKm)
+        return QStringLiteral("There is no square %1 on the British grid: NGR must start with"
+                              " one of its squares, such as SK or NY")
+            .arg(p.left(2));
     return QString();
 }
 

@@ -76,6 +76,25 @@ std::optional<QDate> listDate(std::string_view text)
     return date;
 }
 
+// A date as stored, yyyy-mm-dd, written without QDate::toString, which
+// formats through printf: two dates on every line of a long list.
+QString StoredDate(const QDate &date)
+{
+    if (date.year() < 1 || date.year() > 9999)
+        return date.toString(Qt::ISODate);
+    char text[10];
+    const auto put = [&](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    text[4] = '-';
+    put(5, date.month(), 2);
+    text[7] = '-';
+    put(8, date.day(), 2);
+    return QString::fromLatin1(text, 10);
+}
+
 // The number of characters of UTF-8 text.
 qsizetype characterCount(std::string_view utf8)
 {
@@ -138,10 +157,23 @@ bool SummitLineReader::findHeader(CsvReader &reader)
         }
         if (all) {
             m_headerFields = reader.fieldCount();
+            findOptionalColumns(reader);
             return true;
         }
     }
     return false;
+}
+
+void SummitLineReader::findOptionalColumns(const CsvReader &reader)
+{
+    const auto find = [&](QLatin1String name) {
+        for (int f = 0; f < reader.fieldCount(); ++f)
+            if (reader.Field(f).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return f;
+        return -1;
+    };
+    m_bonusCol = find(QLatin1String("BonusPoints"));
+    m_validFromCol = find(QLatin1String("ValidFrom"));
 }
 
 SummitLine SummitLineReader::read(const CsvReader &reader) const
@@ -159,6 +191,7 @@ SummitLine SummitLineReader::read(const CsvReader &reader) const
     readNames(reader, line);
     readNumbers(reader, line);
     readActivation(reader, line);
+    readBonusAndStart(reader, line);
     return line;
 }
 
@@ -187,10 +220,12 @@ void SummitLineReader::readReference(const CsvReader &reader, SummitLine &line) 
         || dash == slash + 1 || dash + 1 == code.size())
         throw BadLine{QStringLiteral("the SummitCode %1 is not ASSOCIATION/REGION-NUMBER")
                           .arg(Quoted(Utf8Text(code)))};
-    line.reference = Utf8Text(code);
+    // References are stored in upper case, whatever case the list uses.
     line.key = MatchKey(code);
-    line.association = Utf8Text(code.substr(0, slash));
-    line.region = Utf8Text(code.substr(slash + 1, dash - slash - 1));
+    line.reference = Utf8Text(line.key);
+    const std::string_view upper = line.key;  // the same bytes as `code`, folded
+    line.association = Utf8Text(upper.substr(0, slash));
+    line.region = Utf8Text(upper.substr(slash + 1, dash - slash - 1));
     if (CharacterCount(line.association) > m_maxCodeLength)
         throw BadLine{QStringLiteral("the association code %1 has more than %2 characters")
                           .arg(Quoted(line.association), QString::number(m_maxCodeLength))};
@@ -223,14 +258,18 @@ void SummitLineReader::readValidity(const CsvReader &reader, SummitLine &line) c
 // it holds something else than a date.
 std::optional<QDate> SummitLineReader::dateIn(const CsvReader &reader, Column c) const
 {
-    const QByteArray rawText = raw(reader, c);
+    return dateAt(raw(reader, c), kColumnNames[c]);
+}
+
+std::optional<QDate> SummitLineReader::dateAt(const QByteArray &rawText, const char *column) const
+{
     const std::string_view text = trimmed(viewOf(rawText));
     if (text.empty())
         return std::nullopt;
     const std::optional<QDate> date = listDate(text);
     if (!date)
         throw BadLine{QStringLiteral("the %1 %2 is not a date dd/mm/yyyy")
-                          .arg(QLatin1String(kColumnNames[c]), Quoted(Utf8Text(text)))};
+                          .arg(QLatin1String(column), Quoted(Utf8Text(text)))};
     return date;
 }
 
@@ -289,11 +328,31 @@ void SummitLineReader::readNumbers(const CsvReader &reader, SummitLine &line) co
 void SummitLineReader::readActivation(const CsvReader &reader, SummitLine &line) const
 {
     if (const std::optional<QDate> date = dateIn(reader, ActivationDate))
-        line.activatedWhen = date->toString(Qt::ISODate);
+        line.activatedWhen = StoredDate(*date);
     checkLength(reader, ActivationCall, kMaxCallSignLength);
     const QString by = TrimSpaces(reader.Field(m_col[ActivationCall])).toUpper();
     if (!by.isEmpty())
         line.activatedBy = by;
+}
+
+// The seasonal bonus points (an empty field: none) and the day the summit
+// counts from, when the list has those columns.
+void SummitLineReader::readBonusAndStart(const CsvReader &reader, SummitLine &line) const
+{
+    if (m_bonusCol >= 0) {
+        const QByteArray text = reader.RawField(m_bonusCol);
+        if (trimmed(viewOf(text)).empty()) {
+            line.bonusPoints = 0;
+        } else {
+            line.bonusPoints = WholeNumberOfText(text);
+            if (!line.bonusPoints || *line.bonusPoints < 0)
+                throw BadLine{QStringLiteral("the BonusPoints %1 is not a whole number of 0 or more")
+                                  .arg(Quoted(QString::fromUtf8(text)))};
+        }
+    }
+    if (m_validFromCol >= 0)
+        if (const std::optional<QDate> from = dateAt(reader.RawField(m_validFromCol), "ValidFrom"))
+            line.validFrom = StoredDate(*from);
 }
 
 } // namespace velk

@@ -21,8 +21,8 @@ namespace velk {
 // One data line, read and checked.
 struct SummitLine {
     std::string key;       // the reference's match key
-    QString reference;     // trimmed, as the list writes it
-    QString association;   // code, as the list writes it
+    QString reference;     // trimmed, in upper case
+    QString association;   // code, in upper case
     QString region;
     QString associationName;
     QString regionName;
@@ -35,6 +35,10 @@ struct SummitLine {
     std::optional<qint64> activations;
     QString activatedBy;    // null when none
     QString activatedWhen;  // ISO date; null when none
+    // The list's seasonal bonus points: 0 for an empty field; none when the
+    // list has no BonusPoints column.
+    std::optional<qint64> bonusPoints;
+    QString validFrom;  // ISO date; null when none (or no ValidFrom column)
     bool retired = false;
 };
 
@@ -70,6 +74,10 @@ public:
     // The columns the header must name, in the header's spelling.
     static QStringList columnNames();
 
+    // Whether the header names the BonusPoints column, which older lists
+    // lack (their summits' bonus is then not known).
+    bool hasBonusPoints() const { return m_bonusCol >= 0; }
+
 private:
     // The columns read, in the header's spelling.
     enum Column {
@@ -102,7 +110,10 @@ private:
     void readNames(const CsvReader &reader, SummitLine &line) const;
     void readNumbers(const CsvReader &reader, SummitLine &line) const;
     void readActivation(const CsvReader &reader, SummitLine &line) const;
+    void readBonusAndStart(const CsvReader &reader, SummitLine &line) const;
     std::optional<QDate> dateIn(const CsvReader &reader, Column c) const;
+    std::optional<QDate> dateAt(const QByteArray &rawText, const char *column) const;
+    void findOptionalColumns(const CsvReader &reader);
     void checkLength(const CsvReader &reader, Column c, int maxLength) const;
 
     QDate m_today;
@@ -110,6 +121,9 @@ private:
     int m_maxCodeLength;
     int m_maxNameLength;
     int m_col[ColumnCount] = {};
+    // Columns a list may lack: -1 when the header does not name them.
+    int m_bonusCol = -1;
+    int m_validFromCol = -1;
     int m_headerFields = 0;
 };
 

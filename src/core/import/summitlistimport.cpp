@@ -3,7 +3,9 @@
 
 #include "core/geo/geo.h"
 #include "core/import/associations.h"
+#include "core/import/squarecheck.h"
 #include "core/import/summitline.h"
+#include "core/store/bonusperiod.h"
 #include "core/store/database.h"
 #include "core/store/newerfields.h"
 #include "core/store/statement.h"
@@ -27,15 +29,16 @@ namespace {
 
 const char *const kAddSummit =
     "INSERT INTO SUMMITS (REFERENCE, NAME, ALT, LOCATION, POINTS, ACTIVATIONS, ACTIVATED_BY,"
-    " ACTIVATED_WHEN, ASSOCIATION, LATITUDE, LONGITUDE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    " ACTIVATED_WHEN, ASSOCIATION, LATITUDE, LONGITUDE, BONUS_POINTS, VALID_FROM)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 // The stored reference and OUT_OF_BOUNDS stay as they are: activations the
 // user recorded name the summit by its stored reference. So does the
 // association, which the reference names (leaving the field alone spares
 // the engine its index).
 const char *const kUpdateSummit =
     "UPDATE SUMMITS SET NAME = ?2, ALT = ?3, LOCATION = ?4, POINTS = ?5, ACTIVATIONS = ?6,"
-    " ACTIVATED_BY = ?7, ACTIVATED_WHEN = ?8, LATITUDE = ?10, LONGITUDE = ?11"
-    " WHERE rowid = ?1";
+    " ACTIVATED_BY = ?7, ACTIVATED_WHEN = ?8, LATITUDE = ?10, LONGITUDE = ?11,"
+    " BONUS_POINTS = ?12, VALID_FROM = ?13 WHERE rowid = ?1";
 const char *const kDeleteSummit = "DELETE FROM SUMMITS WHERE rowid = ?";
 
 // The engine's page cache while the import runs, in KiB: most of the
@@ -166,6 +169,7 @@ private:
     std::optional<Statement> m_add;
     std::optional<Statement> m_update;
     std::optional<Statement> m_delete;
+    SquareCheck m_squares;
     SummitListImportResult m_result;
 };
 
@@ -263,7 +267,7 @@ const KnownName &SummitListRun::ensureRegion(const SummitLine &line, const QStri
     return it->second;
 }
 
-// Binds the values of the insert and the update, ?2 to ?11 but for the
+// Binds the values of the insert and the update, ?2 to ?13 but for the
 // association (?9), which only the insert has.
 void SummitListRun::bindSummit(Statement &st, const SummitLine &line)
 {
@@ -282,6 +286,11 @@ void SummitListRun::bindSummit(Statement &st, const SummitLine &line)
     st.bind(8, line.activatedWhen);
     st.bind(10, line.latitude);
     st.bind(11, line.longitude);
+    if (line.bonusPoints)
+        st.bind(12, *line.bonusPoints);
+    else
+        st.bindNull(12);
+    st.bind(13, line.validFrom);
 }
 
 void SummitListRun::saveSummit(const SummitLine &line, const QString &association)
@@ -305,6 +314,9 @@ void SummitListRun::saveSummit(const SummitLine &line, const QString &associatio
     m_update->step();
     if (known.state == KnownSummit::Written) {
         ++m_result.mergedLines;
+        if (m_result.mergedReferences.size() < kNamedInSummary
+            && !m_result.mergedReferences.contains(line.reference))
+            m_result.mergedReferences << line.reference;
         return;
     }
     known.state = KnownSummit::Written;
@@ -382,6 +394,8 @@ void SummitListRun::importLines(CsvReader &reader)
                 lastRegion = line.region;
             }
             saveSummit(line, association);
+            if (line.location)
+                m_squares.add(line.reference, *line.location, {line.latitude, line.longitude});
         } catch (const DbError &e) {
             if (e.kind() != DbError::Kind::Refused)
                 throw;
@@ -390,6 +404,9 @@ void SummitListRun::importLines(CsvReader &reader)
     }
     m_result.dataLines = counter;
     removeRetired();
+    m_squares.run();
+    m_result.farFromSquare = m_squares.farCount();
+    m_result.farFromSquareReferences = m_squares.farReferences();
 }
 
 SummitListImportResult SummitListRun::run()
@@ -416,6 +433,7 @@ SummitListImportResult SummitListRun::run()
             importLines(reader);
             if (m_result.dataLines == 0)
                 throw Abort{QStringLiteral("%1 has no summits after its header").arg(m_displayName)};
+            m_result.associationsWithoutPeriod = AssociationsWithoutPeriodCount(m_db);
             m_db.Commit();
         } catch (const TextSourceError &e) {
             throw Abort{e.message()};
@@ -449,6 +467,21 @@ SummitListImportResult SummitListRun::run()
     return m_result;
 }
 
+// " ('A', 'B', 'C', ...)": the first references named (each once, however
+// many lines name it), "..." when the names are as many as are kept and
+// the lines more.
+QString NamedFew(const QStringList &references, int count, int kept)
+{
+    if (references.isEmpty())
+        return {};
+    QStringList shown;
+    for (const QString &reference : references)
+        shown << Quoted(reference);
+    if (references.size() >= kept && count > references.size())
+        shown << QStringLiteral("...");
+    return QStringLiteral(" (") + shown.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 } // namespace
 
 const QStringList &SummitListColumns()
@@ -471,14 +504,43 @@ QString SummitListImportSummary(const SummitListImportResult &result, const QStr
                             CountOf(result.added, "summit", "summits"),
                             FormatThousands(result.updated), FormatThousands(result.removedRetired),
                             CountOf(result.leftOut, "line", "lines"));
+    QStringList accounted;  // the lines neither added, updated nor left out
+    if (result.retiredLines > 0)
+        accounted << CountOf(result.retiredLines, "line", "lines")
+                         + QStringLiteral(" of retired summits skipped");
+    if (result.mergedLines > 0)
+        accounted << QStringLiteral("%1 merged with an earlier line of the same summit (the"
+                                    " later line wins)%2")
+                         .arg(CountOf(result.mergedLines, "repeated reference",
+                                      "repeated references"),
+                              NamedFew(result.mergedReferences, result.mergedLines,
+                                       kNamedInSummary));
+    if (!accounted.isEmpty())
+        text += QLatin1Char('\n') + accounted.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (result.farFromSquare > 0)
+        text += QStringLiteral("\nWarning: %1 GridRef1 more than 1 km from %2 latitude and"
+                               " longitude%3: the coordinates may be swapped or wrong.")
+                    .arg(CountOf(result.farFromSquare, "summit has its", "summits have their"),
+                         result.farFromSquare == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+                         NamedFew(result.farFromSquareReferences, result.farFromSquare,
+                                  SquareCheck::kNamed));
     if (result.associationsAdded > 0 || result.regionsAdded > 0)
         text += QStringLiteral("\nNew: %1, %2.")
                     .arg(CountOf(result.associationsAdded, "association", "associations"),
                          CountOf(result.regionsAdded, "region", "regions"));
+    if (result.associationsWithoutPeriod > 0)
+        text += QLatin1Char('\n') + WithoutPeriodText(result.associationsWithoutPeriod);
     if (result.encoding == TextEncoding::Windows1252)
         text += QStringLiteral("\n%1 is not UTF-8 text; it was read as Windows-1252.")
                     .arg(ShownPath(QFileInfo(fileName).fileName()));
     return text;
+}
+
+QString WithoutPeriodText(int associations)
+{
+    return QStringLiteral("%1 bonus summits but no bonus period: their seasonal bonus counts"
+                          " once a period is set (Tools > Maintenance > Associations).")
+        .arg(CountOf(associations, "association has", "associations have"));
 }
 
 QStringList LeftOutDescriptions(const SummitListImportResult &result, const QString &fileName,

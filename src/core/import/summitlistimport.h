@@ -61,11 +61,21 @@ struct SummitListImportResult {
     int leftOut = 0;         // lines that could not be read
     int associationsAdded = 0;
     int regionsAdded = 0;
+    // The first kNamedInSummary repeated references, in file order.
+    QStringList mergedReferences;
+    // Summits whose GridRef1 lies more than 1 km from their latitude and
+    // longitude, and the first few of them.
+    int farFromSquare = 0;
+    QStringList farFromSquareReferences;
+    // Associations with bonus summits but no bonus period, after the import.
+    int associationsWithoutPeriod = 0;
     // The first kMaxLeftOutListed lines left out, in file order.
     std::vector<LeftOutLine> leftOutLines;
 };
 
 constexpr int kMaxLeftOutListed = 100;
+// References a summary names of one kind before "...".
+constexpr int kNamedInSummary = 5;
 
 struct SummitListImportOptions {
     // The day a summit's ValidTo is compared with; invalid: today.
@@ -80,9 +90,16 @@ SummitListImportResult ImportSummitList(Database &db, const QString &fileName, P
 
 // What a completed import did, for the user:
 // "Summit list FILE: 12 summits added, 3 updated, 1 removed as retired,
-// 2 lines left out." followed by a line for the new associations and regions,
-// and one for a file read as Windows-1252.
+// 2 lines left out." followed by lines for the retired lines skipped and
+// the repeated references merged (the first few named), the summits whose
+// grid square and position disagree, the new associations and regions, the
+// associations whose bonus summits wait for a period, and a file read as
+// Windows-1252.
 QString SummitListImportSummary(const SummitListImportResult &result, const QString &fileName);
+
+// "3 associations have bonus summits but no bonus period: ..." for the
+// summary and the main window's notice.
+QString WithoutPeriodText(int associations);
 // The lines left out as "FILE, line N: reason", at most `limit` of them,
 // then "... and N more lines left out" when there are more.
 QStringList LeftOutDescriptions(const SummitListImportResult &result, const QString &fileName,

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/lists/neighbours.h"
 
+#include "core/store/bonusperiod.h"
 #include "core/store/database.h"
+#include "core/store/newerfields.h"
 #include "core/store/statement.h"
 
 #include <QVariant>
@@ -30,12 +32,11 @@ std::optional<DayMonth> DayMonthOf(const QVariant &value)
     return DayMonthOfIsoDate(value.toString().toStdString());
 }
 
-// The association's name and bonus rule. Without an association row the
-// rule is height 0 and both dates the zero date (30 December), for which
-// the date part of the test always passes.
+// The association's name and bonus rule. Without an association row there
+// is no rule, and no bonus.
 BonusRule ReadAssociation(Database &db, const NeighbourCodes &codes, NeighboursResult &result)
 {
-    BonusRule rule{0.0, DayMonth{30, 12}, DayMonth{30, 12}};
+    BonusRule rule;
     Statement st(db, "SELECT name, bonus_height, bonus_start, bonus_end from ASSOCIATIONS "
                      "where association = ?");
     st.bind(1, codes.association);
@@ -64,10 +65,16 @@ void ReadSummit(Database &db, const NeighbourCodes &codes, const QueryOptions &o
     const QString reference =
         codes.association + QLatin1Char('/') + codes.region + QLatin1Char('-') + codes.number;
     const bool withPositions = SummitsHavePositions(db);
-    Statement st(db, withPositions ? "SELECT reference,name,location, points, alt, latitude, "
-                                     "longitude from summitS where reference = ?"
-                                   : "SELECT reference,name,location, points, alt from summitS "
-                                     "where reference = ?");
+    const bool withBonusPoints = HasField(db, "SUMMITS", kBonusPointsField);
+    // The positions, or two nulls in their place, then the list's bonus points.
+    QString sql = QStringLiteral("SELECT reference,name,location, points, alt");
+    if (withPositions)
+        sql += QStringLiteral(", latitude, longitude");
+    else if (withBonusPoints)
+        sql += QStringLiteral(", NULL, NULL");
+    if (withBonusPoints)
+        sql += QStringLiteral(", bonus_points");
+    Statement st(db, sql + QStringLiteral(" from summitS where reference = ?"));
     st.bind(1, reference);
     if (!st.step())
         return;
@@ -87,10 +94,20 @@ void ReadSummit(Database &db, const NeighbourCodes &codes, const QueryOptions &o
         result.location = FormatLatLon(result.centre.position);
     const std::optional<double> points = NumberOf(st.value(3));
     const std::optional<double> alt = NumberOf(st.value(4));
-    if (points) {
-        const bool bonus = SeasonalBonusApplies(options.bonusOn, alt, rule, options.activationDate);
-        result.points = PlainNumberText(bonus ? *points + kSeasonalBonusPoints : *points);
+    if (!points)
+        return;
+    // The list's bonus points, when it gives them, replace the height test.
+    const std::optional<double> listBonus = withBonusPoints ? st.number(7) : std::nullopt;
+    double bonus = 0;
+    if (listBonus) {
+        const QDate &day = options.activationDate;
+        if (options.bonusOn && rule.start && rule.end && day.isValid()
+            && InBonusPeriod(*rule.start, *rule.end, day.day(), day.month()))
+            bonus = *listBonus;
+    } else if (SeasonalBonusApplies(options.bonusOn, alt, rule, options.activationDate)) {
+        bonus = kSeasonalBonusPoints;
     }
+    result.points = PlainNumberText(*points + bonus);
 }
 
 // Both overloads: `sink` takes (row, measured).
@@ -148,8 +165,7 @@ NeighboursResult ComputeNeighboursInto(Database &db, const NeighbourCodes &codes
         row[0] = s.reference;
         row[1] = s.name;
         row[2] = s.alt ? PlainNumberUtf8(*s.alt, altText, altSpare) : std::string_view();
-        row[3] = PlainNumberUtf8(s.bonus ? s.points + kSeasonalBonusPoints : s.points, pointsText,
-                                 pointsSpare);
+        row[3] = PlainNumberUtf8(s.earned(), pointsText, pointsSpare);
         row[4] = std::string_view(distanceText, FormatFixedTo(distanceText, distance, 3, point));
         row[5] = std::string_view(bearingText,
                                   FormatBearingTo(bearingText, bearingDegrees, bearing, point));

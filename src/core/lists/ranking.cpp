@@ -2,6 +2,7 @@
 #include "core/lists/ranking.h"
 
 #include "core/lists/podbuffer.h"
+#include "core/store/statement.h"
 #include "core/store/summitpositions.h"
 
 #include <QLocale>
@@ -141,6 +142,16 @@ bool SplitReference(const QString &reference, NeighbourCodes &codes)
     codes.number = SummitNumberPart(reference);
     // "/LD-001" and "G/-001" name no summit: both parts must be there.
     return !codes.association.isEmpty() && !codes.region.isEmpty();
+}
+
+QString StoredReference(Database &db, const QString &reference)
+{
+    Statement st(db, "SELECT REFERENCE FROM SUMMITS WHERE REFERENCE = ?1 COLLATE NOCASE"
+                     " ORDER BY REFERENCE = ?1 DESC LIMIT 1");
+    st.bind(1, reference);
+    if (!st.step() || st.type(0) != SQLITE_TEXT)
+        return {};
+    return st.value(0).toString();
 }
 
 double CellNumber(const QString &text)

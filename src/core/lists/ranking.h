@@ -68,6 +68,12 @@ RankedList RankNeighbours(Database &db, const NeighbourCodes &codes, const Query
 // "/" or the "-" after it, or the association or the region is empty.
 bool SplitReference(const QString &reference, NeighbourCodes &codes);
 
+// The reference of a summit as SUMMITS stores it, found without regard to
+// letter case (as the imports match references): "g/ld-001" gives
+// "G/LD-001". A reference stored exactly as given wins; "" when no summit
+// has it. Throws DbError.
+QString StoredReference(Database &db, const QString &reference);
+
 // Gives each row its WGS84 position (SummitPositions) and its altitude in
 // metres: the number its altitude text shows, or for a list without that
 // column the summit's stored altitude. Throws DbError.

@@ -46,7 +46,7 @@ QueryResult RunQueryInto(Database &db, const QueryOptions &options, Progress &pr
             return;
         // Whole points, halves to the even neighbour.
         const double points =
-            std::nearbyint(s.bonus ? s.points + kSeasonalBonusPoints : s.points);
+            std::nearbyint(s.earned());
         double ratio;
         if (distance > 0)
             ratio = points / distance;

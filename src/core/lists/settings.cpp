@@ -143,6 +143,8 @@ PlannerSettings ReadPlannerSettings()
     s.homeText = Settings::Get(setting::kHome);
     s.seasonalBonus = Settings::Get(setting::kSeasonalBonus);
     s.includeActivated = Settings::Get(setting::kIncludeActivated);
+    s.neverActivated = Settings::Get(setting::kNeverActivated);
+    s.unactivated = Settings::Get(setting::kUnactivated);
     s.limitOn = Settings::Get(setting::kLimitOn);
     s.limitText = Settings::Get(setting::kLimit);
     s.bearing.degrees = Settings::Get(setting::kBearingDegrees);

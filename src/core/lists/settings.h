@@ -45,6 +45,8 @@ namespace setting {
 inline constexpr TextSetting kHome{"QTH", ""};  // the home, as the QTH dialog writes it
 inline constexpr FlagSetting kSeasonalBonus{"Bonus", true};
 inline constexpr FlagSetting kIncludeActivated{"Worked", false};
+inline constexpr FlagSetting kNeverActivated{"NeverActivated", false};
+inline constexpr FlagSetting kUnactivated{"Unactivated", false};
 inline constexpr FlagSetting kLimitOn{"Distf", false};
 inline constexpr TextSetting kLimit{"Distl", "100"};  // the distance limit as typed
 inline constexpr BoolSetting kBearingDegrees{"BD", true};
@@ -101,6 +103,8 @@ struct PlannerSettings {
     QString homeText;  // the QTH as stored; "" when none is
     bool seasonalBonus;
     bool includeActivated;
+    bool neverActivated;
+    bool unactivated;
     bool limitOn;
     QString limitText;
     BearingMode bearing;

@@ -37,7 +37,7 @@ ScannedSummits ScanForPlan(Database &db, const QueryOptions &options, Progress &
         DayPlanSummit summit;
         summit.reference.assign(s.reference.data(), s.reference.size());
         // Whole points, halves to the even neighbour, as Run Query lists them.
-        summit.points = std::nearbyint(s.bonus ? s.points + kSeasonalBonusPoints : s.points);
+        summit.points = std::nearbyint(s.earned());
         summit.place = s.place;
         out.summits.push_back(std::move(summit));
         out.names.append(s.name.data(), s.name.size());

@@ -2,6 +2,7 @@
 #include "core/store/activations.h"
 
 #include "core/store/database.h"
+#include "core/store/statement.h"
 #include "core/store/transaction.h"
 
 namespace velk {
@@ -25,6 +26,19 @@ void RecordActivation(Database &db, const QString &reference, const QDate &date)
         rs->SetField(QStringLiteral("date_activated"), day);
         rs->Update();
         rs->Close();
+    });
+}
+
+void AddActivations(Database &db, const std::vector<Activation> &activations)
+{
+    RunInTransaction(db, [&] {
+        Statement insert(db, "INSERT INTO ACTIVATIONS (REFERENCE, DATE_ACTIVATED) VALUES (?, ?)");
+        for (const Activation &a : activations) {
+            insert.reset();
+            insert.bind(1, a.reference);
+            insert.bind(2, a.date.toString(Qt::ISODate));
+            insert.step();
+        }
     });
 }
 

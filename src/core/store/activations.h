@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Recording an activation: the one write of the planner's main window.
+// Recording activations: the one write of the planner's main window, and
+// the rows an activation log adds.
 #pragma once
 
 #include <QDate>
 #include <QString>
+
+#include <vector>
 
 namespace velk {
 
@@ -15,5 +18,17 @@ class Database;
 // as DbError with nothing changed. A read-only or damaged file is refused
 // before anything is written (Database::CheckBeforeWriting).
 void RecordActivation(Database &db, const QString &reference, const QDate &date);
+
+// One activation: a summit by its stored reference, and the day.
+struct Activation {
+    QString reference;
+    QDate date;
+};
+
+// Adds one row of ACTIVATIONS for each of `activations`, which the caller
+// has found missing there, in one transaction: all of them or, when one is
+// refused (thrown as DbError), none. Refused before anything is written as
+// RecordActivation is.
+void AddActivations(Database &db, const std::vector<Activation> &activations);
 
 } // namespace velk

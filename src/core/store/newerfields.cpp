@@ -19,6 +19,28 @@ QString positionFieldSql(const char *field, int limit)
         .arg(n, QString::number(limit));
 }
 
+QString bonusPointsSql()
+{
+    const QString n = QLatin1String(kBonusPointsField);
+    return QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN %1 INTEGER"
+                          " CONSTRAINT %1_must_be_a_whole_number"
+                          " CHECK (%1 IS NULL OR typeof(%1) = 'integer')")
+        .arg(n);
+}
+
+// The day is only compared as text with other stored dates, so the check
+// is of the form alone: the full date check of the older date fields
+// (through julianday) would cost the list's import a tenth of its time.
+QString validFromSql()
+{
+    const QString n = QLatin1String(kValidFromField);
+    return QStringLiteral("ALTER TABLE SUMMITS ADD COLUMN %1 TEXT"
+                          " CONSTRAINT %1_must_be_a_date_yyyy_mm_dd"
+                          " CHECK (%1 IS NULL OR (typeof(%1) = 'text'"
+                          " AND %1 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]'))")
+        .arg(n);
+}
+
 // The refresh of the public list finds summits by reference once per line;
 // the neighbours look one up by its exact reference.
 const char *const kReferenceIndex =
@@ -40,7 +62,7 @@ double PositionFieldLimit(const QString &table, const QString &field)
 QStringList NewerFieldStatements()
 {
     return {positionFieldSql(kLatitudeField, 90), positionFieldSql(kLongitudeField, 180),
-            QLatin1String(kReferenceIndex)};
+            bonusPointsSql(), validFromSql(), QLatin1String(kReferenceIndex)};
 }
 
 bool HasField(Database &db, const char *table, const char *field)
@@ -60,6 +82,14 @@ int AddNewerFields(Database &db)
     }
     if (!HasField(db, "SUMMITS", kLongitudeField)) {
         db.Execute(positionFieldSql(kLongitudeField, 180));
+        ++run;
+    }
+    if (!HasField(db, "SUMMITS", kBonusPointsField)) {
+        db.Execute(bonusPointsSql());
+        ++run;
+    }
+    if (!HasField(db, "SUMMITS", kValidFromField)) {
+        db.Execute(validFromSql());
         ++run;
     }
     if (!HasReferenceIndex(db)) {

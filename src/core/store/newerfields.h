@@ -18,6 +18,13 @@ class Database;
 inline const char *const kLatitudeField = "LATITUDE";
 inline const char *const kLongitudeField = "LONGITUDE";
 
+// The seasonal bonus points the public list gives a summit (a whole number,
+// 0 for none; null when the list it came from did not say, as with the
+// older list), and the first day it counts for the scheme (yyyy-mm-dd; null
+// when not known).
+inline const char *const kBonusPointsField = "BONUS_POINTS";
+inline const char *const kValidFromField = "VALID_FROM";
+
 // The largest size in degrees of a value of `field` of `table` when it is
 // one of the position fields (90 for SUMMITS.LATITUDE, 180 for
 // SUMMITS.LONGITUDE; names without regard to case), 0 for any other field.

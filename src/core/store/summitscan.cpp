@@ -2,8 +2,10 @@
 #include "core/store/summitscan.h"
 
 #include "core/geo/geo.h"
+#include "core/store/bonusperiod.h"
 #include "core/store/database.h"
 #include "core/store/dberror.h"
+#include "core/store/newerfields.h"
 #include "core/store/statement.h"
 #include "core/store/textset.h"
 
@@ -102,31 +104,16 @@ Truth Compare(std::optional<double> a, std::optional<double> b, Op op)
     return ToTruth(op(*a, *b));
 }
 
-std::optional<double> DayOf(const std::optional<DayMonth> &d)
-{
-    return d ? std::optional<double>(d->day) : std::nullopt;
-}
-
-std::optional<double> MonthOf(const std::optional<DayMonth> &d)
-{
-    return d ? std::optional<double>(d->month) : std::nullopt;
-}
-
 } // namespace
 
 Truth SeasonalBonusTest(std::optional<double> alt, const BonusRule &rule, int day, int month)
 {
-    const std::optional<double> D = day, M = month;
     const auto ge = [](double a, double b) { return a >= b; };
-    const auto le = [](double a, double b) { return a <= b; };
-    const auto lt = [](double a, double b) { return a < b; };
-    const auto eq = [](double a, double b) { return a == b; };
-
     const Truth height = Compare(alt, rule.height, ge);
-    const Truth fromStart = Compare(D, DayOf(rule.start), ge) && Compare(M, MonthOf(rule.start), ge);
-    const Truth beforeEndMonth = Compare(M, MonthOf(rule.end), lt);
-    const Truth inEndMonth = Compare(M, MonthOf(rule.end), eq) && Compare(D, DayOf(rule.end), le);
-    return height && (fromStart || beforeEndMonth || inEndMonth);
+    const Truth inPeriod = rule.start && rule.end
+                               ? ToTruth(InBonusPeriod(*rule.start, *rule.end, day, month))
+                               : Truth::Unknown;
+    return height && inPeriod;
 }
 
 bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRule &rule,
@@ -275,19 +262,230 @@ void BeginProgress(Database &db, Progress &progress)
 
 } // namespace
 
-bool SummitsHavePositions(Database &db)
+namespace {
+
+// The newer fields of SUMMITS the scan reads, as the table has them.
+struct SummitFields {
+    bool latitude = false;
+    bool longitude = false;
+    bool bonusPoints = false;
+    bool validFrom = false;
+};
+
+SummitFields FieldsOfSummits(Database &db)
 {
     // The table's own columns, whatever their case ("Latitude" from a
     // hand-made table counts too).
     Statement columns(db, "SELECT name FROM pragma_table_info('SUMMITS')");
-    bool latitude = false, longitude = false;
+    SummitFields f;
+    const auto is = [](const QString &name, const char *field) {
+        return name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0;
+    };
     while (columns.step()) {
         const QString name = columns.value(0).toString();
-        latitude = latitude || name.compare(QLatin1String("LATITUDE"), Qt::CaseInsensitive) == 0;
-        longitude =
-            longitude || name.compare(QLatin1String("LONGITUDE"), Qt::CaseInsensitive) == 0;
+        f.latitude = f.latitude || is(name, kLatitudeField);
+        f.longitude = f.longitude || is(name, kLongitudeField);
+        f.bonusPoints = f.bonusPoints || is(name, kBonusPointsField);
+        f.validFrom = f.validFrom || is(name, kValidFromField);
     }
-    return latitude && longitude;
+    return f;
+}
+
+// The columns a scan reads beyond the summit statement's, -1 for those it
+// does not read.
+struct ExtraColumns {
+    int bonusPoints = -1;
+    int validFrom = -1;
+    int listActivations = -1;  // SUMMITS.ACTIVATIONS, the list's count
+};
+
+// The scan's statement: the summit statement, then (when anything follows
+// them) the positions or two nulls in their place, then the bonus points,
+// the first day a summit counts and the list's activation count, each only
+// when the table has it and the scan needs it. The filters are applied row
+// by row, not by the engine: a row keeps its place among the statement's
+// rows whatever the options, which the measurer's memo relies on.
+std::string ScanStatement(const SummitFields &fields, bool withPositions,
+                          const SummitFilter &filter, ExtraColumns &extra)
+{
+    std::string sql = withPositions ? kSummitStatementWithPositions : kSummitStatement;
+    std::string more;
+    int next = Column::kFirstExtra;
+    if (fields.bonusPoints) {
+        more += ",summits.BONUS_POINTS";
+        extra.bonusPoints = next++;
+    }
+    if (fields.validFrom && filter.activationDate.isValid()) {
+        more += ",summits.VALID_FROM";
+        extra.validFrom = next++;
+    }
+    if (filter.unactivated) {
+        more += ",summits.ACTIVATIONS";
+        extra.listActivations = next++;
+    }
+    if (!more.empty()) {
+        if (!withPositions)
+            more.insert(0, ",NULL,NULL");
+        sql.insert(sql.find(" FROM SUMMITS"), more);
+    }
+    return sql;
+}
+
+// Every reference the user has activated, whatever the date.
+TextSet ReferencesEverActivated(Database &db)
+{
+    TextSet references;
+    Statement stmt(db, "SELECT DISTINCT REFERENCE FROM ACTIVATIONS");
+    while (stmt.step())
+        if (stmt.type(0) == SQLITE_TEXT)
+            references.insert(*stmt.text(0));
+    return references;
+}
+
+// The run of an association's bonus period that holds the activation date,
+// worked out once for each association's period: the rows come mostly
+// association by association, so the last one answers nearly every row.
+class PeriodRuns {
+public:
+    explicit PeriodRuns(const QDate &date) : m_date(date) {}
+
+    // The run, its first and last day as stored dates (yyyy-mm-dd); none
+    // when the date is outside the period or there is no period.
+    struct Run {
+        std::string first, last;
+    };
+    const std::optional<Run> &holding(std::optional<std::string_view> start,
+                                      std::optional<std::string_view> end)
+    {
+        if (m_known && same(m_start, start) && same(m_end, end))
+            return m_run;
+        m_known = true;
+        m_start = start ? std::optional<std::string>(*start) : std::nullopt;
+        m_end = end ? std::optional<std::string>(*end) : std::nullopt;
+        const std::optional<DayMonth> from = start ? DayMonthOfIsoDate(*start) : std::nullopt;
+        const std::optional<DayMonth> to = end ? DayMonthOfIsoDate(*end) : std::nullopt;
+        const std::optional<DatedPeriod> run =
+            from && to ? BonusPeriodHolding(*from, *to, m_date) : std::nullopt;
+        m_run = run ? std::optional<Run>(Run{run->first.toString(Qt::ISODate).toStdString(),
+                                             run->last.toString(Qt::ISODate).toStdString()})
+                    : std::nullopt;
+        return m_run;
+    }
+
+private:
+    static bool same(const std::optional<std::string> &a, std::optional<std::string_view> b)
+    {
+        return a.has_value() == b.has_value() && (!a || *a == *b);
+    }
+
+    QDate m_date;
+    bool m_known = false;
+    std::optional<std::string> m_start, m_end;
+    std::optional<Run> m_run;
+};
+
+// What one scan reads of the user's activations, and the bonus rule of the
+// list's bonus points.
+struct ScanContext {
+    const SummitFilter &filter;
+    ExtraColumns columns;
+    bool withBonusPoints = false;
+    bool dropActivated = false;
+    std::string dateText;  // the activation date as stored, yyyy-mm-dd
+    TextSet activated;      // references activated in the date's year
+    TextSet everActivated;  // every reference activated (the two filters)
+    ActivationsInRuns inRuns;  // for the once-per-period bonus
+    PeriodRuns periods;
+
+    ScanContext(Database &db, const SummitFilter &f, const ExtraColumns &extra)
+        : filter(f), columns(extra), withBonusPoints(extra.bonusPoints >= 0),
+          dropActivated(!f.includeActivated && f.activationDate.isValid()),
+          dateText(f.activationDate.toString(Qt::ISODate).toStdString()),
+          periods(f.activationDate)
+    {
+        // Every summit activated at all is left out by either filter, those
+        // of this year with them.
+        const bool everChecked = f.neverActivated || f.unactivated;
+        if (everChecked)
+            everActivated = ReferencesEverActivated(db);
+        else if (dropActivated)
+            activated = ReferencesActivatedIn(db, f.activationDate.year());
+        // A summit that passes either filter has no activation at all.
+        if (dropActivated && f.bonusOn && withBonusPoints && !everChecked)
+            inRuns = ActivationsInRuns(db);
+    }
+
+    // The bonus of the current row's summit when the list gives its bonus
+    // points: those points in the run of its period that holds the date,
+    // unless the user activated it in that run already.
+    double listBonus(const Statement &stmt, std::string_view reference, double points)
+    {
+        if (!filter.bonusOn || points <= 0)
+            return 0;
+        const std::optional<PeriodRuns::Run> &run =
+            periods.holding(stmt.text(Column::kBonusStart), stmt.text(Column::kBonusEnd));
+        if (!run || (dropActivated && inRuns.within(reference, run->first, run->last)))
+            return 0;
+        return points;
+    }
+};
+
+// Decides the current row: false leaves it out (silently, or counted in
+// `notMeasured`), true fills `record` to be visited.
+bool ReadRow(const Statement &stmt, ScanContext &c, bool withPositions, SummitRecord &record,
+             int &notMeasured)
+{
+    const SummitFilter &filter = c.filter;
+    if (!filter.includeOutOfBounds) {
+        const auto oob = stmt.text(Column::kOutOfBounds);
+        if (oob && *oob == "Y")
+            return false;
+    }
+    if (c.columns.validFrom >= 0) {
+        const auto from = stmt.text(c.columns.validFrom);
+        if (from && *from > c.dateText)
+            return false;  // not in the scheme yet on that day
+    }
+    if (c.columns.listActivations >= 0) {
+        const auto count = stmt.number(c.columns.listActivations);
+        if (!count || *count != 0)
+            return false;
+    }
+    const auto reference = stmt.text(Column::kReference);
+    const bool everChecked = filter.neverActivated || filter.unactivated;
+    if (reference && everChecked && c.everActivated.contains(*reference))
+        return false;
+    // A summit never activated was not activated this year either.
+    const bool activatedThisYear =
+        c.dropActivated && reference && !everChecked && c.activated.contains(*reference);
+    const std::optional<double> listPoints =
+        c.withBonusPoints ? stmt.number(c.columns.bonusPoints) : std::nullopt;
+    if (activatedThisYear && !(listPoints && *listPoints > 0 && filter.bonusOn))
+        return false;
+    double bonus = 0;
+    if (listPoints && reference) {
+        bonus = c.listBonus(stmt, *reference, *listPoints);
+        if (activatedThisYear && bonus <= 0)
+            return false;
+    }
+    if (!ReadMeasuredSummit(stmt, withPositions, reference, record)) {
+        ++notMeasured;
+        return false;
+    }
+    if (!listPoints && filter.bonusOn
+        && BonusOfSummit(stmt, record, filter.activationDate.day(), filter.activationDate.month()))
+        bonus = kSeasonalBonusPoints;
+    record.bonusPoints = bonus;
+    record.bonusOnly = activatedThisYear;
+    return true;
+}
+
+} // namespace
+
+bool SummitsHavePositions(Database &db)
+{
+    const SummitFields f = FieldsOfSummits(db);
+    return f.latitude && f.longitude;
 }
 
 ScanSummary ScanSummits(Database &db, const SummitFilter &filter, Progress &progress,
@@ -300,8 +498,11 @@ ScanSummary ScanSummits(Database &db, const SummitFilter &filter, Progress &prog
         sqlite3_exec(handle, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 
     const PositionsFound state = StateOf(db);
-    const bool withPositions = SummitsHavePositions(db) && !KnownWithoutPositions(db, state);
-    Statement stmt(db, withPositions ? kSummitStatementWithPositions : kSummitStatement);
+    const SummitFields fields = FieldsOfSummits(db);
+    const bool withPositions =
+        fields.latitude && fields.longitude && !KnownWithoutPositions(db, state);
+    ExtraColumns extra;
+    Statement stmt(db, ScanStatement(fields, withPositions, filter, extra));
     if (!stmt.step()) {
         if (withPositions)
             RememberPositions(db, state, false);
@@ -309,14 +510,9 @@ ScanSummary ScanSummits(Database &db, const SummitFilter &filter, Progress &prog
     }
     summary.statementHadRows = true;
 
-    TextSet activated;
-    const bool dropActivated = !filter.includeActivated;
-    if (dropActivated && filter.activationDate.isValid())
-        activated = ReferencesActivatedIn(db, filter.activationDate.year());
+    ScanContext context(db, filter, extra);
     BeginProgress(db, progress);
 
-    const int day = filter.activationDate.day();
-    const int month = filter.activationDate.month();
     SummitRecord record;
     bool anyPosition = false;  // a row with a latitude, when the positions are read
     do {
@@ -327,21 +523,8 @@ ScanSummary ScanSummits(Database &db, const SummitFilter &filter, Progress &prog
         ++summary.records;
         if (summary.records % 16 == 0)
             progress.step(summary.records);
-
-        if (!filter.includeOutOfBounds) {
-            const auto oob = stmt.text(Column::kOutOfBounds);
-            if (oob && *oob == "Y")
-                continue;
-        }
-        const auto reference = stmt.text(Column::kReference);
-        if (dropActivated && reference && activated.contains(*reference))
-            continue;
-        if (!ReadMeasuredSummit(stmt, withPositions, reference, record)) {
-            ++summary.notMeasured;
-            continue;
-        }
-        record.bonus = filter.bonusOn && BonusOfSummit(stmt, record, day, month);
-        visit(record);
+        if (ReadRow(stmt, context, withPositions, record, summary.notMeasured))
+            visit(record);
     } while (stmt.step());
 
     if (withPositions)

@@ -37,13 +37,12 @@ struct BonusRule {
     std::optional<DayMonth> end;
 };
 
-// The date part and the height part of the bonus test, as written:
-//   alt >= height  and  ( (D >= start day and M >= start month)
-//                         or M < end month
-//                         or (M = end month and D <= end day) )
-// with D, M the day and month of the activation date. This is not a plain
-// "between start and end" test: for 15 Nov to 15 Mar, 5 Dec fails (5 < 15 and
-// December is not before March) while 20 Dec passes.
+// The height part and the date part of the bonus test of a summit whose
+// bonus the list does not give:
+//   alt >= height  and  the day falls in the period (InBonusPeriod: both
+//   ends included, running over the new year when the end comes first)
+// A missing height or altitude makes the height part Unknown; a missing
+// start or end means no period, and the date part Unknown.
 Truth SeasonalBonusTest(std::optional<double> alt, const BonusRule &rule, int day, int month);
 
 // The bonus applies when the option is on and the test is True (Unknown
@@ -51,7 +50,8 @@ Truth SeasonalBonusTest(std::optional<double> alt, const BonusRule &rule, int da
 bool SeasonalBonusApplies(bool bonusOn, std::optional<double> alt, const BonusRule &rule,
                           const QDate &activation);
 
-// The points a summit gains when the seasonal bonus applies.
+// The points a summit gains when the seasonal bonus applies and the list
+// does not give the summit's own.
 inline constexpr double kSeasonalBonusPoints = 3;
 
 // ---------------------------------------------------------------------------
@@ -63,6 +63,11 @@ struct SummitFilter {
     bool includeOutOfBounds = true;
     bool includeActivated = false;
     bool bonusOn = true;
+    // Only summits the user has never activated: no ACTIVATIONS row at all.
+    bool neverActivated = false;
+    // Only summits nobody has activated yet: the list's activation count
+    // (SUMMITS.ACTIVATIONS) is 0, and the user has no activation of it.
+    bool unactivated = false;
 };
 
 // The cell texts of one list row as UTF-8, valid only while the row is
@@ -82,9 +87,18 @@ struct SummitRecord {
     Place place;
     double points = 0;
     std::optional<double> alt;
-    // The seasonal bonus applies: the option is on and the test is True for
-    // the activation date (SeasonalBonusApplies).
-    bool bonus = false;
+    // The seasonal bonus the summit earns on the activation date: the list's
+    // bonus points when it gives them and the date falls in the period of the
+    // summit's association; otherwise kSeasonalBonusPoints when the test
+    // SeasonalBonusApplies passes; 0 without a bonus.
+    double bonusPoints = 0;
+    // Activated already in the activation date's year (and "include
+    // activated" off): listed for its bonus alone, which it can still earn
+    // once in this run of the bonus period.
+    bool bonusOnly = false;
+
+    // The points listed for the summit.
+    double earned() const { return bonusOnly ? bonusPoints : points + bonusPoints; }
 };
 
 struct ScanSummary {
@@ -97,7 +111,16 @@ struct ScanSummary {
 
 // Runs the summit statement once (SUMMITS joined with ASSOCIATIONS) and
 // visits, in the order the database returns them, the rows that pass the
-// filter. Rows the filter excludes are skipped silently; rows that would be
+// filter. A summit whose VALID_FROM lies after the activation date does
+// not count yet and is left out.
+//
+// The bonus of a summit whose list gives bonus points (BONUS_POINTS not
+// null) is exactly those points when the activation date falls in its
+// association's period, and none outside it or without a period; the
+// height plays no part. With activated summits left out, such a summit
+// earns no bonus when the user activated it already in the same run of the
+// period, and one activated in the activation date's year is listed with
+// its bonus alone (bonusOnly) when it can still earn it. Rows the filter excludes are skipped silently; rows that would be
 // listed but cannot be measured (reference or points missing; neither a
 // location of exactly 8 characters nor a latitude and longitude) are skipped
 // and counted. The positions are read when SUMMITS has the LATITUDE and
@@ -125,7 +148,8 @@ extern const char *const kSummitStatementWithPositions;
 struct SummitColumn {
     enum : int {
         kReference, kName, kLocation, kPoints, kAlt, kBonusStart, kBonusEnd, kBonusHeight,
-        kOutOfBounds, kLatitude, kLongitude
+        kOutOfBounds, kLatitude, kLongitude,
+        kFirstExtra  // the first of the columns only the scan reads
     };
 };
 

@@ -7,26 +7,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QWidget>
 
 namespace velk {
-
-QString UserDatabaseFile()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return QDir(folder).filePath(kDatabaseFileName);
-}
-
-DatabaseChoice ChooseDatabaseFile(const QString &commandLineFile)
-{
-    if (!commandLineFile.isEmpty())
-        return {commandLineFile, false};
-    const QFileInfo here(kDatabaseFileName);
-    if (here.exists() || here.isSymLink())
-        return {kDatabaseFileName, false};
-    return {UserDatabaseFile(), true};
-}
 
 QString WindowTitleFor(const QString &databaseFile)
 {

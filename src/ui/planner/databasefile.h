@@ -1,31 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Which summit database the planner works on, and what the first start
-// without one does (firststartdialog.h asks): make an empty per-user
-// database and then import a summit list into it.
+// The first start of the planner without a database (which database it
+// works on is the rule of core/store/databasefile.h; firststartdialog.h
+// asks): make an empty per-user database and then import a summit list
+// into it.
 #pragma once
 
 #include "core/store/database.h"
+#include "core/store/databasefile.h"
 
 #include <QString>
 
 class QWidget;
 
 namespace velk {
-
-// The per-user database: velk.mdb in the application's data folder, which is
-// ~/.local/share/VELK_Planner on Linux (following XDG_DATA_HOME) once the
-// application is named "VELK_Planner" with no organisation.
-QString UserDatabaseFile();
-
-struct DatabaseChoice {
-    QString file;
-    bool perUser = false;  // the per-user database, which may not exist yet
-};
-
-// The file named on the command line when there is one; otherwise velk.mdb
-// in the working directory when anything of that name is there (opening it
-// then says what is wrong with it); otherwise the per-user database.
-DatabaseChoice ChooseDatabaseFile(const QString &commandLineFile);
 
 // The main window's caption with the open database, the home folder shown
 // as "~": "VELK Planner - ~/summits/velk.mdb".

@@ -24,7 +24,8 @@ HomeDialog::HomeDialog(QWidget *parent) : QDialog(parent)
     m_homeEdit->setObjectName(QStringLiteral("homeEdit"));
     // Room for the longest form, a latitude and longitude.
     m_homeEdit->setMinimumWidth(m_homeEdit->fontMetrics().averageCharWidth() * 28);
-    m_homeCaption = new QLabel(QStringLiteral("&Home:"), this);
+    // Named for what it takes: any of the three forms of a home.
+    m_homeCaption = new QLabel(QStringLiteral("&Home"), this);
     m_homeCaption->setObjectName(QStringLiteral("homeCaption"));
     m_homeCaption->setBuddy(m_homeEdit);
     m_acceptedForms = new QLabel(QString::fromLatin1(kAcceptedForms), this);

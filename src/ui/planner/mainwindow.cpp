@@ -6,8 +6,10 @@
 #include "core/measure/geodesicwarmup.h"
 #include "core/measure/summitmeasurer.h"
 #include "core/store/counts.h"
+#include "ui/planner/bonusperiodnotice.h"
 #include "ui/planner/databasefile.h"
 #include "ui/planner/homedialog.h"
+#include "ui/planner/summitfactstip.h"
 #include "ui/widgets/columnwidths.h"
 #include "ui/widgets/formattedlineedit.h"
 #include "ui/widgets/listgrid.h"
@@ -27,6 +29,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+
+#include <tuple>
 
 namespace velk {
 
@@ -48,8 +52,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("VELK Planner"));
     buildControls();
     buildMenus();
-    // Client area of 7770 x 5925 twips at the design size, menu bar aside.
-    resize(TwipsToPixelsX(7770), TwipsToPixelsY(5925) + menuBar()->sizeHint().height());
+    // Client area of 7770 x 6645 twips at the design size, menu bar aside.
+    resize(TwipsToPixelsX(7770), TwipsToPixelsY(6645) + menuBar()->sizeHint().height());
 }
 
 MainWindow::~MainWindow()
@@ -81,6 +85,12 @@ void MainWindow::buildControls()
     connect(m_runQueryButton, &QPushButton::clicked, this, &MainWindow::runQuery);
 
     buildOptionsBox(central);
+    buildActivationFilters();
+
+    m_bonusNotice = new BonusPeriodNotice(central);
+    PlaceInTwips(m_bonusNotice, 120, 1680, 3840, 855);
+    connect(m_bonusNotice, &BonusPeriodNotice::setPeriodsRequested, this,
+            &MainWindow::editAssociationsWithoutPeriod);
 
     // The date box lies over the frame, right of "Activation Date".
     m_activationDateEdit = new FormattedLineEdit(central);
@@ -93,8 +103,9 @@ void MainWindow::buildControls()
 
     m_resultsGrid = new ListGrid(central);
     m_resultsGrid->setObjectName(QStringLiteral("resultsGrid"));
-    PlaceInTwips(m_resultsGrid, 0, 1920, 5655, 2895);
+    PlaceInTwips(m_resultsGrid, 0, 2640, 5655, 2895);
     m_resultsGrid->setToolTip(kGridTip);
+    ShowSummitFactsOnRows(m_resultsGrid, 1, [this] { return m_database.get(); });
     connect(m_resultsGrid, &ListGrid::cellDoubleClicked, this, &MainWindow::onGridDoubleClicked);
     connect(m_resultsGrid, &ListGrid::mouseReleased, this, &MainWindow::rememberMouseButton);
 
@@ -131,7 +142,7 @@ void MainWindow::buildOptionsBox(QWidget *central)
 {
     m_optionsBox = new QGroupBox(QStringLiteral("Global Options"), central);
     m_optionsBox->setObjectName(QStringLiteral("optionsBox"));
-    PlaceInTwips(m_optionsBox, 4080, 0, 3615, 1815);
+    PlaceInTwips(m_optionsBox, 4080, 0, 3615, 2535);
 
     m_activationDateLabel = new QLabel(QStringLiteral("Activation Date"), m_optionsBox);
     m_activationDateLabel->setObjectName(QStringLiteral("activationDateLabel"));
@@ -189,6 +200,23 @@ void MainWindow::buildOptionsBox(QWidget *central)
                                          QString::number(TwipsToPixelsX(75))));
 }
 
+// The two filters on the activations, in the options frame below "Limit to".
+void MainWindow::buildActivationFilters()
+{
+    m_neverActivated =
+        new QCheckBox(QStringLiteral("Only summits I have never activated"), m_optionsBox);
+    m_unactivated =
+        new QCheckBox(QStringLiteral("Only summits nobody has activated yet"), m_optionsBox);
+    for (auto [box, name, key, top] :
+         {std::tuple{m_neverActivated, "neverActivated", setting::kNeverActivated, 1800},
+          std::tuple{m_unactivated, "unactivated", setting::kUnactivated, 2160}}) {
+        box->setObjectName(QLatin1String(name));
+        PlaceInTwips(box, 240, top, 3255, 255);
+        connect(box, &QCheckBox::clicked, this,
+                [box = box, key = key] { Settings::Save(key, box->isChecked()); });
+    }
+}
+
 void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
@@ -220,6 +248,10 @@ void MainWindow::buildFileMenu(QMenuBar *bar)
     m_fileMenu
         ->addAction(QStringLiteral("Import Summit &List..."), this, [this] { importSummitList(); })
         ->setObjectName(QStringLiteral("importSummitListAction"));
+    m_fileMenu
+        ->addAction(QStringLiteral("Import &Activation Log..."), this,
+                    [this] { importActivationLog(); })
+        ->setObjectName(QStringLiteral("importActivationLogAction"));
     m_exportAction =
         m_fileMenu->addAction(QStringLiteral("&Export..."), this, &MainWindow::exportList);
     m_fileMenu->addSeparator();
@@ -345,6 +377,7 @@ bool MainWindow::start()
 
     // 11. Table counts, and room in the grid for a list of every summit.
     prepareResultsGrid(showTableCounts());
+    m_bonusNotice->refresh(m_database.get());
 
     // 12. Today is the activation date until the user types another.
     m_activationDate = QDateTime::currentDateTime();
@@ -378,6 +411,8 @@ void MainWindow::readSettings()
     const PlannerSettings stored = ReadPlannerSettings();
     m_seasonalBonus->setChecked(stored.seasonalBonus);
     m_includeActivated->setChecked(stored.includeActivated);
+    m_neverActivated->setChecked(stored.neverActivated);
+    m_unactivated->setChecked(stored.unactivated);
     m_includeOutOfBounds->setChecked(true);  // out-of-bounds summits are always included
     m_limitCheck->setChecked(stored.limitOn);
     m_distanceLimit->setTypedText(stored.limitText);
@@ -485,7 +520,7 @@ void MainWindow::layoutGrid()
     const double outerHeight = OuterHeightTwips(this);
     // A window too small for the grid keeps the grid at a minimal size.
     const double gridWidth = std::max(outerWidth - 150, 15.0);
-    m_resultsGrid->setSizeTwips(gridWidth, std::max(outerHeight - 3000, 15.0));
+    m_resultsGrid->setSizeTwips(gridWidth, std::max(outerHeight - 3720, 15.0));
     const std::vector<int> widths =
         ComputeColumnWidths(gridWidth, kResultColumns, m_resultsGrid->columnCount());
     for (int i = 0; i < int(widths.size()); ++i)

@@ -33,6 +33,7 @@ class QStatusBar;
 
 namespace velk {
 
+class BonusPeriodNotice;
 class ListGrid;
 class FormattedLineEdit;
 class ProgressDisplay;
@@ -112,6 +113,9 @@ public:
     // File > Import Summit List...; `fileName` empty: the user chooses the
     // file.
     void importSummitList(const QString &fileName = QString());
+    // File > Import Activation Log...; `fileName` empty: the user chooses
+    // the file.
+    void importActivationLog(const QString &fileName = QString());
     // Writes the last Run Query's list (or its selected rows) to a file
     // (mainwindow_output.cpp).
     void exportList();
@@ -126,6 +130,8 @@ public:
     // Tools > Maintenance (mainwindow_maintenance.cpp).
     void editActivations();
     void editAssociations();
+    // The Associations form with only those without a bonus period.
+    void editAssociationsWithoutPeriod();
     void editRegions();
     void editSummits();
     void showUserGuide();  // Help > Contents (mainwindow_about.cpp)
@@ -143,6 +149,7 @@ private:
 
     void buildControls();
     void buildOptionsBox(QWidget *central);
+    void buildActivationFilters();
     void buildStatusBar();
     void buildMenus();
     void buildFileMenu(QMenuBar *bar);
@@ -221,6 +228,9 @@ private:
     QCheckBox *m_includeOutOfBounds = nullptr;
     QCheckBox *m_includeActivated = nullptr;
     QCheckBox *m_seasonalBonus = nullptr;
+    QCheckBox *m_neverActivated = nullptr;
+    QCheckBox *m_unactivated = nullptr;
+    BonusPeriodNotice *m_bonusNotice = nullptr;
     QCheckBox *m_limitCheck = nullptr;
     FormattedLineEdit *m_distanceLimit = nullptr;
     QLabel *m_unitLabel = nullptr;

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// File > Import and File > Import Summit List...: the imports run in
+// File > Import, File > Import Summit List... and File > Import Activation
+// Log...: the imports run in
 // src/core/import; the window gives them its database and progress bar, and
 // afterwards opens the database afresh and shows the new counts.
 #include "ui/planner/mainwindow.h"
 
 #include "core/measure/geodesicwarmup.h"
 #include "core/text/quoting.h"
+#include "ui/import/activationlogmenu.h"
 #include "ui/import/velkdatamenu.h"
 #include "ui/import/summitlistmenu.h"
+#include "ui/planner/bonusperiodnotice.h"
 #include "ui/widgets/messagebox.h"
 #include "ui/widgets/progressdisplay.h"
 
@@ -66,6 +69,22 @@ void MainWindow::importSummitList(const QString &fileName)
     ShowSummitListSummary(*this, import);
 }
 
+// The log adds rows to ACTIVATIONS alone, which Run Query and the
+// Activations form read afresh each time: nothing to reopen or recount.
+void MainWindow::importActivationLog(const QString &fileName)
+{
+    LongOperation running(m_longOperations);
+    if (!running.held() || !databaseOpenOrSaid())
+        return;
+    m_warmup.reset();  // its threads read the file the import writes
+    const ImportedActivationLog import =
+        ChooseAndImportActivationLog(*this, *m_database, *m_progress, fileName);
+    warmUpHome();
+    if (import.fileName.isEmpty())
+        return;
+    ShowActivationLogSummary(*this, import);
+}
+
 bool MainWindow::databaseOpenOrSaid()
 {
     if (m_database)
@@ -85,6 +104,7 @@ void MainWindow::refreshAfterImport(bool reopen)
         }
     }
     prepareResultsGrid(showTableCounts());
+    m_bonusNotice->refresh(m_database.get());
     warmUpHome();  // the summits just imported
 }
 

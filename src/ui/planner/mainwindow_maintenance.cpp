@@ -6,6 +6,7 @@
 #include "ui/maintenance/datacontrol.h"
 #include "ui/maintenance/regionsform.h"
 #include "ui/maintenance/tableform.h"
+#include "ui/planner/bonusperiodnotice.h"
 #include "ui/planner/mainwindow.h"
 
 namespace velk {
@@ -34,6 +35,19 @@ void MainWindow::editAssociations()
 {
     m_warmup.reset();
     EditTable<AssociationsForm>(*this, m_databaseFile);
+    m_bonusNotice->refresh(m_database.get());
+}
+
+void MainWindow::editAssociationsWithoutPeriod()
+{
+    m_warmup.reset();
+    {
+        const DataControl::DefaultDatabaseScope database(m_databaseFile);
+        AssociationsForm form(this);
+        form.showOnlyWithoutPeriod(true);
+        form.exec();
+    }
+    m_bonusNotice->refresh(m_database.get());
 }
 
 void MainWindow::editRegions()

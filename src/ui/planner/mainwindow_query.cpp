@@ -127,6 +127,8 @@ void MainWindow::planOptions(QueryOptions &options) const
     options.includeOutOfBounds = m_includeOutOfBounds->isChecked();
     options.includeActivated = m_includeActivated->isChecked();
     options.bonusOn = m_seasonalBonus->isChecked();
+    options.neverActivated = m_neverActivated->isChecked();
+    options.unactivated = m_unactivated->isChecked();
 }
 
 void MainWindow::prepareResultsGrid(int summits)

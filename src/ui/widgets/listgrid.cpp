@@ -459,10 +459,17 @@ bool ListGrid::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         // The grid's own tooltip, wherever the mouse is over the cells.
         auto *help = static_cast<QHelpEvent *>(event);
-        if (toolTip().isEmpty())
+        QString text = toolTip();
+        const int row = rowAt(help->pos().y());
+        if (m_rowToolTip && row > 0) {
+            const QString rowText = m_rowToolTip(row);
+            if (!rowText.isEmpty())
+                text = text.isEmpty() ? rowText : rowText + QStringLiteral("\n\n") + text;
+        }
+        if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), toolTip(), this);
+            QToolTip::showText(help->globalPos(), text, this);
         return true;
     }
     return QTableView::viewportEvent(event);

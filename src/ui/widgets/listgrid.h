@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <functional>
+
 #include <vector>
 
 class QKeyEvent;
@@ -83,6 +85,11 @@ public:
     int mouseRow() const { return m_mouseRow; }
     int mouseColumn() const { return m_mouseColumn; }
 
+    // A text for the row under the mouse (below the title row), shown
+    // above the grid's own tooltip; "" adds nothing.
+    using RowToolTip = std::function<QString(int row)>;
+    void setRowToolTip(RowToolTip tip) { m_rowToolTip = std::move(tip); }
+
 signals:
     // A double-click (any button) on a cell; the current row is then the
     // double-clicked row. A double-click beside the cells is not reported.
@@ -120,6 +127,7 @@ private:
     bool m_dragging = false;
     double m_widthTwips = -1, m_heightTwips = -1;  // as last set, while the size stays
     QSize m_sizeSetPx;
+    RowToolTip m_rowToolTip;
 };
 
 } // namespace velk

@@ -359,6 +359,27 @@ TEST(GridReferenceError, ChecksInTheDialogsOrder)
               QStringLiteral("NGR cannot contain the letter 'I'"));
 }
 
+// Only the squares within the grid's extent exist: the corners of the grid
+// pass, a square beyond any edge is refused as a home.
+TEST(GridReferenceError, RefusesSquaresOffTheGrid)
+{
+    for (const char *onGrid : {"SV000000", "SK123456", "TG999999", "HP999999", "HL000000",
+                               "JM999999", "OV500500", "NA000000", "SA123456"})
+        EXPECT_EQ(velk::GridReferenceError(QString::fromLatin1(onGrid)), QString()) << onGrid;
+    for (const char *offGrid : {"ZZ123456", "AA123456", "HA123456", "TX000000",
+                                "JP123456", "XX123456", "OZ123456"}) {
+        const QString text = QString::fromLatin1(offGrid);
+        const QString expected = QStringLiteral("There is no square %1 on the British grid: NGR"
+                                                " must start with one of its squares, such as SK"
+                                                " or NY")
+                                     .arg(text.left(2));
+        EXPECT_EQ(velk::GridReferenceError(text), expected) << offGrid;
+        const velk::HomeParse home = velk::ParseHome(text.toLower());
+        EXPECT_FALSE(home.ok) << offGrid;
+        EXPECT_EQ(home.error, expected) << offGrid;
+    }
+}
+
 // --- Places and the distance rule -------------------------------------------------
 
 Place HomeAt(const char *typed)

@@ -234,7 +234,8 @@ TEST_P(ListFileName, IsShownAsItIs)
                                  " -90 to 90"));
     EXPECT_EQ(SummitListImportSummary(result, name).toStdString(),
               ("Summit list " + name + ": 1 summit added, 0 updated, 0 removed as retired,"
-                                       " 1 line left out.\nNew: 1 association, 1 region.")
+                                       " 1 line left out.\nNew: 1 association, 1 region.\n"
+               + WithoutPeriodText(1))
                   .toStdString());
 
     WriteFile(name, "SummitCode\r\n");
@@ -395,7 +396,8 @@ TEST_F(ListRefresh, NewAssociationsAndRegionsAreNamedFromTheList)
               (QStringList{"XG|LD|Region XG", "XG|SP|Region XG", "XF|AB|Region XF"}));
     EXPECT_EQ(SummitListImportSummary(result, kList),
               QStringLiteral("Summit list summits.csv: 6 summits added, 0 updated, 0 removed as"
-                             " retired, 0 lines left out.\nNew: 2 associations, 3 regions."));
+                             " retired, 0 lines left out.\nNew: 2 associations, 3 regions.\n")
+                  + WithoutPeriodText(2));
 }
 
 // An empty AssociationName or RegionName never erases a stored name; the
@@ -542,6 +544,7 @@ TEST(DemoList, ImportsWholeWithGridSquaresAndPositions)
     EXPECT_EQ(leftOut(result), QStringList());
     EXPECT_EQ(result.added, 320);
     EXPECT_EQ(result.retiredLines, 4);
+    EXPECT_EQ(result.farFromSquare, 0);  // its grid squares and positions agree
     EXPECT_EQ(result.associationsAdded, 3);
     EXPECT_EQ(Rows(QStringLiteral("SELECT ASSOCIATION, COUNT(LOCATION), COUNT(LATITUDE),"
                                   " COUNT(LONGITUDE) FROM SUMMITS GROUP BY ASSOCIATION"
@@ -550,3 +553,65 @@ TEST(DemoList, ImportsWholeWithGridSquaresAndPositions)
 }
 
 } // namespace
+
+// --- the bonus points, ValidFrom and what the summary accounts for ----------
+
+TEST_F(ListRefresh, StoresBonusPointsValidFromAndReferencesInUpperCase)
+{
+    MakeOlderDatabase(QStringLiteral("velk.mdb"), kUsersDatabase);  // gets the fields
+    WriteFile(kList, kListHeader
+                         + ListLine("xg/ld-005", "Lower", "NY 215072,", "-3.21108,54.45404",
+                                    "10,3,01/01/2027,31/12/2099,0,,")
+                         + ListLine("XG/LD-006", "No Bonus", "NY 215072,", "-3.21108,54.45404",
+                                    "10,,01/04/2004,31/12/2099,0,,")
+                         + ListLine("XG/LD-007", "Bad Bonus", "NY 215072,", "-3.21108,54.45404",
+                                    "10,x,01/04/2004,31/12/2099,0,,"));
+    const SummitListImportResult result = importList();
+    ASSERT_TRUE(result.completed) << result.message.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT REFERENCE, ASSOCIATION, BONUS_POINTS, VALID_FROM"
+                                  " FROM SUMMITS WHERE NAME IN ('Lower', 'No Bonus')"
+                                  " ORDER BY rowid")),
+              (QStringList{"XG/LD-005|XG|3|2027-01-01", "XG/LD-006|XG|0|2004-04-01"}));
+    EXPECT_EQ(leftOut(result),
+              QStringList{"4: the BonusPoints 'x' is not a whole number of 0 or more"});
+
+    // A list without the two columns: neither is known.
+    const QByteArray older = kListHeader;
+    WriteFile(kList, QByteArray(older).replace("BonusPoints,ValidFrom,", "")
+                         + "XG/LD-008,Invented XG,Region XG,Older,978,3209,NY 215072,,-3.21108,"
+                           "54.45404,10,31/12/2099,0,,\r\n");
+    ASSERT_TRUE(importList().completed);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BONUS_POINTS, VALID_FROM FROM SUMMITS"
+                                  " WHERE REFERENCE = 'XG/LD-008'")),
+              QStringList{"<null>|<null>"});
+}
+
+TEST_F(ListRefresh, SummaryAccountsForEveryLineAndWarnsOfFarSquares)
+{
+    MakeDatabase(QStringLiteral("velk.mdb"));
+    WriteFile(kList, kListHeader + ListLine("XG/LD-001", "Right")
+                         + ListLine("XG/LD-002", "Swapped", "NY 215072,", "54.45404,-3.21108")
+                         + ListLine("XG/LD-003", "Twenty km west", "NY 215072,", "-3.52,54.45404")
+                         + ListLine("XG/LD-004", "Twice") + ListLine("XG/LD-004", "Twice")
+                         + ListLine("XG/LD-005", "Thrice") + ListLine("XG/LD-005", "Thrice")
+                         + ListLine("XG/LD-005", "Thrice")
+                         + ListLine("XG/LD-006", "Gone", "NY 215072,", "-3.21108,54.45404",
+                                    "4,3,01/04/2004,30/11/2016,0,,"));
+    const SummitListImportResult result = importList();
+    ASSERT_TRUE(result.completed) << result.message.toStdString();
+    EXPECT_EQ(result.dataLines, result.added + result.updated + result.mergedLines
+                                    + result.retiredLines + result.leftOut);
+    EXPECT_EQ(SummitListImportSummary(result, kList).toStdString(),
+              std::string(
+                  "Summit list summits.csv: 5 summits added, 0 updated, 0 removed as retired,"
+                  " 0 lines left out.\n"
+                  "1 line of retired summits skipped, 3 repeated references merged with an"
+                  " earlier line of the same summit (the later line wins) ('XG/LD-004',"
+                  " 'XG/LD-005').\n"
+                  "Warning: 2 summits have their GridRef1 more than 1 km from their latitude and"
+                  " longitude ('XG/LD-002', 'XG/LD-003'): the coordinates may be swapped or"
+                  " wrong.\n"
+                  "New: 1 association, 1 region.\n"
+                  "1 association has bonus summits but no bonus period: their seasonal bonus"
+                  " counts once a period is set (Tools > Maintenance > Associations)."));
+}

@@ -103,11 +103,11 @@ TEST_F(RunQueryTest, SeasonalBonusRaisesPointsAndRatio)
 
 // The height part of the test first: below the height, or without an
 // altitude or a height, there is no bonus whatever the dates; at or above
-// it the dates decide, an empty start date included.
+// it the dates decide.
 TEST_F(RunQueryTest, BonusNeedsTheHeightAndDatesThatHold)
 {
     QStringList sql = kRanking;
-    sql << AssociationRow("GI", "Ireland", QString(), "2001-03-15", 500)
+    sql << AssociationRow("GI", "Ireland", "2000-12-01", "2001-03-15", 500)
         << AssociationRow("GD", "Isle", "2000-01-01", "2001-12-31")
         << SummitRow("GW/NW-002", "Below", 599, "SK110420", 2, "GW")
         << SummitRow("GW/NW-003", "NoAlt", -1, "SK110430", 2, "GW")
@@ -121,7 +121,7 @@ TEST_F(RunQueryTest, BonusNeedsTheHeightAndDatesThatHold)
     };
     const Case cases[] = {
         {QDate(2024, 1, 10), {"2", "2", "5", "2", "2"}},
-        {QDate(2024, 7, 10), {"2", "2", "2", "2", "2"}},  // GI: start unknown, not before March
+        {QDate(2024, 7, 10), {"2", "2", "2", "2", "2"}},
     };
     const char *refs[] = {"GW/NW-002", "GW/NW-003", "GI/AA-001", "GI/AA-002", "GD/AA-001"};
     for (const Case &c : cases) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The seasonal bonus test: its periods as written (not a plain "between"),
+// The seasonal bonus test: its periods (both ends in, over the new year),
 // the altitude threshold, and empty values as undetermined.
 #include "core/store/summitscan.h"
 
@@ -21,7 +21,7 @@ const char *Name(Truth t)
 
 } // namespace
 
-TEST(SeasonalBonusTest, PeriodsAsWritten)
+TEST(SeasonalBonusTest, PeriodsIncludeBothEndsAndRunOverTheNewYear)
 {
     struct Case {
         BonusRule rule;
@@ -30,17 +30,20 @@ TEST(SeasonalBonusTest, PeriodsAsWritten)
     };
     const BonusRule winter = Rule(1, 12, 15, 3);   // 1 Dec to 15 Mar
     const BonusRule lateWinter = Rule(15, 11, 15, 3);  // 15 Nov to 15 Mar
-    const BonusRule summer = Rule(1, 6, 31, 8);    // 1 Jun to 31 Aug: the whole year
+    const BonusRule summer = Rule(10, 4, 20, 9);   // 10 Apr to 20 Sep
+    const BonusRule oneDay = Rule(1, 6, 1, 6);
     const Case cases[] = {
         {winter, 1, 12, true},   {winter, 10, 12, true},  {winter, 31, 12, true},
         {winter, 1, 1, true},    {winter, 29, 2, true},   {winter, 1, 3, true},
         {winter, 15, 3, true},   {winter, 16, 3, false},  {winter, 1, 6, false},
         {winter, 30, 11, false},
-        {lateWinter, 5, 12, false},  // 5 < 15 and December is not before March
+        {lateWinter, 5, 12, true},  {lateWinter, 1, 12, true},
         {lateWinter, 20, 12, true},  {lateWinter, 15, 11, true}, {lateWinter, 14, 11, false},
         {lateWinter, 10, 3, true},   {lateWinter, 16, 3, false},
-        {summer, 1, 1, true},    {summer, 31, 8, true},   {summer, 1, 9, true},
-        {summer, 31, 12, true},  {summer, 15, 5, true},
+        {summer, 5, 2, false},   {summer, 9, 4, false},   {summer, 10, 4, true},
+        {summer, 15, 6, true},   {summer, 20, 9, true},   {summer, 21, 9, false},
+        {summer, 31, 12, false},
+        {oneDay, 1, 6, true},    {oneDay, 2, 6, false},   {oneDay, 31, 5, false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(SeasonalBonusTest(700, c.rule, c.day, c.month) == Truth::True, c.bonus)
@@ -74,17 +77,11 @@ TEST(SeasonalBonusTest, EmptyValuesAreUndetermined)
         {"no altitude", std::nullopt, Rule(1, 12, 15, 3), 10, 12, Truth::Unknown},
         {"no height, out of season", 700, {std::nullopt, DayMonth{1, 12}, DayMonth{15, 3}},
          1, 6, Truth::False},
-        // An empty start only removes the clause that uses it.
-        {"no start, end clauses pass", 700, {600.0, none, DayMonth{15, 3}}, 10, 1, Truth::True},
-        {"no start, end clauses fail", 700, {600.0, none, DayMonth{15, 3}}, 20, 12, Truth::Unknown},
-        {"no end, start clause passes", 700, {600.0, DayMonth{15, 11}, none}, 20, 12, Truth::True},
-        {"no end, start clause fails", 700, {600.0, DayMonth{15, 11}, none}, 10, 1, Truth::Unknown},
+        // A start or an end missing: no period.
+        {"no start", 700, {600.0, none, DayMonth{15, 3}}, 10, 1, Truth::Unknown},
+        {"no end", 700, {600.0, DayMonth{15, 11}, none}, 20, 12, Truth::Unknown},
         {"no dates", 700, {600.0, none, none}, 10, 1, Truth::Unknown},
         {"below the height, no dates", 500, {600.0, none, none}, 10, 1, Truth::False},
-        // The zero date (30 December) of a missing association row: every
-        // day passes the date part.
-        {"zero dates, height 0", 0, {0.0, DayMonth{30, 12}, DayMonth{30, 12}}, 31, 12, Truth::True},
-        {"zero dates, height 0, June", 0, {0.0, DayMonth{30, 12}, DayMonth{30, 12}}, 1, 6, Truth::True},
     };
     for (const Case &c : cases) {
         const Truth got = SeasonalBonusTest(c.alt, c.rule, c.day, c.month);

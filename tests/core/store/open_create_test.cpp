@@ -146,7 +146,8 @@ TEST(CreateDatabase, WritesTheFourTablesWithTheirFieldsInOrder)
     const std::pair<const char *, QStringList> expected[] = {
         {"SUMMITS",
          {"REFERENCE", "NAME", "ALT", "LOCATION", "POINTS", "OUT_OF_BOUNDS", "ACTIVATIONS",
-          "ACTIVATED_BY", "ACTIVATED_WHEN", "ASSOCIATION", "LATITUDE", "LONGITUDE"}},
+          "ACTIVATED_BY", "ACTIVATED_WHEN", "ASSOCIATION", "LATITUDE", "LONGITUDE", "BONUS_POINTS",
+          "VALID_FROM"}},
         {"ASSOCIATIONS", {"ASSOCIATION", "NAME", "BONUS_START", "BONUS_END", "BONUS_HEIGHT"}},
         {"REGIONS", {"ASSOCIATION", "REGION", "NAME"}},
         {"ACTIVATIONS", {"REFERENCE", "DATE_ACTIVATED"}},

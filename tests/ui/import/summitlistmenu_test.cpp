@@ -77,9 +77,10 @@ TEST_F(PlannerListImport, ImportsTheChosenListAndSaysWhatItDid)
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(spy.messages[0],
               QStringLiteral("Summit list list.csv: 19 summits added, 1 updated, 0 removed as"
-                             " retired, 1 line left out.\nNew: 1 association, 1 region.\n\n"
-                             "Lines left out:\nlist.csv, line 22: the Longitude 'x' is not a"
-                             " number of degrees from -180 to 180"));
+                             " retired, 1 line left out.\nNew: 1 association, 1 region.\n")
+                  + WithoutPeriodText(1)
+                  + QStringLiteral("\n\nLines left out:\nlist.csv, line 22: the Longitude 'x'"
+                                   " is not a number of degrees from -180 to 180"));
     EXPECT_EQ(spy.titles[0], QStringLiteral("VELK_Planner"));
     EXPECT_EQ(panels(), (QStringList{"Associations: 1", "Regions: 1", "Summits: 20"}));
     EXPECT_EQ(ProgressBar(*form)->maximum(), 21);
@@ -99,8 +100,10 @@ TEST_F(PlannerListImport, MessageShowsNamesAndValuesAsTheyAre)
     ASSERT_EQ(spy.messages.size(), 1);
     EXPECT_EQ(spy.messages[0].toStdString(),
               "Summit list list%1 %2.csv: 0 summits added, 1 updated, 0 removed as retired, 1 line"
-              " left out.\nNew: 1 association, 1 region.\n\nLines left out:\nlist%1 %2.csv, line 3:"
-              " the Longitude '\\x1b[2J%1' is not a number of degrees from -180 to 180");
+              " left out.\nNew: 1 association, 1 region.\n"
+                  + WithoutPeriodText(1).toStdString()
+                  + "\n\nLines left out:\nlist%1 %2.csv, line 3:"
+                    " the Longitude '\\x1b[2J%1' is not a number of degrees from -180 to 180");
 }
 
 TEST_F(PlannerListImport, CancelledDialogDoesNothing)

@@ -231,9 +231,9 @@ TEST_F(NeighboursTest, ChosenSummitsBonusWithoutRulesOrAssociation)
     const Case cases[] = {
         // Empty bonus values are undetermined: no bonus.
         {"N/AA-001", QDate(2023, 12, 10), "No rules", "5"},
-        // No association row: height 0 and the zero dates; the bonus on any day.
-        {"X/AA-001", QDate(2023, 6, 10), "", "8"},
-        {"X/AA-001", QDate(2023, 12, 31), "", "8"},
+        // No association row: no period, so no bonus on any day.
+        {"X/AA-001", QDate(2023, 6, 10), "", "5"},
+        {"X/AA-001", QDate(2023, 12, 31), "", "5"},
         {"G/SP-004", QDate(2023, 12, 10), "England", "9"},
         {"G/SP-004", QDate(2023, 6, 10), "England", "6"},
     };

@@ -122,7 +122,9 @@ TEST_F(DesignSizeTest, EveryCaptionOfTheMainWindowFitsItsControl)
         const QList<QWidget *> controls = {QueryLabel(form),          RunQueryButton(form),
                                            ActivationDateLabel(form), IncludeActivated(form),
                                            SeasonalBonus(form),       LimitCheck(form),
-                                           UnitLabel(form)};
+                                           UnitLabel(form),
+                                           form.findChild<QCheckBox *>("neverActivated"),
+                                           form.findChild<QCheckBox *>("unactivated")};
         for (const QWidget *w : controls) {
             const QString text = w->property("text").toString();
             const QStyle *style = w->style();

@@ -67,6 +67,8 @@ TEST(QthDialogTest, OkHandsBackTheHomeInItsNormalFormOrSaysWhyNot)
         {"SK12I456", "NGR cannot contain the letter 'I'", {}, ""},
         {"1K123456", "First 2 characters of NGR must be alphabetic", {}, ""},
         {"SK12.456", "Last 6 characters of NGR must be numeric", {}, ""},
+        {"ZZ123456", "There is no square ZZ on the British grid: NGR must start with one of"
+                     " its squares, such as SK or NY", {}, ""},
     };
     for (const Case &c : cases) {
         const OkAnswer answer = TypeAndPressOk(c.typed);
@@ -178,6 +180,10 @@ TEST(QthDialogTest, NamesTheFormsOnALineBetweenTheBoxAndTheButtons)
     QPushButton *ok = dialog.findChild<QPushButton *>("okButton");
     EXPECT_EQ(line->text(), "Grid reference (SO123456), locator (IO81ed) or latitude, "
                             "longitude (51.4778, -0.0015)");
+    // The box's caption says what it takes: a home in any of the forms.
+    const QLabel *caption = dialog.findChild<QLabel *>("homeCaption");
+    EXPECT_EQ(caption->text(), "&Home");  // Alt+H
+    EXPECT_LE(caption->sizeHint().width(), caption->width());
     EXPECT_TRUE(line->isVisible());
     const QRect okPlace(ok->mapTo(&dialog, QPoint()), ok->size());
     EXPECT_GE(line->geometry().top(), box->geometry().bottom());
