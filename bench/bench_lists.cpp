@@ -56,6 +56,9 @@ struct ListsSetup {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
         velk::Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("SK123456"));
         velk::Settings::SaveInt(QStringLiteral("Distf"), 0);
+        // The map without tiles: the opening itself is measured, not a
+        // tile server.
+        velk::Settings::SaveTextIn(QStringLiteral("Map"), QStringLiteral("TileUrl"), QString());
         info = velk::bench::MakeSyntheticDatabase(dir.filePath("velk.mdb"));
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());

@@ -11,6 +11,10 @@
 //   arg 1: grid home, 8 times closer, about home;
 //   arg 2: locator home, azimuthal projection, the whole list in view.
 //
+// MapFrameTiles: the same picture (grid home, about home at tile level
+// 11) over map tiles from the disk cache, as while dragging: the tiles are
+// read and decoded for the first picture, the others draw them from memory.
+//
 // MapFirstFrame: the first picture of a map just opened on the list (grid
 // home, whole list in view): it also finds which shoreline bins lie in view
 // and reads and projects them.
@@ -22,10 +26,15 @@
 // asks them, over the whole list in view. Counter per_call: one question.
 #include "ui/map/demo/demolist.h"
 #include "ui/map/mapscene.h"
+#include "ui/map/tilefetcher.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QNetworkCacheMetaData>
+#include <QNetworkDiskCache>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -63,6 +72,66 @@ void MapFrame(benchmark::State &state)
         state.SetLabel(state.range(0) == 0   ? "grid home, whole list"
                        : state.range(0) == 1 ? "grid home, 8x closer"
                                              : "locator home, whole list");
+}
+
+// Puts a tile for every key of levels 0..12 over `view`'s area into the disk
+// cache at `folder`, fresh for a day.
+void FillTileCache(const QString &folder, const velk::TileLayer &layer, const velk::MapView &view)
+{
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(qRgb(0xdd, 0xe8, 0xd0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    QNetworkDiskCache cache;
+    cache.setCacheDirectory(folder);
+    const QRectF rect = view.planeRect().adjusted(-2e5, -2e5, 2e5, 2e5);
+    const double half = velk::tiling::kWorldMetres / 2;
+    for (int z = 0; z <= 12; ++z) {
+        const double side = velk::tiling::TileMetres(z);
+        for (int x = int((rect.left() + half) / side); x <= int((rect.right() + half) / side); ++x) {
+            for (int y = int((half - rect.bottom()) / side); y <= int((half - rect.top()) / side);
+                 ++y) {
+                QNetworkCacheMetaData meta;
+                meta.setUrl(velk::TileUrl(layer.urlTemplate, {z, x, y}));
+                meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
+                meta.setSaveToDisk(true);
+                QIODevice *device = cache.prepare(meta);
+                if (!device)
+                    continue;
+                device->write(png);
+                cache.insert(device);
+            }
+        }
+    }
+}
+
+void MapFrameTiles(benchmark::State &state)
+{
+    const velk::TileLayer layer{QString(), QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png"),
+                                QStringLiteral("\u00a9 Bench tiles")};
+    QTemporaryDir folder;
+    velk::TileFetcher tiles(layer, folder.path());
+    velk::MapScene scene;
+    scene.setContent(velk::demo::DemoList(kSummits, Home(true), false, 100));
+    scene.setTiles(&tiles);
+    scene.setSize(kFrame);
+    scene.fitAll();
+    scene.setView(scene.homePlane(), velk::tiling::LevelMetresPerPixel(11));
+    FillTileCache(folder.path(), layer, scene.view());
+    QImage image;
+    scene.render(image); // the first picture: tiles read from the disk cache
+    if (scene.tilesMissing())
+        state.SkipWithError("tiles missing from the cache");
+    double step = 1;
+    for (auto _ : state) {
+        scene.panBy(QPointF(step, 0));
+        step = -step;
+        scene.render(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel("grid home, level 11 about home, tiles from the cache");
 }
 
 void MapFirstFrame(benchmark::State &state)
@@ -122,6 +191,7 @@ void MapDotAt(benchmark::State &state)
 } // namespace
 
 BENCHMARK(MapFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapFrameTiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapSetContent)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapDotAt)->Unit(benchmark::kMicrosecond);

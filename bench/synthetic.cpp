@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "synthetic.h"
 
+#include "core/geo/geo.h"
 #include "core/store/database.h"
 #include "core/store/newerfields.h"
 
@@ -27,6 +28,9 @@ const char *const kSquares[] = {
     "NJ", "NK", "NA", "NB", "NC", "ND", "HW", "HX", "HY", "HZ", "HT", "HU", "HP",
 };
 constexpr int kSquareCount = int(sizeof kSquares / sizeof kSquares[0]);
+
+// The associations of a public list that lie on the national grid.
+constexpr int kGridAssociations = 4;
 
 const char *const kFirst[] = {"Ben", "Carn", "Moel", "Pen", "Mynydd", "Great", "High",
                               "Black", "Cefn", "Sgurr", "Beinn", "Cnoc", "Crag", "Little"};
@@ -125,7 +129,7 @@ SyntheticDatabase MakeSyntheticDatabase(const QString &path, int summits, int as
             }
         }
 
-        const bool world = places == SummitPlaces::WorldPositions;
+        const bool world = places != SummitPlaces::GridOnly;
         if (world) {
             AddNewerFields(*db);  // a new database has them already; an older one gets them
         }
@@ -157,7 +161,14 @@ SyntheticDatabase MakeSyntheticDatabase(const QString &path, int summits, int as
             summit.text(2, std::string(kFirst[uniform(0, 13)]) + " " + kSecond[uniform(0, 13)]
                                + Format(" %d", number));
             summit.integer(3, alt);
-            if (world) {
+            if (places == SummitPlaces::PublicList && a < kGridAssociations) {
+                // On the grid, with a position near the grid reference.
+                double northing = 0, easting = 0;
+                NgrToKmLatin1(location, northing, easting);
+                summit.text(4, location);
+                summit.real(8, std::round((49.9 + northing / 111.2) * 1e5) / 1e5);
+                summit.real(9, std::round((-7.6 + easting / 68.0) * 1e5) / 1e5);
+            } else if (world) {
                 // Positions with five decimals, as the list gives them.
                 const double latitude = -45.0 + (a * 37) % 110 + spread(rng);
                 const double longitude = -175.0 + (a * 83) % 350 + spread(rng);

@@ -26,6 +26,10 @@ enum class SummitPlaces {
     // the centres spread over the world's inhabited latitudes, as in the
     // public summit list outside Great Britain.
     WorldPositions,
+    // The columns, as the public summit list fills them: the first
+    // associations on the national grid (an 8-character grid reference and
+    // a position near it), the rest spread over the world as above.
+    PublicList,
 };
 
 // Writes a new database file at `path` (which must not exist).

@@ -47,6 +47,7 @@ int main(int argc, char **argv)
         content.title = QStringLiteral("Neighbours of ") + content.chosenReference;
     }
     velk::MapWindow window(std::move(content), nullptr, parser.value(coast));
+    window.setTileLayer(velk::TileLayerFromSettings());
     QObject::connect(&window, &velk::MapWindow::dotClicked, [](int row) {
         std::printf("clicked row %d\n", row);
         std::fflush(stdout);

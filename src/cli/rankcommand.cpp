@@ -12,6 +12,9 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <memory>
+#include <stdexcept>
+
 namespace velk {
 
 namespace {
@@ -105,27 +108,49 @@ int CheckHome(RankRequest &request, QTextStream &err)
     return wrong.isEmpty() ? kDone : Fail(err, wrong);
 }
 
+// The list asked for. Run Query's list in TSV stays plain rows, written
+// straight from them; any other is made of listed summits, with their
+// positions for the formats that show them.
+struct MadeList {
+    RankedList listed;
+    std::unique_ptr<PlainRankedList> plain;
+};
+
 // Makes the list asked for from the database. Returns kDone, or kFailed
 // after saying what went wrong.
-int MakeList(const RankRequest &request, const QString &databaseFile, RankedList &list,
+int MakeList(const RankRequest &request, const QString &databaseFile, MadeList &made,
              QTextStream &err)
 {
+    const ListCommandSettings &s = request.settings;
+    RankedList &list = made.listed;
     try {
         auto db = OpenCommandDatabase(databaseFile);
+        // Made once: nothing kept for a next list, the file read without a
+        // map.
+        QueryOptions once = s.query;
+        once.keepGeodesics = false;
+        once.mapFile = false;
+        if (!request.near && s.format == ListFormat::Tsv) {
+            made.plain = std::make_unique<PlainRankedList>(
+                RankSummitsPlain(*db, once, RunQueryName()));
+            if (s.top >= 0)
+                made.plain->rows.truncate(size_t(s.top));
+            db->Close();
+            return kDone;
+        }
         if (request.near) {
             // The reference in any letter case, as the imports and --home take it.
             NeighbourCodes codes = request.codes;
             const QString stored = StoredReference(*db, request.nearReference);
             if (!stored.isEmpty())
                 SplitReference(stored, codes);
-            list = RankNeighbours(*db, codes, request.settings.query, request.settings.bearing);
+            list = RankNeighbours(*db, codes, once, s.bearing);
             if (!list.neighbours.found)
                 return Fail(err, QStringLiteral("Summit %1 cannot be found.")
                                      .arg(Shown(request.nearReference)));
         } else {
-            list = RankSummits(*db, request.settings.query, RunQueryName());
+            list = RankSummits(*db, once, RunQueryName());
         }
-        const ListCommandSettings &s = request.settings;
         if (s.top >= 0 && size_t(s.top) < list.rows.size())
             list.rows.resize(size_t(s.top));
         if (s.format != ListFormat::Text && s.format != ListFormat::Tsv)
@@ -133,6 +158,8 @@ int MakeList(const RankRequest &request, const QString &databaseFile, RankedList
         db->Close();
     } catch (const DbError &e) {
         return Fail(err, e.message());
+    } catch (const std::length_error &) {
+        return Fail(err, QStringLiteral("the list is too long to sort"));
     }
     return kDone;
 }
@@ -147,12 +174,17 @@ int RunRankCommand(const QStringList &args, QIODevice &out, QTextStream &err,
         return status;
     if (const int status = CheckHome(request, err); status != kDone)
         return status;
-    RankedList list;
-    if (const int status = MakeList(request, databaseFile, list, err); status != kDone)
+    MadeList made;
+    if (const int status = MakeList(request, databaseFile, made, err); status != kDone)
         return status;
 
-    const ListWriteResult written = WriteList(out, request.settings.format, list.header, list.rows);
-    return ReportListWritten(err, "rank", list.notMeasured, written);
+    const ListFormat format = request.settings.format;
+    if (made.plain)
+        return ReportListWritten(err, "rank", made.plain->notMeasured,
+                                 WritePlainList(out, format, *made.plain));
+    const RankedList &list = made.listed;
+    return ReportListWritten(err, "rank", list.notMeasured,
+                             WriteList(out, format, list.header, list.rows));
 }
 
 } // namespace velk

@@ -71,6 +71,8 @@ protected:
     {
         QFile::remove(Settings::FilePath());
         Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("SK100400"));
+        // Maps without tiles: no test asks a tile server on the internet.
+        Settings::SaveTextIn(QStringLiteral("Map"), QStringLiteral("TileUrl"), QString());
     }
     void TearDown() override
     {

@@ -37,6 +37,9 @@ int main(int argc, char **argv)
     // the real one.
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    // The map's tile cache, among others, in a folder of the run's own.
+    QTemporaryDir cacheHome;
+    qputenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit());
     QApplication app(argc, argv);
     velk::ApplyPlannerLook();
     ::testing::InitGoogleTest(&argc, argv);

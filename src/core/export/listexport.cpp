@@ -191,6 +191,12 @@ ListWriteResult WriteList(QIODevice &out, ListFormat format, const ListHeader &h
     return result;
 }
 
+ListWriteResult WriteTsvUtf8(QIODevice &out, const ListHeader &header, size_t rows,
+                             const Utf8CellsOf &cellsOf)
+{
+    return listwriters::WriteTsvUtf8(out, header, rows, cellsOf);
+}
+
 ListWriteResult ExportListToFile(const QString &path, ListFormat format, const ListHeader &header,
                                  const std::vector<ListedSummit> &rows)
 {

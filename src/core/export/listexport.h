@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class QIODevice;
@@ -150,6 +151,14 @@ struct ListWriteResult {
 // A device that fails to take the bytes gives ok = false with its error text.
 ListWriteResult WriteList(QIODevice &out, ListFormat format, const ListHeader &header,
                           const std::vector<ListedSummit> &rows);
+
+// The TSV of WriteList for rows whose cells are UTF-8 already: `cellsOf(i)`
+// gives row i's cells, one per column of the header, valid until the next
+// call. The same bytes as WriteList of the same texts, written straight
+// from the cells.
+using Utf8CellsOf = std::function<const std::string_view *(size_t row)>;
+ListWriteResult WriteTsvUtf8(QIODevice &out, const ListHeader &header, size_t rows,
+                             const Utf8CellsOf &cellsOf);
 
 // Writes the list to the file `path`, by way of a temporary file in the same
 // folder that replaces `path` only once everything has been written. On any

@@ -123,6 +123,28 @@ QString TerminalText(const QString &text)
     return out;
 }
 
+// The grid's title row, as Edit > Copy gives it.
+void AppendTsvTitles(QByteArray &buffer, const ListHeader &header)
+{
+    for (const ListColumn &column : header.columns) {
+        buffer += column.caption.toUtf8();
+        buffer += '\t';
+    }
+    buffer += "\r\n";
+}
+
+// A cell's bytes as WriteTsv writes its text: ASCII as it is, any other
+// through the same conversion (bytes that are no UTF-8 become U+FFFD).
+void AppendUtf8Cell(QByteArray &buffer, std::string_view cell)
+{
+    const bool ascii = std::all_of(cell.cbegin(), cell.cend(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        buffer.append(cell.data(), qsizetype(cell.size()));
+    else
+        buffer += QString::fromUtf8(cell.data(), qsizetype(cell.size())).toUtf8();
+}
+
 } // namespace
 
 ListWriteResult WriteCsv(QIODevice &out, const ListHeader &header,
@@ -179,17 +201,34 @@ ListWriteResult WriteTsv(QIODevice &out, const ListHeader &header,
 {
     ChunkedOutput output(out);
     QByteArray &buffer = output.buffer();
-
-    for (const ListColumn &column : header.columns) {
-        buffer += column.caption.toUtf8();
-        buffer += '\t';
-    }
-    buffer += "\r\n";
+    AppendTsvTitles(buffer, header);
 
     ListWriteResult result;
     for (const ListedSummit &summit : rows) {
         for (const ListColumn &column : header.columns) {
             buffer += summit.text(column.field).toUtf8();
+            buffer += '\t';
+        }
+        buffer += "\r\n";
+        ++result.written;
+        output.flushIfFull();
+    }
+    return output.finish(result);
+}
+
+ListWriteResult WriteTsvUtf8(QIODevice &out, const ListHeader &header, size_t rows,
+                             const std::function<const std::string_view *(size_t)> &cellsOf)
+{
+    ChunkedOutput output(out);
+    QByteArray &buffer = output.buffer();
+    AppendTsvTitles(buffer, header);
+
+    const size_t columns = header.columns.size();
+    ListWriteResult result;
+    for (size_t i = 0; i < rows; ++i) {
+        const std::string_view *cells = cellsOf(i);
+        for (size_t c = 0; c < columns; ++c) {
+            AppendUtf8Cell(buffer, cells[c]);
             buffer += '\t';
         }
         buffer += "\r\n";

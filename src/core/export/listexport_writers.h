@@ -193,6 +193,8 @@ ListWriteResult WriteKml(QIODevice &out, const ListHeader &header,
                          const std::vector<ListedSummit> &rows);
 ListWriteResult WriteCsv(QIODevice &out, const ListHeader &header,
                          const std::vector<ListedSummit> &rows);
+ListWriteResult WriteTsvUtf8(QIODevice &out, const ListHeader &header, size_t rows,
+                             const std::function<const std::string_view *(size_t)> &cellsOf);
 ListWriteResult WriteTsv(QIODevice &out, const ListHeader &header,
                          const std::vector<ListedSummit> &rows);
 ListWriteResult WriteText(QIODevice &out, const ListHeader &header,

@@ -25,6 +25,9 @@ struct QueryOptions : SummitFilter {
     // Run Query only: geodesics from the home worked out before the run,
     // taken when started from the same home on the same file (may be null).
     GeodesicWarmup *warmup = nullptr;
+    // Run Query only: the geodesics kept for the next list from the same
+    // home (the window's); a list made once (velkdb rank) keeps none.
+    bool keepGeodesics = true;
 };
 
 // The distance limit read from its text, as typed in the window's box,

@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -20,53 +21,17 @@ std::string_view ViewOf(const QByteArray &bytes)
     return std::string_view(bytes.constData(), size_t(bytes.size()));
 }
 
-// The rows of a computation as the grid's cells would hold them, then put
-// in the window's order.
-class RowCollector {
-public:
-    explicit RowCollector(int columns) : m_columns(columns) {}
-
-    void add(const Utf8Row &row)
-    {
-        for (int c = 0; c < m_columns; ++c)
-            m_cells.emplace_back(row[size_t(c)]);
-    }
-
-    size_t rowCount() const { return m_cells.size() / size_t(m_columns); }
-
-    // The rows' cell texts, in the order `order` gives for `column`.
-    std::vector<QStringList> sorted(const ListOrder &order) const
-    {
-        const size_t n = rowCount();
-        std::vector<std::string_view> keys(n);
-        for (size_t i = 0; i < n; ++i)
-            keys[i] = m_cells[i * size_t(m_columns) + size_t(order.column)];
-        const std::vector<uint32_t> places = SortedKeyOrder(keys, order.kind, order.order);
-        std::vector<QStringList> rows;
-        rows.reserve(n);
-        for (const uint32_t from : places) {
-            QStringList cells;
-            cells.reserve(m_columns);
-            for (int c = 0; c < m_columns; ++c) {
-                const std::string &text = m_cells[size_t(from) * size_t(m_columns) + size_t(c)];
-                cells.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
-            }
-            rows.push_back(std::move(cells));
-        }
-        return rows;
-    }
-
-private:
-    int m_columns;
-    std::vector<std::string> m_cells;  // row after row
-};
-
-std::vector<ListedSummit> ToListed(const ListHeader &header, std::vector<QStringList> rows)
+std::vector<ListedSummit> ToListed(const ListHeader &header, const SortedRows &rows)
 {
     std::vector<ListedSummit> listed;
     listed.reserve(rows.size());
-    for (const QStringList &cells : rows)
+    QStringList cells;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        cells.clear();
+        for (const std::string_view cell : rows.row(i))
+            cells.append(QString::fromUtf8(cell.data(), qsizetype(cell.size())));
         listed.push_back(ListedSummitFromCells(header, cells));
+    }
     return listed;
 }
 
@@ -99,20 +64,54 @@ std::vector<uint32_t> SortedKeyOrder(const std::vector<std::string_view> &keys, 
     return out;
 }
 
+PlainRankedList RankSummitsPlain(Database &db, const QueryOptions &options, const QString &title,
+                                 Progress &progress)
+{
+    PlainRankedList list(kRunQueryOrder);
+    list.header = RunQueryListHeader(options.miles);
+    list.header.title = title;
+    list.numbered = true;
+    const QueryResult result =
+        RunQuery(db, options, progress, [&](const Utf8Row &row) { list.rows.add(row); });
+    list.notMeasured = result.notMeasured;
+    list.rows.sort();
+    return list;
+}
+
+std::vector<ListedSummit> ListedRows(const PlainRankedList &list)
+{
+    std::vector<ListedSummit> rows = ToListed(list.header, list.rows);
+    if (list.numbered)
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i].position = QString::number(i + 1);
+    return rows;
+}
+
+ListWriteResult WritePlainList(QIODevice &out, ListFormat format, const PlainRankedList &list)
+{
+    if (format != ListFormat::Tsv)
+        return WriteList(out, format, list.header, ListedRows(list));
+    char number[24];
+    Utf8Row cells;
+    return WriteTsvUtf8(out, list.header, list.rows.size(), [&](size_t i) {
+        list.rows.prefetch(i + 16);
+        cells = list.rows.row(i);
+        if (list.numbered) {
+            const int length = std::snprintf(number, sizeof number, "%zu", i + 1);
+            cells[0] = std::string_view(number, size_t(length));
+        }
+        return cells.data();
+    });
+}
+
 RankedList RankSummits(Database &db, const QueryOptions &options, const QString &title,
                        Progress &progress)
 {
+    const PlainRankedList plain = RankSummitsPlain(db, options, title, progress);
     RankedList list;
-    list.header = RunQueryListHeader(options.miles);
-    list.header.title = title;
-    RowCollector rows(6);
-    const QueryResult result = RunQuery(db, options, progress, [&](const Utf8Row &row) {
-        rows.add(row);
-    });
-    list.notMeasured = result.notMeasured;
-    list.rows = ToListed(list.header, rows.sorted(kRunQueryOrder));
-    for (size_t i = 0; i < list.rows.size(); ++i)
-        list.rows[i].position = QString::number(i + 1);
+    list.header = plain.header;
+    list.notMeasured = plain.notMeasured;
+    list.rows = ListedRows(plain);
     return list;
 }
 
@@ -121,12 +120,13 @@ RankedList RankNeighbours(Database &db, const NeighbourCodes &codes, const Query
 {
     RankedList list;
     list.header = NeighboursListHeader(options.miles);
-    RowCollector rows(6);
+    SortedRows rows(kNeighboursOrder);
     list.neighbours = ComputeNeighbours(db, codes, options, bearing, progress,
                                         [&](const Utf8Row &row) { rows.add(row); });
     list.header.title = list.neighbours.caption;
     list.notMeasured = list.neighbours.notMeasured;
-    list.rows = ToListed(list.header, rows.sorted(kNeighboursOrder));
+    rows.sort();
+    list.rows = ToListed(list.header, rows);
     return list;
 }
 

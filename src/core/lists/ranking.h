@@ -10,6 +10,7 @@
 #include "core/lists/cellsort.h"
 #include "core/lists/neighbours.h"
 #include "core/lists/runquery.h"
+#include "core/lists/sortedrows.h"
 
 #include <QString>
 
@@ -18,19 +19,6 @@
 #include <vector>
 
 namespace velk {
-
-// The order a list window puts the computation's rows in: one column's
-// cells, stable (rows with equal keys keep the order they were found in).
-struct ListOrder {
-    int column;
-    SortKind kind;
-    Qt::SortOrder order;
-};
-
-// Run Query: best points per distance first.
-inline constexpr ListOrder kRunQueryOrder{5, SortKind::Numeric, Qt::DescendingOrder};
-// The neighbours: nearest first.
-inline constexpr ListOrder kNeighboursOrder{4, SortKind::Numeric, Qt::AscendingOrder};
 
 // The order of `keys` (UTF-8 cells, the user's decimal separator) that a
 // list grid's sort gives: out[i] is the index of the key that goes to place i.
@@ -52,6 +40,29 @@ struct RankedList {
     // Neighbours only: what the window's labels show.
     NeighboursResult neighbours;
 };
+
+// A list as plain rows in the window's order (Run Query's column 0 holds a
+// blank: the row at place i is numbered i + 1), for a writer that takes the
+// cells as they are.
+struct PlainRankedList {
+    explicit PlainRankedList(const ListOrder &order) : rows(order) {}
+    ListHeader header;
+    SortedRows rows;
+    int notMeasured = 0;
+    bool numbered = false;  // Run Query's: column 0 is the place
+};
+
+// Run Query's list as plain rows, best first (see RankSummits).
+PlainRankedList RankSummitsPlain(Database &db, const QueryOptions &options, const QString &title,
+                                 Progress &progress = NoProgress());
+
+// The rows as listed summits, numbered "1".. in `position` when the list is
+// numbered. No positions: see AddPositions.
+std::vector<ListedSummit> ListedRows(const PlainRankedList &list);
+
+// Writes the list as WriteList would write ListedRows(list), the cells
+// straight from the rows where the format takes them as they are (TSV).
+ListWriteResult WritePlainList(QIODevice &out, ListFormat format, const PlainRankedList &list);
 
 // Run Query's list: rows best first, numbered "1".. in `position`. The
 // header's title is `title` (the query's name).

@@ -19,9 +19,11 @@ QueryResult RunQueryInto(Database &db, const QueryOptions &options, Progress &pr
 {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-    SummitMeasurer measurer(QueryHomePlace(options.home), options.miles,
-                            SummitMeasurer::Memo::Kept, bearings);
-    measurer.prefetchFrom(db, options.warmup);
+    SummitMeasurer measurer(
+        QueryHomePlace(options.home), options.miles,
+        options.keepGeodesics ? SummitMeasurer::Memo::Kept : SummitMeasurer::Memo::ThisList,
+        bearings);
+    measurer.prefetchFrom(db, options.warmup, options.mapFile);
     MeasuredSummit measured;
     int notMeasured = 0;
     const std::string point = DecimalPointUtf8();

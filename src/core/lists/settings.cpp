@@ -33,7 +33,7 @@ std::unique_ptr<QSettings> store()
     return std::make_unique<QSettings>(SettingsPath(), QSettings::IniFormat);
 }
 
-QString key(const QString &name) { return QString::fromLatin1(kSection) + QLatin1Char('/') + name; }
+QString key(const QString &section, const QString &name) { return section + QLatin1Char('/') + name; }
 
 } // namespace
 
@@ -65,9 +65,15 @@ QString Settings::FileProblem()
 
 QString Settings::GetText(const QString &name, const QString &defaultValue)
 {
+    return GetTextIn(QString::fromLatin1(kSection), name, defaultValue);
+}
+
+QString Settings::GetTextIn(const QString &section, const QString &name,
+                            const QString &defaultValue)
+{
     if (!FileProblem().isEmpty())
         return defaultValue;
-    const QVariant value = store()->value(key(name));
+    const QVariant value = store()->value(key(section, name));
     return value.isValid() ? value.toString() : defaultValue;
 }
 
@@ -92,10 +98,15 @@ bool Settings::GetBool(const QString &name, bool defaultValue)
 
 void Settings::SaveText(const QString &name, const QString &value)
 {
+    SaveTextIn(QString::fromLatin1(kSection), name, value);
+}
+
+void Settings::SaveTextIn(const QString &section, const QString &name, const QString &value)
+{
     if (!FileProblem().isEmpty())
         return;
     const auto s = store();
-    s->setValue(key(name), value);
+    s->setValue(key(section, name), value);
     s->sync();
 }
 

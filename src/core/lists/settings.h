@@ -84,6 +84,11 @@ public:
     static bool GetBool(const QString &key, bool defaultValue);
 
     static void SaveText(const QString &key, const QString &value);
+    // The same, in another section of the file than [Config] (the map's
+    // [Map]).
+    static QString GetTextIn(const QString &section, const QString &key,
+                             const QString &defaultValue);
+    static void SaveTextIn(const QString &section, const QString &key, const QString &value);
     static void SaveInt(const QString &key, int value);
     static void SaveBool(const QString &key, bool value);  // "True" / "False"
 

@@ -39,7 +39,8 @@ void GeodesicPrefetch::work(const std::string &file)
             == SQLITE_OK
         && sqlite3_prepare_v2(db, kSummitStatementWithPositions, -1, &stmt, nullptr)
                == SQLITE_OK) {
-        sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+        if (m_mapFile)
+            sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
         measureAhead(stmt);
     }
     // measureAhead hands back the block it holds, however it ends; a block

@@ -127,9 +127,10 @@ public:
     // `firstRow`: the row the scan is at; the rows before it are passed by.
     // `threads`: how many threads work beside the scan, each on a
     // connection of its own, claiming blocks the same way (at least one).
+    // `mapFile`: they read the file through a memory map.
     GeodesicPrefetch(const std::string &file, const LatLon &origin, const Place &originPlace,
-                     int rows, int firstRow, int threads = 1)
-        : m_origin(origin), m_originOnGrid(originPlace.onGrid),
+                     int rows, int firstRow, int threads = 1, bool mapFile = true)
+        : m_origin(origin), m_originOnGrid(originPlace.onGrid), m_mapFile(mapFile),
           m_firstBlock(firstRow / kBlockRows), m_blocks(size_t(rows / kBlockRows + 1)),
           m_results(size_t(rows))
     {
@@ -227,6 +228,7 @@ private:
 
     const LatLon m_origin;
     const bool m_originOnGrid;
+    const bool m_mapFile;
     const int m_firstBlock;
     std::vector<std::atomic<int>> m_blocks;
     std::vector<GeodesicEntry> m_results;

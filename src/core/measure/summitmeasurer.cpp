@@ -26,18 +26,21 @@ constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
 } // namespace
 
 SummitMeasurer::SummitMeasurer(const Place &origin, bool miles, Memo memo, Bearings bearings)
-    : m_origin(origin), m_miles(miles), m_memo(memo == Memo::Kept),
+    : m_origin(origin), m_miles(miles), m_memo(memo),
       m_bearings(bearings == Bearings::Measured)
 {
 }
 
 SummitMeasurer::~SummitMeasurer() = default;
 
-void SummitMeasurer::prefetchFrom(Database &db, GeodesicWarmup *warmup)
+void SummitMeasurer::prefetchFrom(Database &db, GeodesicWarmup *warmup, bool mapFile)
 {
-    if (!m_memo)
+    if (m_memo == Memo::None)
         return;
     m_prefetchDb = &db;
+    m_mapFile = mapFile;
+    if (m_memo != Memo::Kept)
+        warmup = nullptr;  // a warm-up hands its geodesics to the memo
     // From an origin off the grid every summit needs a geodesic: the
     // threads start at once, ahead of the scan, unless a warm-up from this
     // very origin on this file is there to take over. From one on the grid
@@ -65,18 +68,20 @@ void SummitMeasurer::startPrefetch(int row)
     m_prefetchDb = nullptr;  // asked once per list
     // Not when the memo holds this origin's list already (a run after the
     // first, with a row changed since).
-    if (!db || !db->handle() || row < 0 || MemoOfThisThread().holds(m_origin.position))
+    const bool kept = m_memo == Memo::Kept;
+    if (!db || !db->handle() || row < 0 || (kept && MemoOfThisThread().holds(m_origin.position)))
         return;
     try {
         std::string file;
         const int rows = GeodesicPrefetch::RowsWorthMeasuringAhead(*db, file);
         if (rows == 0 || row >= rows)
             return;
-        m_prefetch = std::make_unique<GeodesicPrefetch>(file, m_origin.position, m_origin, rows,
-                                                        row,
-                                                        GeodesicPrefetch::ThreadsForThisMachine());
+        m_prefetch = std::make_unique<GeodesicPrefetch>(
+            file, m_origin.position, m_origin, rows, row,
+            GeodesicPrefetch::ThreadsForThisMachine(), m_mapFile);
         m_ahead = m_prefetch.get();
-        MemoOfThisThread().reserve(rows);
+        if (kept)
+            MemoOfThisThread().reserve(rows);
     } catch (const DbError &) {
         // No threads: the scan measures everything itself, and meets
         // the failure itself if it lasts.
@@ -90,7 +95,7 @@ bool SummitMeasurer::originPosition()
     if (!m_originTried) {
         m_originTried = true;
         FillPosition(m_origin);
-        if (m_memo && m_origin.hasPosition)
+        if (m_memo == Memo::Kept && m_origin.hasPosition)
             MemoOfThisThread().setOrigin(m_origin.position);
     }
     return m_origin.hasPosition;
@@ -108,24 +113,34 @@ bool SummitMeasurer::measure(const Place &summit, MeasuredSummit &out, int row)
                                : 0;
     } else if (!originPosition()) {
         return false;
-    } else if (m_memo && summit.hasPosition) {
-        GeodesicMemo &memo = MemoOfThisThread();
-        if (!memo.find(row, summit.position, d)) {
-            if (m_prefetchDb)
-                startPrefetch(row);
-            if (!m_ahead || !m_ahead->take(row, summit.position, d)) {
-                d = GeodesicInverse(m_origin.position, summit.position);
-                if (std::isnan(d.km))
-                    return false;
-            }
-            memo.insert(row, summit.position, d);
-        }
+    } else if (m_memo != Memo::None && summit.hasPosition) {
+        if (!measureGeodesic(summit, row, d))
+            return false;
     } else if (!Measure(m_origin, summit, d)) {
         return false;
     }
     out.place = summit;
     out.distance = m_miles ? d.km / kKmPerMile : d.km;
     out.bearing = d.bearing;
+    return true;
+}
+
+// The memo's geodesic when it holds one, else the threads' or a new one
+// (kept in the memo for the next list when the memo is kept).
+bool SummitMeasurer::measureGeodesic(const Place &summit, int row, DistanceBearing &d)
+{
+    GeodesicMemo *memo = m_memo == Memo::Kept ? &MemoOfThisThread() : nullptr;
+    if (memo && memo->find(row, summit.position, d))
+        return true;
+    if (m_prefetchDb)
+        startPrefetch(row);
+    if (!m_ahead || !m_ahead->take(row, summit.position, d)) {
+        d = GeodesicInverse(m_origin.position, summit.position);
+        if (std::isnan(d.km))
+            return false;
+    }
+    if (memo)
+        memo->insert(row, summit.position, d);
     return true;
 }
 

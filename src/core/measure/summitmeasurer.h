@@ -38,7 +38,10 @@ public:
     // made (on this thread, for this origin, until another origin uses the
     // memo), by the summit's row, so that the next list from the same origin
     // looks them up. For Run Query, whose home rarely changes between runs.
-    enum class Memo { None, Kept };
+    // ThisList: the threads of a first run work as for Kept, but nothing is
+    // kept after the list: for a list made once (velkdb rank), whose memory
+    // should grow with the list alone.
+    enum class Memo { None, Kept, ThisList };
     // Bearings measured, or left at 0 for a list that shows none: the grid
     // rule then spares an arc tangent a summit (a geodesic gives its
     // bearing anyway).
@@ -63,7 +66,9 @@ public:
     // on the same file (GeodesicWarmup::serves) is taken instead of new
     // threads: its finished geodesics are looked up, its threads go on
     // beside the scan. It must outlive this object; any other is passed by.
-    void prefetchFrom(Database &db, GeodesicWarmup *warmup = nullptr);
+    // `mapFile`: the threads read the file through a memory map (see
+    // SummitFilter::mapFile).
+    void prefetchFrom(Database &db, GeodesicWarmup *warmup = nullptr, bool mapFile = true);
 
     // Distance in the list's unit and bearing into `out` (place included).
     // `row`: the summit's SummitRecord::row, under which the memo keeps it
@@ -79,10 +84,12 @@ public:
 private:
     bool originPosition();
     void startPrefetch(int row);
+    bool measureGeodesic(const Place &summit, int row, DistanceBearing &d);
 
     Place m_origin;
     bool m_miles;
-    bool m_memo;
+    Memo m_memo;
+    bool m_mapFile = true;
     bool m_bearings;
     bool m_originTried = false;
     Database *m_prefetchDb = nullptr;  // until the threads are started or refused

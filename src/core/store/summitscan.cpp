@@ -495,7 +495,8 @@ ScanSummary ScanSummits(Database &db, const SummitFilter &filter, Progress &prog
     // Let the engine read the file through a memory map: every list reads
     // the whole summit table, and a map spares a system call per page.
     if (sqlite3 *handle = db.handle())
-        sqlite3_exec(handle, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle, filter.mapFile ? "PRAGMA mmap_size = 268435456" : "PRAGMA mmap_size = 0",
+                     nullptr, nullptr, nullptr);
 
     const PositionsFound state = StateOf(db);
     const SummitFields fields = FieldsOfSummits(db);

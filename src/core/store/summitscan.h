@@ -68,6 +68,11 @@ struct SummitFilter {
     // Only summits nobody has activated yet: the list's activation count
     // (SUMMITS.ACTIVATIONS) is 0, and the user has no activation of it.
     bool unactivated = false;
+    // The file read through a memory map, which spares a system call a page
+    // for the windows' lists, made again and again; a list made once
+    // (velkdb rank) reads without one, so that its memory grows with the
+    // list alone and not with the file.
+    bool mapFile = true;
 };
 
 // The cell texts of one list row as UTF-8, valid only while the row is

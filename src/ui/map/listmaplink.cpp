@@ -3,6 +3,7 @@
 
 #include "core/lists/ranking.h"
 #include "core/store/dberror.h"
+#include "ui/map/knownpositions.h"
 #include "ui/map/mapwindow.h"
 #include "ui/output/listfileexport.h"
 #include "ui/widgets/listgrid.h"
@@ -99,12 +100,24 @@ void ListMapLink::setRows(const std::vector<ListedSummit> &rows)
 {
     m_references.clear();
     m_references.reserve(rows.size());
-    m_rowOfReference.clear();
-    m_rowOfReference.reserve(qsizetype(rows.size()));
-    for (const ListedSummit &row : rows) {
-        m_rowOfReference.insert(row.reference, int(m_references.size()));
+    m_rowOfReference.clear(); // made when first needed (mapRowOf)
+    for (const ListedSummit &row : rows)
         m_references.push_back(row.reference);
+}
+
+int ListMapLink::mapRowOf(int gridRow, const QString &reference)
+{
+    // The grid as the list was made: its row r holds the map's row r - 1.
+    const std::size_t unsorted = std::size_t(gridRow - 1);
+    if (gridRow >= 1 && unsorted < m_references.size() && m_references[unsorted] == reference)
+        return int(unsorted);
+    // Sorted since: by reference.
+    if (m_rowOfReference.isEmpty()) {
+        m_rowOfReference.reserve(qsizetype(m_references.size()));
+        for (std::size_t i = 0; i < m_references.size(); ++i)
+            m_rowOfReference.insert(m_references[i], int(i));
     }
+    return m_rowOfReference.value(reference, -1);
 }
 
 void ListMapLink::showGridSelection()
@@ -117,9 +130,9 @@ void ListMapLink::showGridSelection()
     std::vector<int> rows;
     const ListGridModel &model = *m_grid->gridModel();
     for (int r = top; r <= bottom; ++r) {
-        const auto found = m_rowOfReference.constFind(model.cell(r, m_referenceColumn));
-        if (found != m_rowOfReference.constEnd())
-            rows.push_back(found.value());
+        const int row = mapRowOf(r, model.cell(r, m_referenceColumn));
+        if (row >= 0)
+            rows.push_back(row);
     }
     // A click on a dot has just selected its row: the map need not move.
     if (m_selecting && rows.size() == 1) {
@@ -164,6 +177,75 @@ ListMap::ListMap(QWidget *window, ListGrid *grid, int referenceColumn)
 
 MapWindow *ListMap::mapWindow() const { return m_map; }
 
+void ListMap::setPositions(std::shared_ptr<KnownPositions> positions)
+{
+    m_positions = std::move(positions);
+}
+
+bool ListMap::gridRows(const ListHeader &header, Database *db, std::vector<ListedSummit> &rows)
+{
+    m_gridPlaces.clear();
+    if (!m_positions)
+        return GridSummitsWithPositions(m_window, *m_grid, header, db, rows);
+    m_positions->finish();
+    // Only the texts a map shows, straight from the grid's UTF-8 cells.
+    const ListGridModel &model = *m_grid->gridModel();
+    const int columns = std::min(int(header.columns.size()), m_grid->columnCount());
+    std::vector<int> shown;
+    int referenceColumn = -1;
+    for (int c = 0; c < columns; ++c) {
+        switch (header.columns[size_t(c)].field) {
+        case ListField::Reference:
+            referenceColumn = c;
+            [[fallthrough]];
+        case ListField::Name:
+        case ListField::Points:
+        case ListField::Distance:
+        case ListField::PointsPerDistance:
+        case ListField::Bearing:
+            shown.push_back(c);
+            break;
+        default:
+            break;
+        }
+    }
+    const int last = m_grid->rowCount() - 1;
+    rows.assign(size_t(std::max(0, last)), ListedSummit());
+    m_gridPlaces.assign(rows.size(), nullptr);
+    for (int r = 1; r <= last; ++r) {
+        ListedSummit &row = rows[size_t(r - 1)];
+        for (int c : shown) {
+            const std::string_view cell = model.cellUtf8(r, c);
+            row.text(header.columns[size_t(c)].field) =
+                QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+        }
+        if (referenceColumn < 0)
+            continue;
+        if (const KnownPositions::Known *known = m_positions->find(model.cellUtf8(r, referenceColumn))) {
+            row.wgs84 = known->position;
+            m_gridPlaces[size_t(r - 1)] = known;
+        }
+    }
+    return true;
+}
+
+// The map content of the rows, summits measured on the grid placed there.
+MapContent ListMap::content(const std::vector<ListedSummit> &rows)
+{
+    MapContent content = ListMapContent(rows, frame ? frame() : ListMapFrame{});
+    if (m_gridPlaces.size() == rows.size()) {
+        for (MapPoint &point : content.points) {
+            const KnownPositions::Known *known = m_gridPlaces[size_t(point.row)];
+            if (known && known->onGrid) {
+                point.onGrid = true;
+                point.grid = known->grid;
+            }
+        }
+    }
+    m_gridPlaces.clear();
+    return content;
+}
+
 bool ListMap::raise()
 {
     if (!m_map)
@@ -179,9 +261,9 @@ void ListMap::open(const ListHeader &header, Database *db)
     MapContent content;
     {
         const WaitCursor hourglass;
-        if (!GridSummitsWithPositions(m_window, *m_grid, header, db, rows))
+        if (!gridRows(header, db, rows))
             return;
-        content = ListMapContent(rows, frame ? frame() : ListMapFrame{});
+        content = this->content(rows);
     }
     // Owned by the window, so that it takes input while a modal window is.
     m_map = ShowMap(std::move(content), m_window);
@@ -195,9 +277,9 @@ void ListMap::refresh(const ListHeader &header, Database *db)
         return;
     std::vector<ListedSummit> rows;
     const WaitCursor hourglass;
-    if (!GridSummitsWithPositions(m_window, *m_grid, header, db, rows))
+    if (!gridRows(header, db, rows))
         return;
-    m_map->setContent(ListMapContent(rows, frame ? frame() : ListMapFrame{}));
+    m_map->setContent(content(rows));
     m_link->setRows(rows);
     m_link->showGridSelection();
 }

@@ -18,12 +18,15 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace velk {
 
 class Database;
+class KnownPositions;
+struct KnownPositionsKnown;
 class ListGrid;
 class MapWindow;
 
@@ -72,12 +75,14 @@ public:
 private:
     void dotClicked(int row);
     void dotActivated(int row);
+    // The map's row of the summit in a grid row; -1 for none.
+    int mapRowOf(int gridRow, const QString &reference);
 
     QPointer<MapWindow> m_map;
     QPointer<ListGrid> m_grid;
     int m_referenceColumn;
     std::vector<QString> m_references;    // by map row
-    QHash<QString, int> m_rowOfReference;  // and back
+    QHash<QString, int> m_rowOfReference;  // and back, made when first needed
     bool m_selecting = false;             // a dot click is selecting its row
 };
 
@@ -96,6 +101,11 @@ public:
     // Handed a summit's reference when its dot is double-clicked.
     std::function<void(const QString &reference)> activated;
 
+    // Where the list's summits lie, as the computation that made it found
+    // them: the map then reads no positions from the database. nullptr:
+    // it does.
+    void setPositions(std::shared_ptr<KnownPositions> positions);
+
     // An open map brought to the front; false when none is open.
     bool raise();
     // Opens the map of the grid's list (columns as `header` says), each
@@ -107,8 +117,14 @@ public:
     MapWindow *mapWindow() const;
 
 private:
+    bool gridRows(const ListHeader &header, Database *db, std::vector<ListedSummit> &rows);
+    MapContent content(const std::vector<ListedSummit> &rows);
+
     QWidget *m_window;
     ListGrid *m_grid;
+    std::shared_ptr<KnownPositions> m_positions;
+    // Of the rows gridRows read last: each one's place in m_positions.
+    std::vector<const KnownPositionsKnown *> m_gridPlaces;
     int m_referenceColumn;
     QPointer<MapWindow> m_map;
     QPointer<ListMapLink> m_link;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -41,6 +42,18 @@ void MapCanvas::refresh()
     update();
 }
 
+void MapCanvas::refreshSoon()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(40, this, [this] {
+        m_refreshQueued = false;
+        m_frameValid = false;
+        update();
+    });
+}
+
 void MapCanvas::setSelectedRows(const std::vector<int> &rows)
 {
     m_scene.setSelectedRows(rows);
@@ -58,6 +71,12 @@ void MapCanvas::setSelectedRows(const std::vector<int> &rows)
 void MapCanvas::zoomBy(double factor)
 {
     m_scene.zoomAbout(QPointF(width() / 2.0, height() / 2.0), factor);
+    refresh();
+}
+
+void MapCanvas::zoomSteps(int steps)
+{
+    m_scene.zoomSteps(QPointF(width() / 2.0, height() / 2.0), steps, kNotchZoom * kNotchZoom);
     refresh();
 }
 
@@ -115,7 +134,20 @@ void MapCanvas::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    m_scene.zoomAbout(event->position(), std::pow(kNotchZoom, delta / 120.0));
+    if (m_scene.tiles()) {
+        // From tile level to tile level, a level a notch (a touchpad's
+        // small turns add up to one).
+        m_wheelSteps += delta;
+        const int steps = m_wheelSteps / 120;
+        m_wheelSteps -= steps * 120;
+        if (steps == 0) {
+            event->accept();
+            return;
+        }
+        m_scene.zoomSteps(event->position(), steps, kNotchZoom);
+    } else {
+        m_scene.zoomAbout(event->position(), std::pow(kNotchZoom, delta / 120.0));
+    }
     refresh();
     setHover(m_scene.dotAt(event->position()));
     event->accept();
@@ -189,11 +221,11 @@ void MapCanvas::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        zoomBy(kNotchZoom * kNotchZoom);
+        zoomSteps(1);
         break;
     case Qt::Key_Minus:
     case Qt::Key_Underscore:
-        zoomBy(1 / (kNotchZoom * kNotchZoom));
+        zoomSteps(-1);
         break;
     case Qt::Key_Left:
         panByShare(-0.125, 0);

@@ -28,6 +28,9 @@ public:
 
     // The scene changed (content, view or selection): draw it again.
     void refresh();
+    // The same a moment later, once for any number of calls meanwhile
+    // (tiles arriving).
+    void refreshSoon();
 
     // Highlights the dots of these rows. When exactly one row is given and
     // its dot lies outside the view, the view moves to it.
@@ -36,6 +39,9 @@ public:
     // Zooms about the middle of the view (factor > 1: closer); pans by a
     // share of the view's size; shows the whole list.
     void zoomBy(double factor);
+    // Zooms by `steps` (> 0 closer) about the middle: a step of the keys
+    // and the menu, from tile level to tile level under tiles.
+    void zoomSteps(int steps);
     void panByShare(double right, double down);
     void resetView();
 
@@ -66,6 +72,8 @@ private:
     MapScene &m_scene;
     QImage m_frame;
     bool m_frameValid = false;
+    bool m_refreshQueued = false;
+    int m_wheelSteps = 0; // a wheel's eighths of a degree not yet zoomed by
     int m_hoverDot = -1;
     // A press on the map: a click unless the pointer moves away far enough
     // to make it a drag.

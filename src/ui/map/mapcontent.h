@@ -21,6 +21,11 @@ struct MapPoint
     // WGS84 degrees. A summit known only by its 8-character grid reference
     // is placed at the centre of its 100 m square (GridReferencePositions).
     LatLon position;
+    // A summit the list measured on the National Grid: the centre of its
+    // 100 m square, where a map on the grid draws it without converting
+    // `position` back.
+    bool onGrid = false;
+    GridMetres grid;
     // Points per distance, the value the dot's colour shows. +infinity for
     // a summit at distance 0 (the best there is); NaN or <= 0 takes the
     // lowest colour.

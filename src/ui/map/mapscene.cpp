@@ -41,22 +41,6 @@ void AppendUtf8(QByteArray &out, const QString &text)
     out.append(text.toUtf8());
 }
 
-// Every position onto the plane in one batch; a position the projection
-// cannot place gives a point that is not finite.
-std::vector<PlanePoint> ProjectAll(const MapProjection &projection,
-                                   const std::vector<MapPoint> &points)
-{
-    const std::size_t n = points.size();
-    std::vector<PlanePoint> plane(n);
-    std::vector<LatLon> positions(n);
-    for (std::size_t i = 0; i < n; ++i)
-        positions[i] = points[i].position;
-    projection.forward(positions.data(), plane.data(), n);
-    return plane;
-}
-
-// The placed points in drawing order, as (value, list position) pairs, and
-// the count of those that could not be placed.
 // A round's line on the plane: the points the projection can place, in order.
 std::vector<PlanePoint> ProjectRoute(const MapProjection &projection,
                                      const std::vector<LatLon> &route)
@@ -71,42 +55,72 @@ std::vector<PlanePoint> ProjectRoute(const MapProjection &projection,
     return plane;
 }
 
+bool ValidPosition(const LatLon &p)
+{
+    return std::isfinite(p.latitude) && std::isfinite(p.longitude) && std::fabs(p.latitude) <= 90
+           && std::fabs(p.longitude) <= 180;
+}
+
 struct DrawingOrder
 {
     std::vector<std::pair<double, std::uint32_t>> order;
     std::size_t withoutPosition = 0;
-    std::size_t beyondReach = 0;
-    std::size_t textBytes = 0; // UTF-16 code units of the placed points' texts
+    std::size_t textBytes = 0; // UTF-16 code units of the points' texts
 };
 
-// Ascending value, so that the best are drawn last, on top. NaN and values
-// <= 0 count as the lowest. Sorted as (value, list position) pairs: the
-// same order a stable sort by value gives, without going back to the list
-// for every comparison.
-DrawingOrder OrderForDrawing(const std::vector<MapPoint> &points,
-                             const std::vector<PlanePoint> &plane)
+// The points with a valid position in drawing order, as (value, list
+// position) pairs: ascending value, so that the best are drawn last, on
+// top. NaN and values <= 0 count as the lowest. Sorted as pairs: the same
+// order a stable sort by value gives, without going back to the list for
+// every comparison.
+DrawingOrder OrderForDrawing(const std::vector<MapPoint> &points)
 {
     DrawingOrder drawing;
     const std::size_t n = points.size();
     drawing.order.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const MapPoint &p = points[i];
-        if (std::isfinite(plane[i].x) && std::isfinite(plane[i].y)) {
-            drawing.order.emplace_back(std::isnan(p.value) || p.value <= 0 ? 0.0 : p.value,
-                                       std::uint32_t(i));
-            drawing.textBytes += std::size_t(p.reference.size() + p.name.size()
-                                             + p.points.size() + p.distance.size()
-                                             + p.bearing.size());
+        if (!ValidPosition(p.position)) {
+            ++drawing.withoutPosition;
             continue;
         }
-        if (std::isfinite(p.position.latitude) && std::isfinite(p.position.longitude)
-            && std::fabs(p.position.latitude) <= 90 && std::fabs(p.position.longitude) <= 180)
-            ++drawing.beyondReach;
-        else
-            ++drawing.withoutPosition;
+        drawing.order.emplace_back(std::isnan(p.value) || p.value <= 0 ? 0.0 : p.value,
+                                   std::uint32_t(i));
+        drawing.textBytes += std::size_t(p.reference.size() + p.name.size() + p.points.size()
+                                         + p.distance.size() + p.bearing.size());
     }
     std::sort(drawing.order.begin(), drawing.order.end());
     return drawing;
+}
+
+// The bounds of the placed points from the 1st to the 99th percentile each
+// way (all of them when fewer than 100), so that a few far-flung summits do
+// not shrink the rest: x from left() to right(), y from top() to bottom().
+QRectF MostOf(const std::vector<PlanePoint> &plane, std::size_t placed)
+{
+    std::vector<double> xs;
+    std::vector<double> ys;
+    xs.reserve(placed);
+    ys.reserve(placed);
+    for (const PlanePoint &p : plane) {
+        if (std::isfinite(p.x) && std::isfinite(p.y)) {
+            xs.push_back(p.x);
+            ys.push_back(p.y);
+        }
+    }
+    const std::size_t cut = xs.size() >= 100 ? xs.size() / 100 : 0;
+    const std::size_t last = xs.size() - 1 - cut;
+    double low[2];
+    double high[2];
+    int axis = 0;
+    for (std::vector<double> *v : {&xs, &ys}) {
+        std::nth_element(v->begin(), v->begin() + long(cut), v->end());
+        low[axis] = (*v)[cut];
+        std::nth_element(v->begin(), v->begin() + long(last), v->end());
+        high[axis] = (*v)[last];
+        ++axis;
+    }
+    return QRectF(QPointF(low[0], low[1]), QPointF(high[0], high[1]));
 }
 
 } // namespace
@@ -127,28 +141,18 @@ MapScene::~MapScene() = default;
 
 void MapScene::setContent(MapContent content)
 {
-    m_coastline.reset();
-    m_projection = std::make_unique<MapProjection>(content.home);
-    m_coastline = std::make_unique<Coastline>(*m_projection, m_coastFolder);
+    m_homeLocation = content.home;
     m_title = content.title;
     m_miles = content.miles;
 
-    const std::vector<PlanePoint> plane = ProjectAll(*m_projection, content.points);
-    const DrawingOrder drawing = OrderForDrawing(content.points, plane);
+    const DrawingOrder drawing = OrderForDrawing(content.points);
     const auto &order = drawing.order;
     m_withoutPosition = drawing.withoutPosition;
-    m_beyondReach = drawing.beyondReach;
     const std::size_t textBytes = drawing.textBytes;
 
-    std::vector<double> values;
-    values.reserve(order.size());
-    for (const auto &o : order)
-        values.push_back(content.points[o.second].value);
-    m_scale = ValueScale::Fit(values);
-    values = std::vector<double>();
-
-    m_plane.resize(order.size());
-    m_step.resize(order.size());
+    m_position.resize(order.size());
+    m_gridPoint.clear();
+    m_value.resize(order.size());
     m_row.resize(order.size());
     m_rowDots.resize(order.size());
     m_texts.clear();
@@ -156,9 +160,14 @@ void MapScene::setContent(MapContent content)
     m_textStart.assign(1, 0);
     m_textStart.reserve(order.size() * kFieldCount + 1);
     for (std::size_t dot = 0; dot < order.size(); ++dot) {
-        MapPoint &p = content.points[order[dot].second];
-        m_plane[dot] = plane[order[dot].second];
-        m_step[dot] = std::uint8_t(m_scale.step(p.value));
+        const MapPoint &p = content.points[order[dot].second];
+        m_position[dot] = p.position;
+        if (p.onGrid) {
+            if (m_gridPoint.empty())
+                m_gridPoint.assign(order.size(), PlanePoint{kNaN, kNaN});
+            m_gridPoint[dot] = {p.grid.easting, p.grid.northing};
+        }
+        m_value[dot] = p.value;
         m_row[dot] = p.row;
         m_rowDots[dot] = {p.row, std::uint32_t(dot)};
         for (const QString *t : {&p.reference, &p.name, &p.points, &p.distance, &p.bearing}) {
@@ -167,21 +176,98 @@ void MapScene::setContent(MapContent content)
         }
     }
     std::sort(m_rowDots.begin(), m_rowDots.end());
-    m_index.build(m_plane);
     m_selected.clear();
+
+    m_chosenReference = content.chosenReference;
+    m_chosenKnown = content.hasChosen;
+    m_chosenPosition = content.chosenPosition;
+    m_limitMetres = std::isfinite(content.limitKm) && content.limitKm > 0 ? content.limitKm * 1000
+                                                                         : 0;
+    m_routePositions = std::move(content.route);
+    project();
+    m_fitPending = true;
+    if (!m_view.size.isEmpty())
+        fitAll();
+}
+
+// Everything onto the plane of the projection the home and the tiles ask
+// for: the dots (and their colours, from the values of those placed), the
+// home, the chosen summit, the round and the marks of the plane.
+void MapScene::project()
+{
+    m_coastline.reset();
+    m_projection = std::make_unique<MapProjection>(
+        m_homeLocation, m_tiles ? MapPlane::WebMercator : MapPlane::OfHome);
+    m_coastline = std::make_unique<Coastline>(*m_projection, m_coastFolder);
+
+    const std::size_t n = m_position.size();
+    m_placed = placeDots();
+    m_beyondReach = n - m_placed;
+    std::vector<double> values;
+    values.reserve(m_placed);
+    for (std::size_t dot = 0; dot < n; ++dot)
+        if (std::isfinite(m_plane[dot].x))
+            values.push_back(m_value[dot]);
+    m_scale = ValueScale::Fit(values);
+    m_step.resize(n);
+    for (std::size_t dot = 0; dot < n; ++dot)
+        m_step[dot] = std::uint8_t(m_scale.step(m_value[dot]));
+    m_index.build(m_plane);
 
     m_home = m_projection->home();
     m_homePlaced = std::isfinite(m_home.x) && std::isfinite(m_home.y)
                   && m_projection->error().isEmpty();
     m_hasChosen = false;
-    m_chosenReference = content.chosenReference;
-    if (content.hasChosen) {
-        m_projection->forward(&content.chosenPosition, &m_chosen, 1);
+    if (m_chosenKnown) {
+        m_projection->forward(&m_chosenPosition, &m_chosen, 1);
         m_hasChosen = std::isfinite(m_chosen.x) && std::isfinite(m_chosen.y);
     }
-    m_limitMetres = std::isfinite(content.limitKm) && content.limitKm > 0 ? content.limitKm * 1000
-                                                                         : 0;
-    m_route = ProjectRoute(*m_projection, content.route);
+    m_route = ProjectRoute(*m_projection, m_routePositions);
+    projectMercatorMarks();
+}
+
+// The dots onto the plane; returns how many could be placed. On the grid a
+// dot the list measured there needs no conversion.
+std::size_t MapScene::placeDots()
+{
+    const std::size_t n = m_position.size();
+    m_plane.resize(n);
+    if (m_gridPoint.empty() || !m_projection->onGrid() || !m_projection->error().isEmpty())
+        return m_projection->forward(m_position.data(), m_plane.data(), n);
+    std::vector<std::uint32_t> others;
+    std::vector<LatLon> positions;
+    for (std::size_t dot = 0; dot < n; ++dot) {
+        m_plane[dot] = m_gridPoint[dot];
+        if (!std::isfinite(m_gridPoint[dot].x)) {
+            others.push_back(std::uint32_t(dot));
+            positions.push_back(m_position[dot]);
+        }
+    }
+    std::vector<PlanePoint> plane(others.size());
+    const std::size_t converted = m_projection->forward(positions.data(), plane.data(), plane.size());
+    for (std::size_t k = 0; k < others.size(); ++k)
+        m_plane[others[k]] = plane[k];
+    return n - others.size() + converted;
+}
+
+void MapScene::setTiles(TileFetcher *tiles)
+{
+    const bool planeChanges = (tiles != nullptr) != (m_tiles != nullptr);
+    m_tiles = tiles;
+    if (!planeChanges)
+        return;
+    // The middle of the view and its scale on the ground, to keep.
+    LatLon middle;
+    const bool kept = !m_fitPending && m_projection->inverse(m_view.centre, middle);
+    const double ground = m_view.metresPerPixel * m_projection->groundScale(m_view.centre);
+    const std::vector<int> selected = selectedRows();
+    project();
+    setSelectedRows(selected);
+    PlanePoint centre;
+    if (kept && m_projection->forward(&middle, &centre, 1) == 1) {
+        setView(centre, ground / m_projection->groundScale(centre));
+        return;
+    }
     m_fitPending = true;
     if (!m_view.size.isEmpty())
         fitAll();
@@ -211,7 +297,7 @@ void MapScene::setSize(const QSize &size)
 void MapScene::setView(const PlanePoint &centre, double metresPerPixel)
 {
     m_view.centre = centre;
-    m_view.metresPerPixel = std::clamp(metresPerPixel, kClosest, kFurthest);
+    m_view.metresPerPixel = std::clamp(metresPerPixel, closest(), kFurthest);
 }
 
 void MapScene::fitAll()
@@ -224,32 +310,16 @@ void MapScene::fitAll()
         bottom = std::min(bottom, y);
         top = std::max(top, y);
     };
-    if (!m_plane.empty()) {
-        std::vector<double> xs(m_plane.size());
-        std::vector<double> ys(m_plane.size());
-        for (std::size_t i = 0; i < m_plane.size(); ++i) {
-            xs[i] = m_plane[i].x;
-            ys[i] = m_plane[i].y;
-        }
-        const std::size_t cut = m_plane.size() >= 100 ? m_plane.size() / 100 : 0;
-        const std::size_t last = m_plane.size() - 1 - cut;
-        for (std::vector<double> *v : {&xs, &ys}) {
-            std::nth_element(v->begin(), v->begin() + long(cut), v->end());
-            const double a = (*v)[cut];
-            std::nth_element(v->begin(), v->begin() + long(last), v->end());
-            const double b = (*v)[last];
-            if (v == &xs) {
-                left = std::min(left, a);
-                right = std::max(right, b);
-            } else {
-                bottom = std::min(bottom, a);
-                top = std::max(top, b);
-            }
-        }
+    if (m_placed > 0) {
+        const QRectF most = MostOf(m_plane, m_placed);
+        include(most.left(), most.top());
+        include(most.right(), most.bottom());
     }
+    for (const PlanePoint &p : m_ring)
+        include(p.x, p.y);
     if (m_homePlaced) {
         include(m_home.x, m_home.y);
-        if (m_limitMetres > 0) {
+        if (m_limitMetres > 0 && m_ring.empty()) {
             include(m_home.x - m_limitMetres, m_home.y - m_limitMetres);
             include(m_home.x + m_limitMetres, m_home.y + m_limitMetres);
         }
@@ -261,7 +331,7 @@ void MapScene::fitAll()
     if (left > right) {
         // Nothing to show: a view of 200 km around the plane's origin.
         m_view.centre = {0, 0};
-        m_view.metresPerPixel = std::clamp(200000 / std::max(m_view.size.width(), 1.0), kClosest,
+        m_view.metresPerPixel = std::clamp(200000 / std::max(m_view.size.width(), 1.0), closest(),
                                           kFurthest);
         return;
     }
@@ -271,7 +341,7 @@ void MapScene::fitAll()
     m_view.centre = {(left + right) / 2, (bottom + top) / 2};
     const double w = std::max(m_view.size.width(), 1.0);
     const double h = std::max(m_view.size.height(), 1.0);
-    m_view.metresPerPixel = std::clamp(std::max(width / w, height / h), kClosest, kFurthest);
+    m_view.metresPerPixel = std::clamp(std::max(width / w, height / h), closest(), kFurthest);
 }
 
 void MapScene::zoomAbout(const QPointF &pixel, double factor)
@@ -279,9 +349,28 @@ void MapScene::zoomAbout(const QPointF &pixel, double factor)
     if (!(factor > 0) || !std::isfinite(factor))
         return;
     const PlanePoint fixed = m_view.toPlane(pixel);
-    m_view.metresPerPixel = std::clamp(m_view.metresPerPixel / factor, kClosest, kFurthest);
+    m_view.metresPerPixel = std::clamp(m_view.metresPerPixel / factor, closest(), kFurthest);
     m_view.centre = {fixed.x - (pixel.x() - m_view.size.width() / 2) * m_view.metresPerPixel,
                     fixed.y + (pixel.y() - m_view.size.height() / 2) * m_view.metresPerPixel};
+}
+
+double MapScene::closest() const
+{
+    return m_tiles ? tiling::LevelMetresPerPixel(tiling::kMaxLevel) : kClosest;
+}
+
+void MapScene::zoomSteps(const QPointF &pixel, int steps, double factor)
+{
+    if (!m_tiles) {
+        zoomAbout(pixel, std::pow(factor, steps));
+        return;
+    }
+    // From the level in view (which may lie between two) to the next
+    // whole level each way.
+    const double level = std::log2(tiling::LevelMetresPerPixel(0) / m_view.metresPerPixel);
+    const double from = steps > 0 ? std::floor(level + 1e-6) : std::ceil(level - 1e-6);
+    const double to = std::clamp(from + steps, 0.0, double(tiling::kMaxLevel));
+    zoomAbout(pixel, m_view.metresPerPixel / tiling::LevelMetresPerPixel(int(to)));
 }
 
 void MapScene::panBy(const QPointF &pixels)
@@ -296,7 +385,7 @@ void MapScene::panBy(const QPointF &pixels)
 
 int MapScene::dotAt(const QPointF &pixel) const
 {
-    if (m_plane.empty())
+    if (m_placed == 0)
         return -1;
     // Generous for the smallest dots, so that they can be pointed at.
     const double reach = std::max(dotRadius() + 1, 4.0);
@@ -332,7 +421,9 @@ int MapScene::dotOfRow(int row) const
 {
     const auto it = std::lower_bound(m_rowDots.begin(), m_rowDots.end(),
                                      std::pair<int, std::uint32_t>(row, 0));
-    return it != m_rowDots.end() && it->first == row ? int(it->second) : -1;
+    if (it == m_rowDots.end() || it->first != row || !std::isfinite(m_plane[it->second].x))
+        return -1;
+    return int(it->second);
 }
 
 PlanePoint MapScene::dotPlane(int dot) const

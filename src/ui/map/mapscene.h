@@ -3,7 +3,8 @@
 // once onto the map's plane, the view (where the picture looks and how
 // close), and the drawing of one picture.
 //
-// A picture is drawn in layers: the paper, the National Grid's 100 km
+// A picture is drawn in layers: the paper, the map tiles when there are
+// (the shorelines where a tile is missing), the National Grid's 100 km
 // squares (grid home), the shorelines, the distance limit's circle, a
 // round's line, the dots, the selected dots, the chosen summit and the home, then the scale
 // bar and the colour legend.
@@ -23,6 +24,7 @@
 #include "ui/map/mapview.h"
 #include "ui/map/pointindex.h"
 #include "ui/map/projection.h"
+#include "ui/map/tilelayer.h"
 #include "ui/map/valuescale.h"
 
 #include <QByteArray>
@@ -36,8 +38,11 @@
 #include <vector>
 
 class QPainter;
+class QPolygonF;
 
 namespace velk {
+
+class TileFetcher;
 
 class MapScene
 {
@@ -59,7 +64,7 @@ public:
     // not a valid latitude and longitude); summits whose position the
     // projection cannot place (beyond its reach: far from home on the
     // grid).
-    std::size_t dotCount() const { return m_plane.size(); }
+    std::size_t dotCount() const { return m_placed; }
     std::size_t withoutPositionCount() const { return m_withoutPosition; }
     std::size_t beyondReachCount() const { return m_beyondReach; }
     // Why the map cannot place anything ("" when it can).
@@ -68,6 +73,15 @@ public:
     const MapProjection &projection() const { return *m_projection; }
     const ValueScale &scale() const { return m_scale; }
     PlanePoint homePlane() const { return m_home; }
+
+    // Map tiles under the dots (nullptr: none). The plane is then Web
+    // Mercator whatever the home, otherwise the home's own (see
+    // MapProjection); a change of plane keeps the middle of the view and
+    // its scale. The fetcher must outlive its use here.
+    void setTiles(TileFetcher *tiles);
+    TileFetcher *tiles() const { return m_tiles; }
+    // Whether the last picture lacked a tile, and drew the shorelines.
+    bool tilesMissing() const { return m_tilesMissing; }
 
     // --- The view ---------------------------------------------------------
     // The picture's size in pixels; the centre and zoom stay.
@@ -81,11 +95,16 @@ public:
     // Zooms by `factor` (> 1 closer) keeping the plane point under `pixel`
     // where it is.
     void zoomAbout(const QPointF &pixel, double factor);
+    // Zooms by `steps` (> 0 closer) about `pixel`: under tiles from tile
+    // level to tile level, otherwise by `factor` a step.
+    void zoomSteps(const QPointF &pixel, int steps, double factor);
     // Moves the picture's content by `pixels` (as a drag does).
     void panBy(const QPointF &pixels);
-    // Limits of the zoom, metres per pixel.
+    // Limits of the zoom, metres per pixel (under tiles, closest() is
+    // the last tile level's).
     static constexpr double kClosest = 0.5;
     static constexpr double kFurthest = 100000;
+    double closest() const;
 
     // --- Pictures ---------------------------------------------------------
     // Draws the view into `image`, made the view's size (RGB32) if it is
@@ -129,9 +148,17 @@ private:
     };
     enum Size { kSmall, kMedium, kLarge, kSelected, kSizeCount };
 
+    void project();
+    std::size_t placeDots();
+    void projectMercatorMarks();
+    bool drawTiles(QPainter &painter, const MapView &view, bool request, bool draw);
+    void drawAttribution(QPainter &painter, const MapView &view);
+    void drawMercatorSquares(QPainter &painter, const MapView &view);
+    void drawRing(QPainter &painter, const MapView &view);
     void collect(const MapView &view, const std::vector<std::uint32_t> *only,
                  std::vector<Survivor> &out, Size *size);
-    void drawUnderlay(QPainter &painter, const MapView &view, double deviceScale);
+    void drawUnderlay(QPainter &painter, const MapView &view, double deviceScale,
+                      bool request = false);
     void drawOverlay(QPainter &painter, const MapView &view);
     void drawGridSquares(QPainter &painter, const MapView &view);
     void drawLimit(QPainter &painter, const MapView &view);
@@ -141,6 +168,9 @@ private:
     QString text(int dot, int field) const;
 
     QString m_coastFolder;
+    HomeLocation m_homeLocation;
+    TileFetcher *m_tiles = nullptr;
+    bool m_tilesMissing = false;
     std::unique_ptr<MapProjection> m_projection;
     std::unique_ptr<Coastline> m_coastline;
     QString m_title;
@@ -148,8 +178,16 @@ private:
     std::size_t m_withoutPosition = 0;
     std::size_t m_beyondReach = 0;
 
-    // The dots in drawing order (ascending value).
+    // The dots in drawing order (ascending value): every summit with a
+    // valid position; those the plane cannot place have a point that is
+    // not finite.
+    std::vector<LatLon> m_position;
+    // Of dots the list measured on the grid, their grid point (a point
+    // that is not finite for the others); empty when none has one.
+    std::vector<PlanePoint> m_gridPoint;
+    std::vector<double> m_value;
     std::vector<PlanePoint> m_plane;
+    std::size_t m_placed = 0;
     std::vector<std::uint8_t> m_step;
     std::vector<int> m_row;
     QByteArray m_texts;                    // UTF-8, five texts a dot
@@ -163,9 +201,17 @@ private:
     bool m_homePlaced = false;
     bool m_hasChosen = false;
     PlanePoint m_chosen;
+    bool m_chosenKnown = false;
+    LatLon m_chosenPosition;
     QString m_chosenReference;
     double m_limitMetres = 0;
+    std::vector<LatLon> m_routePositions;
     std::vector<PlanePoint> m_route;  // the points of MapContent::route that could be placed
+    // In Web Mercator: the limit's circle and the grid's 100 km squares as
+    // lines of plane points, and the squares' middles with their letters.
+    std::vector<PlanePoint> m_ring;
+    std::vector<std::vector<PlanePoint>> m_squareLines;
+    std::vector<std::pair<PlanePoint, QString>> m_squareLetters;
 
     MapView m_view;
     bool m_fitPending = true;

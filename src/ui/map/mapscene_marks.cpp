@@ -160,7 +160,7 @@ void MapScene::drawOverlay(QPainter &painter, const MapView &view)
         painter.drawEllipse(c, 2.5, 2.5);
         HaloText(painter, c + QPointF(11, 5), QStringLiteral("Home"), kInk);
     }
-    if (m_plane.empty() && m_withoutPosition + m_beyondReach > 0) {
+    if (m_placed == 0 && m_withoutPosition + m_beyondReach > 0) {
         font.setPixelSize(14);
         painter.setFont(font);
         painter.setPen(kInk);
@@ -169,16 +169,18 @@ void MapScene::drawOverlay(QPainter &painter, const MapView &view)
     }
     drawScaleBar(painter, view);
     drawLegend(painter, view);
+    drawAttribution(painter, view);
 }
 
 void MapScene::drawScaleBar(QPainter &painter, const MapView &view)
 {
     const double unitMetres = m_miles ? kKmPerMile * 1000 : 1000;
     const QString unit = m_miles ? QStringLiteral("miles") : QStringLiteral("km");
-    // At most 150 pixels long.
-    const double most = 150 * view.metresPerPixel / unitMetres;
+    // At most 150 pixels long; true at the middle of the view.
+    const double ground = view.metresPerPixel * m_projection->groundScale(view.centre);
+    const double most = 150 * ground / unitMetres;
     const double length = RoundLength(most);
-    const double pixels = length * unitMetres / view.metresPerPixel;
+    const double pixels = length * unitMetres / ground;
     QString label = NumberText(length) + QLatin1Char(' ') + unit;
     if (m_miles && length == 1)
         label = QStringLiteral("1 mile");
@@ -206,7 +208,7 @@ void MapScene::drawScaleBar(QPainter &painter, const MapView &view)
 
 void MapScene::drawLegend(QPainter &painter, const MapView &view)
 {
-    if (m_plane.empty())
+    if (m_placed == 0)
         return;
     const QString title = m_miles ? QStringLiteral("Points per mile") : QStringLiteral("Points per km");
     QFont titleFont = painter.font();

@@ -232,7 +232,7 @@ void MapScene::render(QImage &image)
     image.fill(kPaper);
     {
         QPainter painter(&image);
-        drawUnderlay(painter, m_view, 1);
+        drawUnderlay(painter, m_view, 1, true);
     }
     collect(m_view, nullptr, m_survivors, &m_lastSize);
     const std::array<Shape, 4> &shapes = Shapes();
@@ -290,16 +290,25 @@ void MapScene::paint(QPainter &painter, const MapView &view, double deviceScale)
     painter.restore();
 }
 
-void MapScene::drawUnderlay(QPainter &painter, const MapView &view, double deviceScale)
+void MapScene::drawUnderlay(QPainter &painter, const MapView &view, double deviceScale,
+                            bool request)
 {
     painter.setRenderHint(QPainter::Antialiasing, true);
+    // Under tiles the shorelines show only where a tile is missing.
+    const bool shores = !m_tiles || !drawTiles(painter, view, request, false);
+    if (request)
+        m_tilesMissing = m_tiles && shores;
     if (m_projection->onGrid())
         drawGridSquares(painter, view);
-    if (m_coastline) {
+    if (m_coastline && shores) {
         // One pixel of the view wide, on paper as on the screen.
         painter.setPen(QPen(kShore, 1));
         painter.setBrush(Qt::NoBrush);
         m_coastline->draw(painter, view, deviceScale);
+    }
+    if (m_tiles) {
+        drawTiles(painter, view, false, true);
+        drawMercatorSquares(painter, view);
     }
     drawLimit(painter, view);
     drawRoute(painter, view);
@@ -358,6 +367,10 @@ void MapScene::drawLimit(QPainter &painter, const MapView &view)
 {
     if (!(m_limitMetres > 0) || !m_homePlaced)
         return;
+    if (m_projection->webMercator()) {
+        drawRing(painter, view);
+        return;
+    }
     // Nothing to draw when the view lies wholly inside or outside it.
     const QRectF rect = view.planeRect();
     const double nearX = std::clamp(m_home.x, rect.left(), rect.right());

@@ -4,10 +4,14 @@
 #include "core/lists/settings.h"
 #include "core/text/quoting.h"
 
+#include "ui/map/tilefetcher.h"
+#include "ui/map/tilelayerdialog.h"
+
 #include "ui/widgets/messagebox.h"
 #include "ui/widgets/windowgeometry.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,6 +35,18 @@ namespace {
 
 const QString kPngFilter = QStringLiteral("PNG image (*.png)");
 const QString kSvgFilter = QStringLiteral("SVG drawing (*.svg)");
+
+// File > Close, on Ctrl+W whatever the desktop's own key for closing a
+// document (which works too).
+void AddCloseAction(QMenu *file, QWidget *window)
+{
+    QAction *close = file->addAction(QStringLiteral("&Close"), window, &QWidget::close);
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!closeKeys.contains(key))
+            closeKeys << key;
+    close->setShortcuts(closeKeys);
+}
 
 } // namespace
 
@@ -60,23 +76,22 @@ MapWindow::MapWindow(MapContent content, QWidget *parent, const QString &coastFo
     QAction *print = file->addAction(QStringLiteral("&Print..."), this, &MapWindow::printAsked);
     print->setShortcut(QKeySequence::Print);
     file->addSeparator();
-    QAction *close = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
-    // Ctrl+W whatever the desktop's own key for closing a document.
-    QList<QKeySequence> closeKeys{QKeySequence(Qt::CTRL | Qt::Key_W)};
-    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Close))
-        if (!closeKeys.contains(key))
-            closeKeys << key;
-    close->setShortcuts(closeKeys);
+    AddCloseAction(file, this);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction *in = view->addAction(QStringLiteral("Zoom &In"), m_canvas,
-                                  [this] { m_canvas->zoomBy(1.5625); });
+                                  [this] { m_canvas->zoomSteps(1); });
     in->setShortcut(QKeySequence::ZoomIn);
     QAction *out = view->addAction(QStringLiteral("Zoom &Out"), m_canvas,
-                                   [this] { m_canvas->zoomBy(1 / 1.5625); });
+                                   [this] { m_canvas->zoomSteps(-1); });
     out->setShortcut(QKeySequence::ZoomOut);
     view->addAction(QStringLiteral("&Whole List"), m_canvas, [this] { m_canvas->resetView(); });
+    view->addSeparator();
+    buildTileMenu(view);
 
+    m_tilesNote = new QLabel(this);
+    m_tilesNote->setVisible(false);
+    statusBar()->addPermanentWidget(m_tilesNote);
     m_coastNote = new QLabel(this);
     m_coastNote->setEnabled(false); // greyed: a note, not news
     statusBar()->addPermanentWidget(m_coastNote);
@@ -103,6 +118,87 @@ void MapWindow::closeEvent(QCloseEvent *event)
 }
 
 MapWindow::~MapWindow() = default;
+
+void MapWindow::buildTileMenu(QMenu *view)
+{
+    QMenu *menu = view->addMenu(QStringLiteral("Map &Tiles"));
+    m_tileChoices = new QActionGroup(this);
+    auto choice = [&](const QString &caption, const TileLayer &layer) {
+        QAction *action = menu->addAction(caption, this, [this, layer] { chooseTileLayer(layer); });
+        action->setCheckable(true);
+        action->setData(layer.urlTemplate);
+        m_tileChoices->addAction(action);
+    };
+    choice(QStringLiteral("&None (shorelines only)"), TileLayer{});
+    int key = 1;
+    for (const TileLayer &layer : BuiltInTileLayers())
+        choice(QStringLiteral("&%1 %2").arg(key++).arg(layer.name), layer);
+    menu->addSeparator();
+    QAction *own = menu->addAction(QStringLiteral("&Other Tile Address..."), this,
+                                   &MapWindow::askOwnTileLayer);
+    own->setCheckable(true);
+    m_tileChoices->addAction(own);
+    showLayerInMenu(); // none until given a layer
+}
+
+void MapWindow::setTileLayer(const TileLayer &layer, const QString &cacheFolder)
+{
+    if (!cacheFolder.isEmpty())
+        m_tileCacheFolder = cacheFolder;
+    std::unique_ptr<TileFetcher> tiles;
+    if (layer.on()) {
+        tiles = std::make_unique<TileFetcher>(layer, m_tileCacheFolder.isEmpty()
+                                                         ? TileFetcher::DefaultCacheFolder()
+                                                         : m_tileCacheFolder);
+        // Arrivals come in bursts: one picture for a burst.
+        connect(tiles.get(), &TileFetcher::tileArrived, m_canvas, &MapCanvas::refreshSoon);
+        connect(tiles.get(), &TileFetcher::failingChanged, this, &MapWindow::showTilesFailing);
+    }
+    m_scene.setTiles(tiles.get());
+    m_tiles = std::move(tiles);
+    showLayerInMenu();
+    showTilesFailing(false);
+    m_canvas->refresh();
+}
+
+// The menu shows the layer: a built-in one, none, or the user's own.
+void MapWindow::showLayerInMenu()
+{
+    const QString url = m_tiles ? m_tiles->layer().urlTemplate : QString();
+    QAction *own = m_tileChoices->actions().constLast();
+    own->setChecked(true);
+    for (QAction *action : m_tileChoices->actions())
+        if (action != own && action->data().toString() == url)
+            action->setChecked(true);
+}
+
+void MapWindow::chooseTileLayer(const TileLayer &layer)
+{
+    SaveTileLayer(layer);
+    setTileLayer(layer);
+}
+
+void MapWindow::askOwnTileLayer()
+{
+    TileLayer layer = m_tiles ? m_tiles->layer() : TileLayer{};
+    if (!AskTileLayer(this, layer)) {
+        showLayerInMenu(); // as it was
+        return;
+    }
+    chooseTileLayer(layer);
+}
+
+void MapWindow::showTilesFailing(bool failing)
+{
+    m_tilesNote->setText(failing ? QStringLiteral("Map tiles unavailable: showing shorelines")
+                                 : QString());
+    m_tilesNote->setVisible(failing);
+}
+
+QString MapWindow::tilesNote() const
+{
+    return m_tilesNote->text();
+}
 
 void MapWindow::setContent(MapContent content)
 {
@@ -255,6 +351,7 @@ void MapWindow::printAsked()
 MapWindow *ShowMap(MapContent content, QWidget *parent)
 {
     auto *window = new MapWindow(std::move(content), parent);
+    window->setTileLayer(TileLayerFromSettings());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     window->raise();

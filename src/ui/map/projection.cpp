@@ -26,19 +26,25 @@ bool InRange(const LatLon &p)
 // length needs no second copy of itself.
 constexpr std::size_t kBlock = 4096;
 
-constexpr double kRadian = 3.14159265358979323846 / 180;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadian = kPi / 180;
 constexpr double kGridReach = 30;
 constexpr double kAzimuthalReach = 150;
+
+// Web Mercator's limit of latitude: the square world of the tiles.
+constexpr double kMercatorLatitude = 85.05112878;
+constexpr double kMercatorRadius = 6378137;
 
 } // namespace
 
 struct MapProjection::Impl
 {
     bool grid = false;
+    bool mercator = false;
     PlanePoint home;
     LatLon homePosition{kNaN, kNaN};
     QString error;
-    // The azimuthal projection (not used on the grid).
+    // The azimuthal projection or Web Mercator (not used on the grid).
     PJ_CONTEXT *context = nullptr;
     PJ *azimuthal = nullptr;
     // Reach: the cosine of its angle, and its centre's sine and cosine of
@@ -61,6 +67,8 @@ struct MapProjection::Impl
     // On a sphere: close enough for choosing what a map shows.
     bool withinReach(const LatLon &p) const
     {
+        if (mercator)
+            return std::fabs(p.latitude) <= kMercatorLatitude;
         return sinCentre * std::sin(p.latitude * kRadian)
                    + cosCentre * std::cos(p.latitude * kRadian)
                          * std::cos((p.longitude - reachCentre.longitude) * kRadian)
@@ -75,7 +83,9 @@ struct MapProjection::Impl
             proj_context_destroy(context);
     }
 
-    void startAzimuthal(const LatLon &centre)
+    // Degrees in, longitude first; metres out. `step` is the projection's
+    // own step of the pipeline.
+    void start(const QString &step)
     {
         context = proj_context_create();
         if (!context) {
@@ -85,12 +95,10 @@ struct MapProjection::Impl
         proj_log_level(context, PJ_LOG_NONE);
         proj_context_set_enable_network(context, 0);
         // A conversion of its own: it needs nothing from PROJ's database.
-        // Degrees in, longitude first; metres out.
         const QByteArray definition =
-            QStringLiteral("+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad "
-                           "+step +proj=aeqd +lat_0=%1 +lon_0=%2 +ellps=WGS84 +units=m")
-                .arg(QString::number(centre.latitude, 'g', 17),
-                     QString::number(centre.longitude, 'g', 17))
+            (QStringLiteral("+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad "
+                            "+step ")
+             + step)
                 .toLatin1();
         azimuthal = proj_create(context, definition.constData());
         if (!azimuthal)
@@ -100,7 +108,16 @@ struct MapProjection::Impl
     }
 };
 
-MapProjection::MapProjection(const HomeLocation &home) : m_impl(std::make_unique<Impl>())
+MapProjection::MapProjection(const HomeLocation &home, MapPlane plane)
+    : m_impl(std::make_unique<Impl>())
+{
+    if (plane == MapPlane::OfHome)
+        startOfHome(home);
+    else
+        startMercator(home);
+}
+
+void MapProjection::startOfHome(const HomeLocation &home)
 {
     Impl &d = *m_impl;
     if (home.form == HomeForm::GridReference) {
@@ -120,7 +137,27 @@ MapProjection::MapProjection(const HomeLocation &home) : m_impl(std::make_unique
         d.error = QStringLiteral("The map cannot be drawn: the home position is not valid.");
         return;
     }
-    d.startAzimuthal(home.position);
+    d.start(QStringLiteral("+proj=aeqd +lat_0=%1 +lon_0=%2 +ellps=WGS84 +units=m")
+                .arg(QString::number(home.position.latitude, 'g', 17),
+                     QString::number(home.position.longitude, 'g', 17)));
+}
+
+void MapProjection::startMercator(const HomeLocation &home)
+{
+    Impl &d = *m_impl;
+    d.mercator = true;
+    if (home.form == HomeForm::GridReference) {
+        const GridMetres centre = GridSquareCentre(home.gridEasting, home.gridNorthing);
+        if (!GridToWgs84(centre, d.homePosition))
+            d.homePosition = {kNaN, kNaN};
+    } else {
+        d.homePosition = home.position;
+    }
+    d.setReach(InRange(d.homePosition) ? d.homePosition : LatLon{0, 0}, 180);
+    d.start(QStringLiteral("+proj=webmerc +ellps=WGS84 +units=m"));
+    d.home = {kNaN, kNaN};
+    if (d.azimuthal && InRange(d.homePosition))
+        forward(&d.homePosition, &d.home, 1);
 }
 
 MapProjection::~MapProjection() = default;
@@ -128,6 +165,20 @@ MapProjection::~MapProjection() = default;
 bool MapProjection::onGrid() const
 {
     return m_impl->grid;
+}
+
+bool MapProjection::webMercator() const
+{
+    return m_impl->mercator;
+}
+
+double MapProjection::groundScale(const PlanePoint &at) const
+{
+    if (!m_impl->mercator || !std::isfinite(at.y))
+        return 1;
+    // The latitude of a Web Mercator northing: 2 atan(e^(y/R)) - pi/2.
+    const double latitude = 2 * std::atan(std::exp(at.y / kMercatorRadius)) - kPi / 2;
+    return std::cos(latitude);
 }
 
 const QString &MapProjection::error() const
@@ -160,7 +211,7 @@ std::size_t MapProjection::forward(const LatLon *in, PlanePoint *out, std::size_
         }
     } else {
         for (std::size_t i = 0; i < count; ++i) {
-            if (InRange(in[i]))
+            if (InRange(in[i]) && (!d.mercator || d.withinReach(in[i])))
                 out[i] = {in[i].longitude, in[i].latitude};
             else
                 out[i] = {kNaN, kNaN};

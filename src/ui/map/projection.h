@@ -8,6 +8,11 @@
 // home at (0, 0), and every position at its geodesic distance from home in
 // the direction of its initial bearing. Both keep shapes and distances
 // true near home, where a summit planner looks.
+//
+// Under map tiles the plane is Web Mercator instead (EPSG:3857, the plane
+// every tile server cuts its tiles from), whatever the home: metres on a
+// sphere of the WGS84 semi-major axis, stretched by 1 / cos(latitude) away
+// from the equator. It reaches 85.0511 degrees north and south.
 #pragma once
 
 #include "core/geo/earth.h"
@@ -27,19 +32,28 @@ struct PlanePoint
     double y = 0;
 };
 
+// Which plane a map is drawn on.
+enum class MapPlane { OfHome, WebMercator };
+
 class MapProjection
 {
 public:
     // A grid-reference home whose square cannot be converted (PROJ's
     // database missing) still gives the grid plane; positions then fail to
     // convert and error() says why.
-    explicit MapProjection(const HomeLocation &home);
+    explicit MapProjection(const HomeLocation &home, MapPlane plane = MapPlane::OfHome);
     ~MapProjection();
     MapProjection(const MapProjection &) = delete;
     MapProjection &operator=(const MapProjection &) = delete;
 
-    // True on the National Grid, false in the azimuthal projection.
+    // True on the National Grid, false in the azimuthal projection and
+    // in Web Mercator.
     bool onGrid() const;
+    bool webMercator() const;
+    // Metres on the ground per metre of the plane at a plane point: 1 on
+    // the grid and in the azimuthal projection (near enough where a map
+    // looks), cos(latitude) in Web Mercator.
+    double groundScale(const PlanePoint &at) const;
     // Why positions cannot be converted, in words for a user; "" when they
     // can.
     const QString &error() const;
@@ -72,6 +86,9 @@ public:
     bool inverse(const PlanePoint &point, LatLon &out) const;
 
 private:
+    void startOfHome(const HomeLocation &home);
+    void startMercator(const HomeLocation &home);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -9,6 +9,8 @@
 #include "core/measure/geodesicwarmup.h"
 #include "core/store/activations.h"
 #include "core/text/quoting.h"
+#include "ui/map/knownpositions.h"
+#include "ui/map/listmaplink.h"
 #include "ui/neighbours/neighbourswindow.h"
 #include "ui/widgets/formattedlineedit.h"
 #include "ui/widgets/listgrid.h"
@@ -71,6 +73,21 @@ private:
     ListGridModel *m_model;
     bool m_progressShown = false;
 };
+
+// The rows into the grid, and each summit's place as measured (by its
+// reference, column 1) to the list's map, which then reads no positions
+// from the database. The map is given them at once: until the run ends it
+// is not drawn afresh, and a failed run leaves a grid without rows.
+MeasuredRowSink KeepingPositions(ResultRowSink toGrid, ListMap &map)
+{
+    auto positions = std::make_shared<KnownPositions>();
+    map.setPositions(positions);
+    return [toGrid = std::move(toGrid), positions](const Utf8Row &row,
+                                                   const MeasuredSummit &measured) {
+        toGrid(row);
+        positions->add(row[1], measured.place);
+    };
+}
 
 // Sorts the rows below the title row by `column`, which becomes the
 // current column.
@@ -185,7 +202,7 @@ void MainWindow::runQuery()
     options.warmup = warmup.get();
     QueryResult result;
     try {
-        result = RunQuery(*m_database, options, fill, fill.sink());
+        result = RunQuery(*m_database, options, fill, KeepingPositions(fill.sink(), *m_listMap));
     } catch (const DbError &e) {
         grid->setRowCount(1);
         grid->setRedrawEnabled(true);

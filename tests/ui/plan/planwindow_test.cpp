@@ -50,6 +50,8 @@ class PlanWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Maps without tiles: no test asks a tile server on the internet.
+        Settings::SaveTextIn(QStringLiteral("Map"), QStringLiteral("TileUrl"), QString());
         MakeDatabase(QStringLiteral("velk.mdb"), kListSummits);
         context.db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
         window = std::make_unique<PlanWindow>(&context);
