@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velk-planner: the summit planner. It works on velk.mdb in the working
 // directory, on the file named by --database, or on the per-user database,
-// which it offers to create on the first start.
+// which the first start's dialog creates.
 #include "ui/planner/commandline.h"
 #include "ui/planner/databasefile.h"
+#include "ui/planner/firststartdialog.h"
 #include "ui/planner/mainwindow.h"
 #include "ui/widgets/look.h"
+#include "ui/widgets/windowgeometry.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -73,11 +75,15 @@ int main(int argc, char **argv)
     velk::ApplyPlannerLook();
 
     const velk::DatabaseChoice database = velk::ChooseDatabaseFile(commandLine.databaseFile);
-    bool created = false;
+    bool importNow = false;
     if (database.perUser && !QFileInfo::exists(database.file)) {
-        if (!velk::OfferNewDatabase(database.file))
+        // The first start: one dialog, centred on the screen.
+        velk::FirstStartDialog first(database.file);
+        first.adjustSize();
+        velk::CentreOnScreen(&first);
+        if (first.exec() != QDialog::Accepted)
             return velk::kExitNoDatabase;
-        created = true;
+        importNow = first.importNow();
     }
 
     velk::MainWindow window;
@@ -85,7 +91,7 @@ int main(int argc, char **argv)
     if (!window.start())
         return velk::kExitNoDatabase;
     window.show();
-    if (created)
-        QTimer::singleShot(0, &window, [&window] { velk::OfferSummitListImport(&window); });
+    if (importNow)
+        QTimer::singleShot(0, &window, [&window] { velk::StartSummitListImport(&window); });
     return app.exec();
 }

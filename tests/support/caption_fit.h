@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Whether a window shows each of its captions whole: every visible label,
+// Whether a window shows each of its captions whole: every visible label
+// (a wrapped one in its height at its width),
 // button, check box and option, the titles of table headers, and the
 // date and number editors, measured against the room their widget has. A
 // window is measured once it is shown and laid out.
@@ -42,8 +43,16 @@ inline QStringList CutCaptions(const QWidget *window)
         if (!w->isVisibleTo(window))
             continue;
         if (auto *label = qobject_cast<const QLabel *>(w)) {
-            if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
+            if (label->text().isEmpty() || label->textFormat() == Qt::RichText)
                 continue;
+            if (label->wordWrap()) {
+                // Wrapped at its width: all its lines in its height.
+                const int needed = label->heightForWidth(label->width());
+                if (needed > label->height())
+                    cut << CutCaption(w, label->text().left(40) + QStringLiteral("... (height)"),
+                                      needed, label->height());
+                continue;
+            }
             const QFontMetrics fm(label->font());
             const QString text = ShownText(label->text());
             const QSize needed = fm.size(0, text);

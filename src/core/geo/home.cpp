@@ -114,6 +114,12 @@ HomeParse ParseHome(const QString &text)
     return result;
 }
 
+bool HomeIsSet(const HomeLocation &home)
+{
+    const HomeParse parsed = ParseHome(home.text);
+    return parsed.ok && parsed.home.form == home.form && parsed.home.text == home.text;
+}
+
 Place HomePlace(const HomeLocation &home)
 {
     Place place;

@@ -117,6 +117,13 @@ struct HomeParse
 //    "First 2 characters of NGR must be alphabetic").
 HomeParse ParseHome(const QString &text);
 
+// Whether `home` is a place to measure from: its text reads as a home in
+// one of the three forms, in its normal form. A default HomeLocation (no
+// home set) and the stand-in HomeFromSetting gives for a stored text that
+// is none are not: measuring from them would measure from the grid's
+// origin, or from wherever a damaged text happens to point.
+bool HomeIsSet(const HomeLocation &home);
+
 // The home as a place. A grid-reference home is on the grid and, when PROJ
 // can convert it, also has the centre of its 100 m square as its position.
 Place HomePlace(const HomeLocation &home);

@@ -40,6 +40,13 @@ QString key(const QString &section, const QString &name) { return section + QLat
 
 QString Settings::FilePath() { return SettingsPath(); }
 
+std::unique_ptr<QSettings> Settings::File()
+{
+    if (!FileProblem().isEmpty())
+        return nullptr;
+    return store();
+}
+
 QString Settings::FileProblem()
 {
     const QString path = FilePath();

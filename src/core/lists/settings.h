@@ -18,6 +18,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QSettings;
+
 namespace velk {
 
 // A setting stored as text.
@@ -80,6 +84,10 @@ public:
     // file, or larger than kMaxSettingsFileBytes. Empty when it can be read
     // or is not there yet.
     static QString FileProblem();
+    // The settings file itself, for values kept outside [Config] (a
+    // window's place on the screen); null while FileProblem() says it is
+    // not read.
+    static std::unique_ptr<QSettings> File();
 
     static QString GetText(const QString &key, const QString &defaultValue);
     // A whole number written in decimal; anything else gives the default.
@@ -126,10 +134,11 @@ PlannerSettings ReadPlannerSettings();
 
 // The stored QTH read as a home (ParseHome), where the planner takes it in
 // from the settings file. A text that is no home (none stored, or one edited
-// by hand or damaged) gives `ok` false and its `error`, and as `home` what
-// the planner has always measured from for such a text: a grid home at
-// NgrToKm of the text (the grid origin when it is not 8 characters), with
-// the text as stored, to be shown in the QTH dialog and put right.
+// by hand or damaged) gives `ok` false and its `error`, and as `home` a
+// stand-in: a grid home at NgrToKm of the text (the grid origin when it is
+// not 8 characters), with the text as stored, to be shown in the QTH
+// dialog and put right. Nothing is measured from the stand-in (HomeIsSet
+// says no): Run Query, Plan a Day and the map ask for a home first.
 HomeParse HomeFromSetting(const QString &qth);
 
 } // namespace velk

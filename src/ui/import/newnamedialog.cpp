@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/import/newnamedialog.h"
 
-#include "ui/widgets/twips.h"
-
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace velk {
 
@@ -15,29 +16,47 @@ NewNameDialog::NewNameDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Region"));
     setModal(true);
-    setFixedSize(TwipsToPixelsX(4680), TwipsToPixelsY(2025));
 
     // Created in tab order: the text box comes first.
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
-    PlaceInTwips(m_nameEdit, 2400, 720, 2055, 285);
-    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    // Room for a long name without scrolling: 40 average characters.
+    m_nameEdit->setMinimumWidth(m_nameEdit->fontMetrics().averageCharWidth() * 40);
+    m_okButton = new QPushButton(QStringLiteral("&OK"), this);
     m_okButton->setObjectName(QStringLiteral("okButton"));
-    PlaceInTwips(m_okButton, 240, 1440, 1335, 375);
-    m_okButton->setDefault(false);
-    m_okButton->setAutoDefault(false);
+    m_okButton->setDefault(true);
 
-    const auto label = [this](const char *text, const char *name, int left, int top, int width) {
+    const auto label = [this](const char *text, const char *name) {
         auto *created = new QLabel(QString::fromLatin1(text), this);
         created->setObjectName(QString::fromLatin1(name));
-        PlaceInTwips(created, left, top, width, 255);
         return created;
     };
-    m_contextCaption = label("Association", "contextCaption", 240, 360, 975);
-    m_contextCode = label("Label2", "contextCode", 1560, 360, 735);
-    m_contextName = label("Label3", "contextName", 2520, 360, 1935);
-    m_askedCaption = label("Region", "askedCaption", 240, 720, 855);
-    m_askedCode = label("Label5", "askedCode", 1560, 720, 615);
+    m_contextCaption = label("Association", "contextCaption");
+    m_contextCode = label("Label2", "contextCode");
+    m_contextName = label("Label3", "contextName");
+    m_askedCaption = label("Region", "askedCaption");
+    m_askedCode = label("Label5", "askedCode");
+    m_askedCaption->setBuddy(m_nameEdit);
+
+    // Two rows: what the code belongs to, then the code asked about and its
+    // name; the code's column as wide as its widest code.
+    auto *grid = new QGridLayout;
+    grid->addWidget(m_contextCaption, 0, 0);
+    grid->addWidget(m_contextCode, 0, 1);
+    grid->addWidget(m_contextName, 0, 2);
+    grid->addWidget(m_askedCaption, 1, 0);
+    grid->addWidget(m_askedCode, 1, 1);
+    grid->addWidget(m_nameEdit, 1, 2);
+    grid->setColumnStretch(2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_okButton);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+    // Wider, not taller: the rows keep their height.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     setTabOrder(m_nameEdit, m_okButton);
     m_nameEdit->setFocus();
@@ -64,15 +83,14 @@ QString NewNameDialog::name() const { return m_nameEdit->text(); }
 
 void NewNameDialog::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();  // no default or cancel button: these end nothing
+    // Esc is the close box: the name read is empty (QDialog would only
+    // hide the dialog, and the caller would read the name typed).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
         return;
-    default:
-        QDialog::keyPressEvent(event);
     }
+    QDialog::keyPressEvent(event);
 }
 
 void NewNameDialog::closeEvent(QCloseEvent *event)

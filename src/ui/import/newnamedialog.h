@@ -4,11 +4,11 @@
 // question (which also empties the name box), shows the dialog modal and
 // reads name() once it has closed.
 //
-// Only the OK button ends it: it is neither the default nor the cancel
-// button, so Enter and Esc do nothing. Closing it with the window's close box
-// ends it too, but unloads it (unloaded() turns true): the caller then
-// replaces it with a fresh dialog, whose name box is empty, so the name read
-// is empty.
+// OK (the default button: Enter presses it) ends it with the name typed.
+// Esc or the window's close box end it too, but unload it (unloaded() turns
+// true): the caller then replaces it with a fresh dialog, whose name box is
+// empty, so the name read is empty. It is laid out by Qt's layouts in the
+// desktop's font and widens with its window.
 //
 // Its controls are named (setObjectName) as their members without m_.
 #pragma once

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/map/mapwindow.h"
 
+#include "core/lists/settings.h"
 #include "core/text/quoting.h"
 
 #include "ui/map/tilefetcher.h"
 #include "ui/map/tilelayerdialog.h"
 
 #include "ui/widgets/messagebox.h"
+#include "ui/widgets/windowgeometry.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -20,8 +23,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QSvgGenerator>
+#include <QVBoxLayout>
 
 namespace velk {
 
@@ -30,13 +36,38 @@ namespace {
 const QString kPngFilter = QStringLiteral("PNG image (*.png)");
 const QString kSvgFilter = QStringLiteral("SVG drawing (*.svg)");
 
+// File > Close, on Ctrl+W whatever the desktop's own key for closing a
+// document (which works too).
+void AddCloseAction(QMenu *file, QWidget *window)
+{
+    QAction *close = file->addAction(QStringLiteral("&Close"), window, &QWidget::close);
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!closeKeys.contains(key))
+            closeKeys << key;
+    close->setShortcuts(closeKeys);
+}
+
 } // namespace
 
 MapWindow::MapWindow(MapContent content, QWidget *parent, const QString &coastFolder)
     : QMainWindow(parent), m_scene(coastFolder)
 {
-    m_canvas = new MapCanvas(m_scene, this);
-    setCentralWidget(m_canvas);
+    // The map, and under it what the pointer rests on: a line that wraps
+    // in a narrow window (in a layout, which gives it the height it needs
+    // at its width; the status bar would not).
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_canvas = new MapCanvas(m_scene, central);
+    column->addWidget(m_canvas, 1);
+    m_status = new QLabel(central);
+    m_status->setObjectName(QStringLiteral("mapStatus"));
+    m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setContentsMargins(4, 2, 4, 2);
+    column->addWidget(m_status);
+    setCentralWidget(central);
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction *save = file->addAction(QStringLiteral("Save Map &Image..."), this,
@@ -45,8 +76,7 @@ MapWindow::MapWindow(MapContent content, QWidget *parent, const QString &coastFo
     QAction *print = file->addAction(QStringLiteral("&Print..."), this, &MapWindow::printAsked);
     print->setShortcut(QKeySequence::Print);
     file->addSeparator();
-    QAction *close = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
-    close->setShortcut(QKeySequence::Close);
+    AddCloseAction(file, this);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction *in = view->addAction(QStringLiteral("Zoom &In"), m_canvas,
@@ -59,8 +89,6 @@ MapWindow::MapWindow(MapContent content, QWidget *parent, const QString &coastFo
     view->addSeparator();
     buildTileMenu(view);
 
-    m_status = new QLabel(this);
-    statusBar()->addWidget(m_status, 1);
     m_tilesNote = new QLabel(this);
     m_tilesNote->setVisible(false);
     statusBar()->addPermanentWidget(m_tilesNote);
@@ -73,7 +101,20 @@ MapWindow::MapWindow(MapContent content, QWidget *parent, const QString &coastFo
     connect(m_canvas, &MapCanvas::hovered, this, &MapWindow::showStatus);
 
     setContent(std::move(content));
-    resize(960, 720);
+    // Two-thirds of the screen, at most 960 x 720, until the user sizes it.
+    QSize size(960, 720);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 2 / 3);
+    resize(size);
+    if (const auto settings = Settings::File())
+        RestoreGeometry(this, *settings, QString::fromLatin1(kGeometryKey));
+}
+
+void MapWindow::closeEvent(QCloseEvent *event)
+{
+    if (const auto settings = Settings::File())
+        SaveGeometry(this, *settings, QString::fromLatin1(kGeometryKey));
+    QMainWindow::closeEvent(event);
 }
 
 MapWindow::~MapWindow() = default;

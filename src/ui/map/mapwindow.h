@@ -68,9 +68,15 @@ public:
     QString statusText() const;
     QString coastlineNote() const;
 
+    // Its size and place on the screen, kept in the settings file.
+    static constexpr char kGeometryKey[] = "MapWindow/Geometry";
+
 signals:
     void dotClicked(int row);
     void dotActivated(int row);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void saveImageAsked();

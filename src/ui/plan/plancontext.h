@@ -7,6 +7,8 @@
 #include "core/geo/geo.h"
 #include "core/geo/home.h"
 
+#include <QString>
+
 class QMainWindow;
 
 namespace velk {
@@ -15,11 +17,15 @@ class Database;
 class LongOperationFlag;
 struct QueryOptions;
 
+// Said, and nothing done, when a list or plan from home is asked for while
+// no home is set (HomeIsSet): Run Query, Plan a Day and the map.
+inline const QString kSetHomeFirst = QStringLiteral("Set your home first (Tools > Set QTH)");
+
 class PlanContext {
 public:
     // The window it belongs to.
     virtual QMainWindow *ownerWindow() = 0;
-    // The home the day starts from; its text is empty when none is set.
+    // The home the day starts from; see HomeIsSet for whether one is set.
     virtual const HomeLocation &home() const = 0;
     // Distances in miles, else km.
     virtual bool miles() const = 0;

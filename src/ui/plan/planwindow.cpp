@@ -2,6 +2,7 @@
 #include "ui/plan/planwindow.h"
 
 #include "core/lists/ranking.h"
+#include "core/lists/settings.h"
 #include "core/plan/dayplanlist.h"
 #include "core/store/database.h"
 #include "ui/map/mapwindow.h"
@@ -11,6 +12,7 @@
 #include "ui/widgets/messagebox.h"
 #include "ui/widgets/progressdisplay.h"
 #include "ui/widgets/twips.h"
+#include "ui/widgets/windowgeometry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,6 +32,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -210,8 +213,8 @@ void PlanWindow::plan()
         say(QStringLiteral("A plan is under way; wait for it to finish."));
         return;
     }
-    if (!m_context || m_context->home().text.trimmed().isEmpty()) {
-        say(QStringLiteral("Set your home first (Tools > Set QTH)"));
+    if (!m_context || !HomeIsSet(m_context->home())) {
+        say(kSetHomeFirst);
         return;
     }
     Database *db = m_context->database();
@@ -335,9 +338,14 @@ void PlanWindow::onLegDoubleClicked()
         m_context->showNeighboursOf(reference);
 }
 
-// Enter in the choices plans, as the Plan button would in a dialog.
+// Enter in the choices plans, as the Plan button would in a dialog; Esc
+// closes the window, as Ctrl+W does.
 void PlanWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QWidget *focus = focusWidget();
     if (enter && focus
@@ -353,13 +361,21 @@ void PlanWindow::closeEvent(QCloseEvent *event)
 {
     // A plan under way stops with what it has; the window keeps its list.
     m_worker->cancel();
+    if (const auto settings = Settings::File())
+        SaveGeometry(this, *settings, QString::fromLatin1(kGeometryKey));
     QMainWindow::closeEvent(event);
 }
 
 PlanWindow *OpenPlanWindow(PlanContext *context, PlanWindow *window)
 {
-    if (!window)
+    if (!window) {
         window = new PlanWindow(context);
+        // Where it was last closed; else at its first size, centred.
+        if (const auto settings = Settings::File())
+            RestoreGeometry(window, *settings, QString::fromLatin1(PlanWindow::kGeometryKey));
+        else
+            CentreOnScreen(window);
+    }
     window->show();
     window->raise();
     window->activateWindow();

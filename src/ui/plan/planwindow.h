@@ -36,6 +36,9 @@ class ProgressDisplay;
 class PlanWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // Its size and place on the screen, kept in the settings file.
+    static constexpr char kGeometryKey[] = "PlanWindow/Geometry";
+
     explicit PlanWindow(PlanContext *context);
     ~PlanWindow() override;
 

@@ -18,7 +18,7 @@ const char kDescription[] =
     "\n"
     "Without --database it works on velk.mdb in the working directory or, when\n"
     "there is none, on the per-user database ~/.local/share/VELK_Planner/velk.mdb,\n"
-    "which it offers to create on the first start.";
+    "which the first start's dialog creates.";
 
 const char kAfterOptions[] =
     "\n"

@@ -3,7 +3,6 @@
 
 #include "core/store/database.h"
 #include "core/text/quoting.h"
-#include "ui/widgets/messagebox.h"
 
 #include <QAction>
 #include <QDir>
@@ -56,14 +55,8 @@ void RemoveMadeFolders(const QString &folder, const QString &topmost)
 
 } // namespace
 
-bool OfferNewDatabase(const QString &file, QWidget *parent)
+bool CreateNewDatabase(const QString &file, QString *error)
 {
-    const QString shown = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    const QString question =
-        QStringLiteral("There is no summit database yet.\n\nCreate an empty one at\n%1?").arg(shown);
-    if (ShowMessage(question, MessageButtons::YesNo, kAppTitle, parent) != MessageAnswer::Ok)
-        return false;
-
     const QString folder = QFileInfo(file).absolutePath();
     QString madeFrom;
     try {
@@ -71,21 +64,20 @@ bool OfferNewDatabase(const QString &file, QWidget *parent)
         Database::CreateDatabase(file);
     } catch (const DbError &e) {
         RemoveMadeFolders(folder, madeFrom);
-        ShowMessage(e.message(), MessageButtons::Ok, kAppTitle, parent);
+        if (error)
+            *error = e.message();
         return false;
     }
     return true;
 }
 
-void OfferSummitListImport(QWidget *window)
+bool StartSummitListImport(QWidget *window)
 {
     auto *import = window->findChild<QAction *>(kImportSummitListAction);
     if (!import || !import->isEnabled())
-        return;
-    const QString question =
-        QStringLiteral("The new database holds no summits yet.\n\nImport a summit list now?");
-    if (ShowMessage(question, MessageButtons::YesNo, kAppTitle, window) == MessageAnswer::Ok)
-        import->trigger();
+        return false;
+    import->trigger();
+    return true;
 }
 
 } // namespace velk

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The first start of the planner without a database (which database it
-// works on is the rule of core/store/databasefile.h): the offer to make an
-// empty per-user database and then to import a summit list into it.
+// works on is the rule of core/store/databasefile.h; firststartdialog.h
+// asks): make an empty per-user database and then import a summit list
+// into it.
 #pragma once
 
 #include "core/store/database.h"
@@ -17,17 +18,18 @@ namespace velk {
 // as "~": "VELK Planner - ~/summits/velk.mdb".
 QString WindowTitleFor(const QString &databaseFile);
 
-// Asks whether to create an empty database at `file` (which does not exist)
-// and creates it, with its folder, after a Yes. True when the file is there
-// now. After a No, or a failure (said in a message), nothing is left behind.
-bool OfferNewDatabase(const QString &file, QWidget *parent = nullptr);
+// Creates an empty database at `file` (which does not exist), with the
+// folders above it that are missing. True when the file is there now; after
+// a failure, why in *error, and nothing is left behind (the folders it made
+// are taken away again).
+bool CreateNewDatabase(const QString &file, QString *error = nullptr);
 
 // The object name of the main window's action that imports a summit list.
 inline const QString kImportSummitListAction = QStringLiteral("importSummitListAction");
 
-// After a new, empty database: asks whether to import a summit list now and,
-// after a Yes, triggers the window's import action. Asks nothing when the
-// window has no such action or it is disabled.
-void OfferSummitListImport(QWidget *window);
+// Triggers the window's import of a summit list, as the first start asks.
+// False, and nothing done, when the window has no such action or it is
+// disabled.
+bool StartSummitListImport(QWidget *window);
 
 } // namespace velk

@@ -2,11 +2,13 @@
 #include "ui/planner/homedialog.h"
 
 #include "ui/widgets/messagebox.h"
-#include "ui/widgets/twips.h"
 
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace velk {
 
@@ -15,34 +17,40 @@ const char *const HomeDialog::kAcceptedForms =
 
 HomeDialog::HomeDialog(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("NGR of QTH"));
+    setWindowTitle(QStringLiteral("Home Location (QTH)"));
     setModal(true);
-    // The buttons sit 600 twips lower than they did for a grid reference
-    // alone, to make room for the line that names the forms.
-    setFixedSize(TwipsToPixelsX(3735), TwipsToPixelsY(2340));
 
-    // Named for what it takes: any of the three forms of a home.
-    m_homeCaption = new QLabel(QStringLiteral("Home"), this);
-    m_homeCaption->setObjectName(QStringLiteral("homeCaption"));
-    PlaceInTwips(m_homeCaption, 120, 360, 1095, 255);
     m_homeEdit = new QLineEdit(this);
     m_homeEdit->setObjectName(QStringLiteral("homeEdit"));
-    PlaceInTwips(m_homeEdit, 1560, 360, 1935, 285);
+    // Room for the longest form, a latitude and longitude.
+    m_homeEdit->setMinimumWidth(m_homeEdit->fontMetrics().averageCharWidth() * 28);
+    // Named for what it takes: any of the three forms of a home.
+    m_homeCaption = new QLabel(QStringLiteral("&Home"), this);
+    m_homeCaption->setObjectName(QStringLiteral("homeCaption"));
+    m_homeCaption->setBuddy(m_homeEdit);
     m_acceptedForms = new QLabel(QString::fromLatin1(kAcceptedForms), this);
     m_acceptedForms->setObjectName(QStringLiteral("acceptedForms"));
-    m_acceptedForms->setWordWrap(true);
+    // One line, never wrapped: the dialog is as wide as it.
     m_acceptedForms->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PlaceInTwips(m_acceptedForms, 120, 720, 3495, 780);
-    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+
+    auto *buttons = new QDialogButtonBox(this);
+    m_okButton = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
     m_okButton->setObjectName(QStringLiteral("okButton"));
-    PlaceInTwips(m_okButton, 240, 1680, 1335, 495);
     m_okButton->setDefault(true);
-    m_okButton->setAutoDefault(true);
-    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    PlaceInTwips(m_cancelButton, 2160, 1680, 1335, 495);
     m_cancelButton->setAutoDefault(false);
 
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_homeCaption);
+    row->addWidget(m_homeEdit, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(m_acceptedForms);
+    layout->addStretch(1);
+    layout->addWidget(buttons);
+
+    // OK checks the text first; Esc and Cancel reject.
     connect(m_okButton, &QPushButton::clicked, this, &HomeDialog::acceptCheckedHome);
     connect(m_cancelButton, &QPushButton::clicked, this, &HomeDialog::reject);
 }

@@ -4,7 +4,8 @@
 // upper-cased), a Maidenhead locator of 4 to 10 characters or a latitude and
 // longitude in decimal degrees (ParseHome), and hands the home back, parsed,
 // through home(); Cancel, Esc or the close box hand back none. A line under
-// the box names the three forms.
+// the box names the three forms. Laid out by Qt's layouts in the desktop's
+// font; it widens with its window.
 #pragma once
 
 #include "core/geo/home.h"
@@ -39,7 +40,7 @@ private:
     // with the text as typed.
     void acceptCheckedHome();
 
-    QLabel *m_homeCaption;  // "NGR"
+    QLabel *m_homeCaption;  // "Home:"
     QLineEdit *m_homeEdit;
     QLabel *m_acceptedForms;
     QPushButton *m_okButton;

@@ -3,6 +3,7 @@
 // stays in step with the results grid.
 #include "ui/map/listmaplink.h"
 #include "ui/planner/mainwindow.h"
+#include "ui/widgets/messagebox.h"
 
 #include <QAction>
 
@@ -14,6 +15,10 @@ void MainWindow::showMap()
 {
     if (m_listMap->raise())
         return;
+    if (!HomeIsSet(m_home)) {
+        ShowMessage(kSetHomeFirst, MessageButtons::Ok, kAppTitle, this);
+        return;
+    }
     LongOperation running(m_longOperations);
     if (running.held() && m_mapAction->isEnabled())
         m_listMap->open(m_queryHeader, m_database.get());

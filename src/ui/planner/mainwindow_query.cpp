@@ -106,6 +106,17 @@ void SortBelowTitle(ListGrid *grid, const ListOrder &listOrder)
     SortBelowTitle(grid, listOrder.column, listOrder.kind, listOrder.order);
 }
 
+// The first column: each row's place in the list, 1 for the first below
+// the titles.
+void NumberPositions(ListGridModel *model)
+{
+    for (int i = 1; i < model->rowCount(); ++i) {
+        char position[16];
+        const auto end = std::to_chars(position, position + sizeof position, i).ptr;
+        model->setCellUtf8(i, 0, std::string_view(position, size_t(end - position)));
+    }
+}
+
 } // namespace
 
 // A checked "Limit to" whose text is no number stops here with a message:
@@ -174,6 +185,10 @@ void MainWindow::runQuery()
     LongOperation running(m_longOperations);
     if (!running.held() || !m_database)
         return;
+    if (!HomeIsSet(m_home)) {  // never a list measured from the grid's origin
+        ShowMessage(kSetHomeFirst, MessageButtons::Ok, kAppTitle, this);
+        return;
+    }
     QueryOptions options;
     if (!readQueryOptions(options))
         return;
@@ -206,11 +221,7 @@ void MainWindow::runQuery()
 
     // Best first; rows of equal ratio text keep the order they were found in.
     SortBelowTitle(grid, kRunQueryOrder);
-    for (int i = 1; i < model->rowCount(); ++i) {
-        char position[16];
-        const auto end = std::to_chars(position, position + sizeof position, i).ptr;
-        model->setCellUtf8(i, 0, std::string_view(position, size_t(end - position)));
-    }
+    NumberPositions(model);
 
     grid->setRedrawEnabled(true);
     fill.end();

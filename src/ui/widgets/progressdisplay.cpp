@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/progressdisplay.h"
 
-#include "ui/widgets/twips.h"
-
 #include <QApplication>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -41,13 +40,21 @@ void ProgressDisplay::end()
 
 void ProgressDisplay::placeInStatusStrip()
 {
-    // The window's own coordinates start below its title bar and the
-    // bottom edge of its client area is its height, whatever the frame.
+    // In the window's own coordinates: the status bar's strip when it shows
+    // in this window, else a strip of the bar's height along the bottom.
     QWidget *frame = window();
-    QPoint place(TwipsToPixelsX(50), frame->height() - TwipsToPixelsY(60) - height());
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, this) / 2 + 1;
+    const int barHeight = sizeHint().height();
+    QRect strip(0, frame->height() - barHeight - 2 * margin, frame->width(),
+                barHeight + 2 * margin);
+    if (m_statusBar && m_statusBar->isVisible() && m_statusBar->window() == frame)
+        strip = QRect(m_statusBar->mapTo(frame, QPoint()), m_statusBar->size());
+    const int height = std::max(1, std::min(barHeight, strip.height() - 2));
+    QRect place(strip.left() + margin, strip.top() + (strip.height() - height) / 2,
+                std::max(1, strip.width() - 2 * margin), height);
     if (QWidget *parent = parentWidget(); parent && parent != frame)
-        place = parent->mapFrom(frame, place);
-    setGeometry(place.x(), place.y(), TwipsToPixelsX(OuterWidthTwips(frame) - 200), height());
+        place.moveTopLeft(parent->mapFrom(frame, place.topLeft()));
+    setGeometry(place);
 }
 
 } // namespace velk

@@ -35,10 +35,9 @@ public:
     QString text() const override { return isTextVisible() ? QProgressBar::text() : QString(); }
 
 private:
-    // Along the bottom of the window's client area: 50 twips from the left,
-    // W - 200 twips wide with W the window's outer width, its bottom 60 twips
-    // above the client area's bottom edge, so that in the main window it
-    // sits in the middle of the status bar's strip.
+    // Over the status bar's strip when the status bar shows in this window,
+    // else along the bottom of the window: as wide as the window less a
+    // small margin each side, at most as tall as the strip.
     void placeInStatusStrip();
 
     QPointer<QStatusBar> m_statusBar;

@@ -546,4 +546,22 @@ TEST(SummitPlace, ReadsLocationAsNgrToKm)
     EXPECT_FALSE(velk::SummitPlace("SK\xC3\xA9" "234567", nullptr).onGrid);
 }
 
+// A home to measure from is one the three forms read; no home, and the
+// stand-ins the settings give for a stored text that is none, are not.
+TEST(HomeIsSet, OnlyAHomeInItsNormalForm)
+{
+    for (const char *typed : {"SK123456", "IO81ed", "51.4778, -0.0015"})
+        EXPECT_TRUE(velk::HomeIsSet(velk::ParseHome(QString::fromLatin1(typed)).home)) << typed;
+    EXPECT_FALSE(velk::HomeIsSet(velk::HomeLocation()));
+    velk::HomeLocation standIn;  // as the settings read "nowhere" or "SK10040A"
+    for (const char *stored : {"nowhere", "SK10040A", "sk 123 456", " ", "95, 0"}) {
+        standIn.text = QString::fromLatin1(stored);
+        EXPECT_FALSE(velk::HomeIsSet(standIn)) << stored;
+    }
+    // The text of one form held as another is not that home either.
+    velk::HomeLocation mixed = velk::ParseHome(QStringLiteral("IO81ed")).home;
+    mixed.form = HomeForm::GridReference;
+    EXPECT_FALSE(velk::HomeIsSet(mixed));
+}
+
 } // namespace

@@ -11,7 +11,6 @@
 #include "ui/import/velkdatamenu.h"
 #include "ui/planner/mainwindow.h"
 #include "ui/widgets/progressdisplay.h"
-#include "ui/widgets/twips.h"
 
 #include "support/import_fixture.h"
 
@@ -52,7 +51,7 @@ struct Question {
     int maxLength = 0;   // the most characters the name box takes
     bool modalOverForm = false;
     bool progressShowing = false;
-    bool stillOpenAfterEnterAndEsc = false;
+    bool focusOnName = false;
     QPointer<NewNameDialog> dialog;
 };
 
@@ -90,19 +89,18 @@ protected:
             q.maxLength = NameEdit(*d)->maxLength();
             q.modalOverForm = d->isModal() && d->parentWidget() == form.get();
             q.progressShowing = ProgressBar(*form)->isVisible() && !form->statusBar()->isVisible();
-            QTest::keyClick(NameEdit(*d), Qt::Key_Return);
-            QTest::keyClick(NameEdit(*d), Qt::Key_Escape);
-            q.stillOpenAfterEnterAndEsc = d->isVisible();
+            q.focusOnName = d->focusWidget() == NameEdit(*d);
             q.dialog = d;
             questions.push_back(q);
 
             const QString name = names.takeFirst();
             answer(names);  // the next question, if any
+            // Esc is the close box; Enter presses OK.
             if (name.isNull()) {
-                d->close();
+                QTest::keyClick(NameEdit(*d), Qt::Key_Escape);
             } else {
                 QTest::keyClicks(NameEdit(*d), name);
-                QTest::mouseClick(OkButton(*d), Qt::LeftButton);
+                QTest::keyClick(NameEdit(*d), Qt::Key_Return);
             }
         });
     }
@@ -138,7 +136,7 @@ TEST_F(PlannerImport, NamesNewCodesInTheRegionDialogAndShowsTheNewCounts)
         EXPECT_EQ(q.text, "");  // the second shows nothing of the first
         EXPECT_TRUE(q.modalOverForm);
         EXPECT_TRUE(q.progressShowing);
-        EXPECT_TRUE(q.stillOpenAfterEnterAndEsc);
+        EXPECT_TRUE(q.focusOnName);
     }
     EXPECT_FALSE(questions[0].dialog.isNull());
     EXPECT_EQ(questions[0].dialog, questions[1].dialog);  // one dialog, reused
@@ -260,19 +258,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "INSERT INTO SUMMITS (REFERENCE, ASSOCIATION) VALUES ('GW/NW-02', 'GW')"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(RegionDialog, IsLaidOutAsDesigned)
+TEST(RegionDialog, ShowsItsRowsInOrderAndWidensWithItsWindow)
 {
     NewNameDialog d;
+    d.show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(d.windowTitle(), "Region");
-    EXPECT_EQ(d.size(), QSize(TwipsToPixelsX(4680), TwipsToPixelsY(2025)));
     EXPECT_EQ(LabelTexts(d) << NameEdit(d)->text() << OkButton(d)->text(),
-              (QStringList{"Association", "Label2", "Label3", "Region", "Label5", "", "OK"}));
-    EXPECT_FALSE(OkButton(d)->isDefault());
-    EXPECT_FALSE(OkButton(d)->autoDefault());
+              (QStringList{"Association", "Label2", "Label3", "Region", "Label5", "", "&OK"}));
+    EXPECT_TRUE(OkButton(d)->isDefault());
     EXPECT_EQ(NameEdit(d)->nextInFocusChain(), OkButton(d));
-    EXPECT_EQ(NameEdit(d)->geometry(),
-              QRect(TwipsToPixelsX(2400), TwipsToPixelsY(720), TwipsToPixelsX(2055),
-                    TwipsToPixelsY(285)));
+    // The box right of the code asked about, on its row; OK below both rows.
+    const auto *asked = d.findChild<QLabel *>("askedCode");
+    EXPECT_GT(NameEdit(d)->geometry().left(), asked->geometry().right());
+    EXPECT_LT(NameEdit(d)->geometry().top(), asked->geometry().bottom());
+    EXPECT_GT(OkButton(d)->geometry().top(), NameEdit(d)->geometry().bottom());
+    const int boxWidth = NameEdit(d)->width();
+    d.resize(d.width() + 200, d.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(NameEdit(d)->width(), boxWidth + 200);
 }
 
 } // namespace

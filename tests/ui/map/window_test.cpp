@@ -256,6 +256,13 @@ TEST_F(WindowWithShores, HasNoNoteWhenTheShorelinesAreThere)
     EXPECT_TRUE(window->coastlineNote().isEmpty());
 }
 
+TEST_F(WindowFixture, CtrlWCloses)
+{
+    window->activateWindow();
+    QTest::keySequence(canvas(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST(ShowMap, OpensAWindowThatGoesWhenClosed)
 {
     QWidget owner;

@@ -201,13 +201,15 @@ TEST_P(CopyTest, ShowsTheBarInPlaceOfTheStatusBarOnlyWhileCopying)
     EXPECT_FALSE(statusShown);
     EXPECT_EQ(barMax, 39);
     EXPECT_EQ(barValue, 32);  // the bar moves every 16 rows
-    // Left 50 and width W - 200 twips, along the bottom of the client area:
+    // Along the bottom of the window, nearly its whole width, inside it:
     // in the main window, inside the status bar's strip.
     QWidget *window = f.window(w);
     const QPoint left = f.bar(w)->parentWidget()->mapTo(window, barPlace.topLeft());
-    EXPECT_EQ(left.x(), TwipsToPixelsX(50));
-    EXPECT_EQ(barPlace.width(), TwipsToPixelsX(OuterWidthTwips(window) - 200));
-    EXPECT_EQ(left.y() + barPlace.height(), window->height() - TwipsToPixelsY(60));
+    EXPECT_GT(left.x(), 0);
+    EXPECT_LE(left.x(), 12);
+    EXPECT_EQ(barPlace.width(), window->width() - 2 * left.x());
+    EXPECT_LE(left.y() + barPlace.height(), window->height());
+    EXPECT_GE(left.y() + barPlace.height(), window->height() - 3 * barPlace.height());
     if (w == Window::Main) {
         const QRect strip = f.form.statusBar()->geometry();
         EXPECT_GE(left.y(), strip.top());

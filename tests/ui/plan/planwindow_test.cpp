@@ -11,11 +11,13 @@
 #include "ui/plan/plancontext.h"
 #include "ui/plan/planwindow.h"
 #include "ui/widgets/longoperation.h"
+#include "ui/widgets/windowgeometry.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSettings>
 #include <QSpinBox>
 
 namespace velk::test {
@@ -216,6 +218,28 @@ TEST_F(PlanWindowTest, ClosingWhilePlanningStopsThePlan)
     window->close();
     window.reset();  // waits for the thread
     SUCCEED();
+}
+
+// Esc and Ctrl+W close it; opened again, it is where it was closed.
+TEST_F(ListsTest, EscOrCtrlWClosesItAndItReopensWhereItWas)
+{
+    LoadAndRun();
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        form->planDay();
+        PlanWindow *window = form->planWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->setGeometry(60, 70, 640, 480);
+        window->activateWindow();
+        QTest::keySequence(window->findChild<QSpinBox *>("summitsBox"), key);
+        EXPECT_FALSE(window->isVisible()) << key.toString().toStdString();
+    }
+    // A fresh window (as on the next start) takes the size kept.
+    auto settings = Settings::File();
+    ASSERT_NE(settings, nullptr);
+    PlanWindow again(nullptr);
+    EXPECT_TRUE(RestoreGeometry(&again, *settings, QString::fromLatin1(PlanWindow::kGeometryKey)));
+    EXPECT_EQ(again.size(), QSize(640, 480));
 }
 
 // From the main window: Tools > Plan a Day... opens the window beside it

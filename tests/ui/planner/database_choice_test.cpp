@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Which database the planner opens, the first start without one (create it
-// after a Yes, leave nothing after a No), the offer to import a summit list
-// into a new database, and the title bar that names the open file.
+// Which database the planner opens, the first start without one (its one
+// dialog creates the database and stores the home after Start, leaves
+// nothing after Quit or a refusal), the import of a summit list it starts,
+// and the title bar that names the open file.
 #include "core/lists/settings.h"
 #include "support/fixture_db.h"
 #include "support/main_window_parts.h"
@@ -11,9 +12,14 @@
 #include "ui/maintenance/datacontrol.h"
 #include "ui/maintenance/tableform.h"
 #include "ui/planner/databasefile.h"
+#include "ui/planner/firststartdialog.h"
 #include "ui/planner/mainwindow.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -112,68 +118,130 @@ TEST_F(DataHomeTest, CommandLineThenWorkingDirectoryThenUserDatabase)
     EXPECT_EQ(ChooseDatabaseFile(QString()).file, "velk.mdb");
 }
 
-TEST_F(DataHomeTest, YesCreatesAnEmptyDatabaseThatTheWindowOpens)
-{
-    MessageSpy spy(MessageAnswer::Ok);
-    const QString file = UserDatabaseFile();
-    ASSERT_TRUE(OfferNewDatabase(file));
-    ASSERT_EQ(spy.messages.size(), 1);
-    EXPECT_TRUE(spy.messages[0].startsWith("There is no summit database yet."));
-    EXPECT_TRUE(spy.messages[0].contains(file)) << spy.messages[0].toStdString();
-    EXPECT_EQ(spy.titles[0], "VELK_Planner");
+namespace {
 
+// Start in the first start's dialog with `typed` in the home box; the
+// dialog is shown, as the program shows it.
+struct FirstStart {
+    bool accepted;
+    bool importNow;
+    QStringList messages;
+};
+
+FirstStart StartWith(const QString &file, const QString &typed, bool import = true)
+{
+    MessageSpy spy;
+    FirstStartDialog dialog(file);
+    dialog.show();
+    dialog.findChild<QLineEdit *>(QStringLiteral("homeEdit"))->setText(typed);
+    dialog.findChild<QCheckBox *>(QStringLiteral("importCheck"))->setChecked(import);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("startButton")),
+                      Qt::LeftButton);
+    return {dialog.result() == QDialog::Accepted && !dialog.isVisible(), dialog.importNow(),
+            spy.messages};
+}
+
+} // namespace
+
+TEST_F(DataHomeTest, FirstStartCreatesTheDatabaseStoresTheHomeAndTheWindowOpensIt)
+{
+    const QString file = UserDatabaseFile();
+    {
+        FirstStartDialog dialog(file);
+        // It names where the database goes and offers a home kept from before.
+        EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("databasePath"))->text(), file);
+        EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("homeEdit"))->text(), "SK123456");
+    }
+    const FirstStart first = StartWith(file, QStringLiteral("io81ed"), false);
+    EXPECT_TRUE(first.accepted);
+    EXPECT_FALSE(first.importNow);
+    EXPECT_EQ(first.messages, QStringList());
+    EXPECT_EQ(Settings::GetText("QTH", ""), "IO81ed");
+
+    MessageSpy spy;
     MainWindow form;
     form.setDatabaseFile(file);
-    ASSERT_TRUE(form.start());
+    ASSERT_TRUE(form.start());  // no second question for the home
     EXPECT_EQ(CountLabel(form, 2)->text(), "Summits: 0");
-    EXPECT_EQ(spy.messages.size(), 1);
+    EXPECT_EQ(form.home().text, "IO81ed");
+    EXPECT_EQ(spy.messages, QStringList());
 }
 
-TEST_F(DataHomeTest, NoLeavesNothingBehind)
+TEST_F(DataHomeTest, FirstStartRefusesANoHomeAndCreatesNothing)
 {
-    MessageSpy spy(MessageAnswer::Cancel);
-    EXPECT_FALSE(OfferNewDatabase(UserDatabaseFile()));
-    EXPECT_EQ(spy.messages.size(), 1);
-    EXPECT_EQ(dataHomeContents(), QStringList());
+    const struct {
+        const char *typed;
+        const char *message;
+    } cases[] = {
+        {"", "Type your home in one of the three forms, or Quit."},
+        {"  ", "Type your home in one of the three forms, or Quit."},
+        {"SK12345", "NGR must be 8 characters"},
+        {"95, 0", nullptr},  // the latitude's own message
+    };
+    for (const auto &c : cases) {
+        const FirstStart first = StartWith(UserDatabaseFile(), QString::fromLatin1(c.typed));
+        EXPECT_FALSE(first.accepted) << c.typed;
+        ASSERT_EQ(first.messages.size(), 1) << c.typed;
+        if (c.message) {
+            EXPECT_EQ(first.messages[0], c.message);
+        }
+        EXPECT_EQ(dataHomeContents(), QStringList()) << c.typed;
+        EXPECT_EQ(Settings::GetText("QTH", ""), "SK123456") << c.typed;
+    }
 }
 
-TEST_F(DataHomeTest, FailedCreationSaysWhyAndTakesAwayTheFoldersItMade)
+TEST_F(DataHomeTest, FirstStartQuitOrEscCreatesNothing)
 {
-    MessageSpy spy(MessageAnswer::Ok);
+    for (const bool escape : {false, true}) {
+        FirstStartDialog dialog(UserDatabaseFile());
+        dialog.show();
+        if (escape)
+            QTest::keyClick(dialog.findChild<QLineEdit *>(QStringLiteral("homeEdit")),
+                            Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("quitButton")),
+                              Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dataHomeContents(), QStringList());
+    }
+}
+
+TEST_F(DataHomeTest, FirstStartThatCannotCreateSaysWhyAndStaysOpen)
+{
     // The folders can be made, the file cannot: its name is too long.
     const QString file = dataHome.filePath(QStringLiteral("made/too/") + QString(300, 'x'));
-    EXPECT_FALSE(OfferNewDatabase(file));
-    ASSERT_EQ(spy.messages.size(), 2);
-    EXPECT_TRUE(spy.messages[1].startsWith("Cannot create")) << spy.messages[1].toStdString();
+    const FirstStart first = StartWith(file, QStringLiteral("SK123456"));
+    EXPECT_FALSE(first.accepted);
+    ASSERT_EQ(first.messages.size(), 1);
+    EXPECT_TRUE(first.messages[0].startsWith("Cannot create")) << first.messages[0].toStdString();
     EXPECT_EQ(dataHomeContents(), QStringList());
 }
 
 TEST_F(DataHomeTest, FailedCreationKeepsFoldersThatWereThere)
 {
-    MessageSpy spy(MessageAnswer::Ok);
     ASSERT_TRUE(QDir(dataHome.path()).mkpath(QStringLiteral("kept/mine.txt.d")));
     const QString file = dataHome.filePath(QStringLiteral("kept/new/") + QString(300, 'x'));
-    EXPECT_FALSE(OfferNewDatabase(file));
+    QString error;
+    EXPECT_FALSE(CreateNewDatabase(file, &error));
+    EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(dataHomeContents(), QStringList{"kept"});
     EXPECT_TRUE(QFileInfo(dataHome.filePath(QStringLiteral("kept/mine.txt.d"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(dataHome.filePath(QStringLiteral("kept/new"))));
 }
 
-TEST(SummitListImportOffer, AsksOnlyWhenTheWindowCanImportAndTriggersAfterYes)
+TEST(SummitListImportStart, TriggersOnlyWhenTheWindowCanImport)
 {
     struct Case {
         const char *what;
         bool hasAction;
         bool enabled;
-        MessageAnswer answer;
-        int questions;
         int imports;
     };
     const Case cases[] = {
-        {"yes", true, true, MessageAnswer::Ok, 1, 1},
-        {"no", true, true, MessageAnswer::Cancel, 1, 0},
-        {"no import entry", false, true, MessageAnswer::Ok, 0, 0},
-        {"entry disabled", true, false, MessageAnswer::Ok, 0, 0},
+        {"can import", true, true, 1},
+        {"no import entry", false, true, 0},
+        {"entry disabled", true, false, 0},
     };
     for (const Case &c : cases) {
         QWidget window;
@@ -184,9 +252,7 @@ TEST(SummitListImportOffer, AsksOnlyWhenTheWindowCanImportAndTriggersAfterYes)
             action->setEnabled(c.enabled);
             QObject::connect(action, &QAction::triggered, [&imports] { ++imports; });
         }
-        MessageSpy spy(c.answer);
-        OfferSummitListImport(&window);
-        EXPECT_EQ(spy.messages.size(), c.questions) << c.what;
+        EXPECT_EQ(StartSummitListImport(&window), c.imports == 1) << c.what;
         EXPECT_EQ(imports, c.imports) << c.what;
     }
 }

@@ -182,14 +182,15 @@ TEST(QthDialogTest, NamesTheFormsOnALineBetweenTheBoxAndTheButtons)
                             "longitude (51.4778, -0.0015)");
     // The box's caption says what it takes: a home in any of the forms.
     const QLabel *caption = dialog.findChild<QLabel *>("homeCaption");
-    EXPECT_EQ(caption->text(), "Home");
+    EXPECT_EQ(caption->text(), "&Home");  // Alt+H
     EXPECT_LE(caption->sizeHint().width(), caption->width());
     EXPECT_TRUE(line->isVisible());
+    const QRect okPlace(ok->mapTo(&dialog, QPoint()), ok->size());
     EXPECT_GE(line->geometry().top(), box->geometry().bottom());
-    EXPECT_LE(line->geometry().bottom(), ok->geometry().top());
+    EXPECT_LE(line->geometry().bottom(), okPlace.top());
     // The whole text fits in the room it has.
     EXPECT_LE(line->heightForWidth(line->width()), line->height());
-    EXPECT_LE(ok->geometry().bottom(), dialog.height());
+    EXPECT_LE(okPlace.bottom(), dialog.height());
 
     Box(dialog)->setText("51.4778, -0.0015");
     QTest::mouseClick(ok, Qt::LeftButton);
@@ -217,10 +218,14 @@ TEST(QthDialogTest, AnInvalidStoredQthIsShownToBePutRight)
         MainWindow form;
         ASSERT_TRUE(form.start());
         EXPECT_EQ(shown, stored);
-        // Cancelled: kept as it was, and a run still lists the summit.
+        // Cancelled: kept as it was to be put right later, but nothing is
+        // measured from it (a text that is no home measured from the
+        // grid's origin).
         EXPECT_EQ(form.home().text, stored);
+        MessageSpy spy;
         form.runQuery();
-        EXPECT_EQ(ResultsGrid(form)->rowCount(), 2) << stored;
+        EXPECT_EQ(spy.messages, QStringList{"Set your home first (Tools > Set QTH)"}) << stored;
+        EXPECT_EQ(ResultsGrid(form)->rowCount(), 1) << stored;
     }
 
     // A stored locator is a home: no question at start-up.

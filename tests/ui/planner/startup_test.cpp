@@ -25,6 +25,9 @@
 #include <QSettings>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace velk;
@@ -116,6 +119,22 @@ TEST_F(StartupTest, CancelAtFirstStartLeavesQthEmptyAndStoresNothing)
     ASSERT_TRUE(form.start());
     EXPECT_TRUE(form.home().text.isEmpty());
     EXPECT_TRUE(StoredSetting("QTH").isEmpty());
+
+    // With no home, nothing is measured from the grid's origin: each of
+    // these says so and does nothing.
+    const std::pair<const char *, std::function<void()>> asks[] = {
+        {"Run Query", [&form] { form.runQuery(); }},
+        {"Plan a Day", [&form] { form.planDay(); }},
+        {"Map", [&form] { form.showMap(); }},
+    };
+    for (const auto &[what, ask] : asks) {
+        velk::test::MessageSpy spy;
+        ask();
+        EXPECT_EQ(spy.messages, QStringList{"Set your home first (Tools > Set QTH)"}) << what;
+    }
+    EXPECT_EQ(ResultsGrid(form)->rowCount(), 1);
+    EXPECT_EQ(form.planWindow(), nullptr);
+    EXPECT_EQ(form.mapWindow(), nullptr);
 }
 
 // A settings file too large to read is told before the home is asked for,
