@@ -447,7 +447,7 @@ bool MainWindow::start()
 
 // A stored text that is no home in any form (edited by hand, or damaged) is
 // shown in the dialog to be put right; Cancel keeps it, and Run Query then
-// measures as it always did (see HomeFromSetting). The geodesics from a home
+// asks for a home instead of measuring (see HomeIsSet). The geodesics from a home
 // off the grid are worked out from here on, while the user looks at the
 // window.
 void MainWindow::readHome()

@@ -78,8 +78,8 @@ public:
     // What the other windows read: the home location, the distance unit, the
     // open database (null when none is open) and the activation date. The
     // home is the one stored or last chosen in the QTH dialog; a stored text
-    // that is no home (see HomeFromSetting) is held as the grid home Run
-    // Query measures such a text from, until the user puts it right.
+    // that is no home (see HomeFromSetting) is held as no home at all (see
+    // HomeIsSet): nothing is measured from it until the user puts it right.
     const HomeLocation &home() const override { return m_home; }
     bool miles() const override { return m_miles; }
     Database *database() const override { return m_database.get(); }

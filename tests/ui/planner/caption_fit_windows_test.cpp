@@ -55,10 +55,8 @@ QStringList CutIn(QWidget *window)
 }
 
 // The windows whose captions are checked, in one place. A window marked
-// `awaitingLayout` is still placed in fixed positions and is opened and
-// measured, but its cut captions are only reported: the main window and
-// the neighbours window are laid out anew on a branch of their own, and
-// are checked (the flag turned off) once it is in.
+// `awaitingLayout` would still be placed in fixed positions: it is opened and
+// measured, but its cut captions are only reported.
 struct WindowCase {
     const char *name;
     bool awaitingLayout;
@@ -66,8 +64,8 @@ struct WindowCase {
 };
 
 const WindowCase kWindows[] = {
-    {"main window", true, [](MainWindow &form) { return CutIn(&form); }},
-    {"neighbours window", true,
+    {"main window", false, [](MainWindow &form) { return CutIn(&form); }},
+    {"neighbours window", false,
      [](MainWindow &form) {
          // Modal: measured while it shows.
          QStringList cut{QStringLiteral("not shown")};
