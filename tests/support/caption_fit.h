@@ -45,6 +45,11 @@ inline QStringList CutCaptions(const QWidget *window)
         if (auto *label = qobject_cast<const QLabel *>(w)) {
             if (label->text().isEmpty() || label->textFormat() == Qt::RichText)
                 continue;
+            // A value that gives way to the captions beside it and shows
+            // itself whole as its tooltip (a long name, the not-listed
+            // panel) is shortened on purpose, not cut.
+            if (label->toolTip() == label->text() || label->inherits("velk::ElidedLabel"))
+                continue;
             if (label->wordWrap()) {
                 // Wrapped at its width: all its lines in its height.
                 const int needed = label->heightForWidth(label->width());

@@ -69,9 +69,11 @@ int ListGrid::startWidth(int column) const
     const QFontMetrics metrics = horizontalHeader()->fontMetrics();
     const int characters =
         column < int(m_startChars.size()) ? m_startChars[size_t(column)] : 10;
-    // The title, its margins and the sort arrow beside it.
+    // The title, its margins and the sort arrow beside it, at least as the
+    // style draws them.
     const int title = metrics.horizontalAdvance(cell(0, column)) + 2 * metrics.height();
-    return std::max(characters * metrics.averageCharWidth(), title);
+    return std::max({characters * metrics.averageCharWidth(), title,
+                     horizontalHeader()->sectionSizeHint(column)});
 }
 
 QList<int> ListGrid::columnWidths() const { return m_userWidths; }

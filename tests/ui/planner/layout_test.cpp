@@ -193,8 +193,10 @@ TEST_F(LayoutTest, ControlsStandInReadingOrderAndTabFollowsIt)
     const QList<QWidget *> chain = {QueryChoice(form),    RunQueryButton(form),
                                     ActivationDateEdit(form), IncludeActivated(form),
                                     SeasonalBonus(form),  LimitCheck(form),
-                                    DistanceLimit(form),  filter->edit(),
-                                    ResultsGrid(form)};
+                                    DistanceLimit(form),
+                                    form.findChild<QCheckBox *>("neverActivated"),
+                                    form.findChild<QCheckBox *>("unactivated"),
+                                    filter->edit(),       ResultsGrid(form)};
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     chain.first()->setFocus(Qt::TabFocusReason);
