@@ -1,13 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/importlogcommand.h"
 
-#include "cli/databaseoption.h"
-#include "cli/terminalprogress.h"
-#include "core/store/database.h"
-#include "core/text/quoting.h"
-
-#include <QFileInfo>
-#include <QTextStream>
+#include "cli/fileimportcommand.h"
 
 namespace velk {
 
@@ -15,35 +9,14 @@ int RunImportLogCommand(const QStringList &args, QTextStream &out, QTextStream &
                         bool showProgress, const ActivationLogImportOptions &options,
                         const QString &databaseFile)
 {
-    if (args.size() != 1 || args.first().isEmpty()) {
-        err << "velkdb: import-log needs the activation log's file name" << Qt::endl;
-        return 2;
-    }
-    const QString &log = args.first();
-    if (log.startsWith(QLatin1Char('-'))) {
-        err << "velkdb: import-log: unknown option " << Quoted(log) << Qt::endl;
-        return 2;
-    }
-    std::unique_ptr<Database> db;
-    try {
-        db = OpenCommandDatabase(databaseFile);
-    } catch (const DbError &e) {
-        err << "velkdb: " << e.message() << "\nNothing was imported." << Qt::endl;
-        return 1;
-    }
-
-    TerminalProgress progress(err, showProgress, QFileInfo(log).fileName());
-    const ActivationLogImportResult result = ImportActivationLog(*db, log, progress, options);
-    db->Close();
-    if (!result.completed) {
-        err << "velkdb: " << result.message << Qt::endl;
-        return 1;
-    }
-    for (const QString &line : ActivationLogLeftOut(result, log, kMaxLeftOutListed))
-        err << line << '\n';
-    err.flush();
-    out << ActivationLogImportSummary(result, log) << Qt::endl;
-    return 0;
+    const auto import = [&options](Database &db, const QString &file, Progress &progress) {
+        const ActivationLogImportResult result = ImportActivationLog(db, file, progress, options);
+        return FileImportReport{result.completed, result.message,
+                                ActivationLogLeftOut(result, file, kMaxLeftOutListed),
+                                ActivationLogImportSummary(result, file)};
+    };
+    return RunFileImportCommand(QStringLiteral("import-log"), QStringLiteral("the activation log's file name"), args, out,
+                                err, showProgress, databaseFile, import);
 }
 
 } // namespace velk
