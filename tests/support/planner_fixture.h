@@ -14,6 +14,7 @@
 #include "ui/planner/mainwindow.h"
 #include "ui/widgets/formattedlineedit.h"
 #include "ui/widgets/listgrid.h"
+#include "ui/widgets/listgridmodel.h"
 
 #include <QFile>
 #include <QStringList>
@@ -102,10 +103,12 @@ protected:
         form->setActivationDate(date);
     }
 
+    // The list's own cells (the association and region beside them are
+    // read by Column).
     QStringList Row(int row) const
     {
         QStringList cells;
-        for (int c = 0; c < ResultsGrid(*form)->columnCount(); ++c)
+        for (int c = 0; c < ResultsGrid(*form)->gridModel()->ownColumnCount(); ++c)
             cells << ResultsGrid(*form)->cell(row, c);
         return cells;
     }

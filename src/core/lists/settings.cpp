@@ -127,7 +127,8 @@ void Settings::SaveTextIn(const QString &section, const QString &name, const QSt
 
 QString Settings::Get(const WindowSetting &setting)
 {
-    return getIn(QString::fromLatin1(kWindowsSection), QString::fromLatin1(setting.key), QString());
+    return getIn(QString::fromLatin1(kWindowsSection), QString::fromLatin1(setting.key),
+                 QString::fromLatin1(setting.defaultValue));
 }
 
 void Settings::Save(const WindowSetting &setting, const QString &value)

@@ -41,9 +41,10 @@ struct BoolSetting {
     bool defaultValue;
 };
 // A window's place, size or columns, as text in the [Windows] section;
-// empty until the window first closes.
+// `defaultValue` (mostly empty) until the window first closes.
 struct WindowSetting {
     const char *key;
+    const char *defaultValue = "";
 };
 
 namespace setting {
@@ -68,10 +69,11 @@ inline constexpr TextSetting kRegionsFormPlace{"RegionsForm", ""};
 // of the list's columns in pixels ("w1,w2,..."), and the columns hidden.
 inline constexpr WindowSetting kMainWindowPlace{"MainWindow"};
 inline constexpr WindowSetting kMainWindowColumns{"MainWindowColumns"};
-inline constexpr WindowSetting kMainWindowHidden{"MainWindowHiddenColumns"};
+// The association and region columns (6 and 7 of both lists) start hidden.
+inline constexpr WindowSetting kMainWindowHidden{"MainWindowHiddenColumns", "6,7"};
 inline constexpr WindowSetting kNeighboursPlace{"Neighbours"};
 inline constexpr WindowSetting kNeighboursColumns{"NeighboursColumns"};
-inline constexpr WindowSetting kNeighboursHidden{"NeighboursHiddenColumns"};
+inline constexpr WindowSetting kNeighboursHidden{"NeighboursHiddenColumns", "6,7"};
 } // namespace setting
 
 // The largest settings file that is read.

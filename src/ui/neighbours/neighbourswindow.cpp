@@ -30,7 +30,7 @@ namespace {
 
 // Reference, name, altitude, points, distance, bearing: the width each
 // column starts with, in average characters.
-const std::vector<int> kNeighbourStartWidths{12, 28, 7, 7, 12, 9};
+const std::vector<int> kNeighbourStartWidths{12, 28, 7, 7, 12, 9, 16, 20};
 
 } // namespace
 
@@ -98,7 +98,9 @@ NeighboursWindow::NeighboursWindow(NeighboursContext *context)
     m_neighboursGrid->setTitlesInHeader(true);
     m_neighboursGrid->setStartWidths(kNeighbourStartWidths);
     m_neighboursGrid->setToolTip(QStringLiteral("Doble click on column heading to sort"));
-    m_filterBox = new ListFilterBox(m_neighboursGrid, {0, 1}, this);
+    KeepAreaColumnsApart(*m_neighboursGrid);
+    m_filterBox = new ListFilterBox(m_neighboursGrid, FilteredColumns(NeighboursListHeader(false)),
+                                    this);
     m_filterBox->setObjectName(QStringLiteral("filterBox"));
     layout->addWidget(m_filterBox);
     layout->addWidget(m_neighboursGrid, 1);
@@ -185,7 +187,7 @@ void NeighboursWindow::loadList()
 {
     // An empty list still exports and maps with its columns.
     m_listHeader = NeighboursListHeader(m_context && m_context->miles());
-    m_neighboursGrid->setTitleRow(m_listHeader.captions());
+    m_neighboursGrid->setTitleRow(GridTitles(m_listHeader));
     ShowListColumns(*m_neighboursGrid, m_listHeader);
     m_filterBox->setColumns(FilteredColumns(m_listHeader));
     m_chosenReference.clear();

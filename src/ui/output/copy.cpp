@@ -21,7 +21,8 @@ QString GridBlockText(const ListGridModel &model, int r1, int c1, int r2, int c2
     r1 = std::max(r1, 0);
     c1 = std::max(c1, 0);
     r2 = std::min(r2, model.rowCount() - 1);
-    c2 = std::min(c2, model.columnCount() - 1);
+    // Columns shown beside the list for reading are no part of a copy.
+    c2 = std::min(c2, model.ownColumnCount() - 1);
     if (r1 > r2 || c1 > c2)
         return {};
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/output/listdisplay.h"
 
+#include "core/lists/areanames.h"
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/listgridmodel.h"
 
@@ -35,6 +36,17 @@ void ShowListColumns(ListGrid &grid, const ListHeader &header)
         grid.gridModel()->setColumnDisplay(c, DisplayOf(header.columns[size_t(c)].field));
 }
 
+QStringList GridTitles(const ListHeader &header)
+{
+    return header.captions() + AreaColumnTitles();
+}
+
+void KeepAreaColumnsApart(ListGrid &grid)
+{
+    grid.gridModel()->setOwnColumnCount(kListOwnColumns);
+    grid.setHideableColumns({kAssociationNameColumn, kRegionNameColumn});
+}
+
 std::vector<int> FilteredColumns(const ListHeader &header)
 {
     std::vector<int> columns;
@@ -43,6 +55,8 @@ std::vector<int> FilteredColumns(const ListHeader &header)
         if (field == ListField::Reference || field == ListField::Name)
             columns.push_back(c);
     }
+    columns.push_back(kAssociationNameColumn);
+    columns.push_back(kRegionNameColumn);
     return columns;
 }
 

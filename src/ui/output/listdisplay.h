@@ -6,6 +6,8 @@
 
 #include "core/export/listexport.h"
 
+#include <QStringList>
+
 #include <vector>
 
 namespace velk {
@@ -14,7 +16,17 @@ class ListGrid;
 
 void ShowListColumns(ListGrid &grid, const ListHeader &header);
 
-// The columns of `header` the filter box searches: reference and name.
+// The grid's titles: the list's own columns, then the association and the
+// region (AreaNames) beside them.
+QStringList GridTitles(const ListHeader &header);
+
+// Once for a list window's grid: the association and region columns are
+// there to read and to filter by, the user shows or hides them from the
+// titles' menu, and copying and printing leave them out.
+void KeepAreaColumnsApart(ListGrid &grid);
+
+// The columns the filter box searches: reference, name, association and
+// region.
 std::vector<int> FilteredColumns(const ListHeader &header);
 
 } // namespace velk

@@ -265,7 +265,8 @@ void ListingPrinter::PrintGridRow(int row)
         // Only the columns that have a print position are printed. Each
         // cell keeps to the room before the next column's position (the
         // last printed column to the page's right edge).
-        const int cols = std::min(m_grid.columnCount(), int(m_columns.size()));
+        // Nor those shown beside the list for reading.
+        const int cols = std::min(m_grid.ownColumnCount(), int(m_columns.size()));
         for (int c = 0; c < cols; ++c) {
             m_x = m_columns[size_t(c)];
             const double end = c + 1 < cols ? m_columns[size_t(c) + 1] : m_pageWidth;

@@ -48,7 +48,7 @@ const QString kGridTip = QStringLiteral(
 
 // Position, reference, name, distance, points, points per distance: the
 // width each column starts with, in average characters.
-const std::vector<int> kResultStartWidths{6, 12, 30, 12, 7, 12};
+const std::vector<int> kResultStartWidths{6, 12, 30, 12, 7, 12, 16, 20};
 
 // The first size of the window: about two-thirds of the screen, at most
 // 1200 x 800.
@@ -149,7 +149,9 @@ void MainWindow::buildResultsGrid(QWidget *central)
                 if (m_neighboursAction)
                     m_neighboursAction->setEnabled(row >= 1);
             });
-    m_filterBox = new ListFilterBox(m_resultsGrid, {1, 2}, central);
+    KeepAreaColumnsApart(*m_resultsGrid);
+    m_filterBox = new ListFilterBox(m_resultsGrid, FilteredColumns(RunQueryListHeader(m_miles)),
+                                    central);
     m_filterBox->setObjectName(QStringLiteral("filterBox"));
 
     m_listMap = new ListMap(this, m_resultsGrid, 1);
@@ -393,7 +395,7 @@ void MainWindow::readSettings()
 void MainWindow::setGridTitles()
 {
     const ListHeader header = RunQueryListHeader(m_miles);
-    m_resultsGrid->setTitleRow(header.captions());
+    m_resultsGrid->setTitleRow(GridTitles(header));
     ShowListColumns(*m_resultsGrid, header);
     m_filterBox->setColumns(FilteredColumns(header));
 }

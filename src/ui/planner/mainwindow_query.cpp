@@ -3,6 +3,7 @@
 // box and the neighbours window.
 #include "ui/planner/mainwindow.h"
 
+#include "core/lists/areanames.h"
 #include "core/lists/neighbours.h"
 #include "core/lists/ranking.h"
 #include "core/lists/runquery.h"
@@ -12,6 +13,7 @@
 #include "ui/map/knownpositions.h"
 #include "ui/map/listmaplink.h"
 #include "ui/neighbours/neighbourswindow.h"
+#include "ui/output/listdisplay.h"
 #include "ui/widgets/formattedlineedit.h"
 #include "ui/widgets/listgrid.h"
 #include "ui/widgets/listgridmodel.h"
@@ -36,9 +38,10 @@ namespace velk {
 namespace {
 
 // A little more than a list row's cells take (reference, name, distance,
-// points, ratio, position; a neighbours row is a little longer): the arena
-// is sized once instead of doubling into fresh memory as it fills.
-constexpr size_t kListTextBytesPerRow = 64;
+// points, ratio, position, association and region; a neighbours row is a
+// little longer): the arena is sized once instead of doubling into fresh
+// memory as it fills.
+constexpr size_t kListTextBytesPerRow = 88;
 
 // Rows of a computation go straight into a list grid's cells as they are
 // made; the window's progress bar stands in for the status bar from the
@@ -63,10 +66,16 @@ public:
         m_progressShown = false;
     }
 
-    std::function<void(const Utf8Row &)> sink() const
+    // Each row with the names of its summit's association and region (its
+    // reference in `referenceColumn`), which `areas` must hold until the
+    // list is made.
+    std::function<void(const Utf8Row &)> sink(const AreaNames &areas, int referenceColumn) const
     {
         ListGridModel *model = m_model;
-        return [model](const Utf8Row &row) { model->appendRowUtf8(row.data(), int(row.size())); };
+        return [model, &areas, referenceColumn](const Utf8Row &row) {
+            const Utf8RowWithAreas cells = areas.withNames(row, referenceColumn);
+            model->appendRowUtf8(cells.data(), int(cells.size()));
+        };
     }
 
 private:
@@ -195,7 +204,7 @@ void MainWindow::runQuery()
 
     ListGrid *grid = m_resultsGrid;
     grid->setRedrawEnabled(false);
-    grid->setTitleRow(RunQueryListHeader(options.miles).captions());
+    grid->setTitleRow(GridTitles(RunQueryListHeader(options.miles)));
 
     ListGridModel *model = grid->gridModel();
     GridFill fill(*m_progress, model);
@@ -203,8 +212,11 @@ void MainWindow::runQuery()
     const std::unique_ptr<GeodesicWarmup> warmup = std::move(m_warmup);  // this run's alone
     options.warmup = warmup.get();
     QueryResult result;
+    AreaNames areas;
     try {
-        result = RunQuery(*m_database, options, fill, KeepingPositions(fill.sink(), *m_listMap));
+        areas = AreaNames(*m_database);
+        result = RunQuery(*m_database, options, fill,
+                          KeepingPositions(fill.sink(areas, 1), *m_listMap));
     } catch (const DbError &e) {
         grid->setRowCount(1);
         grid->setRedrawEnabled(true);
@@ -353,14 +365,16 @@ bool MainWindow::listNeighbours()
     // grid's cells as they are made.
     ListGrid *grid = window->neighboursGrid();
     grid->setRedrawEnabled(false);
-    grid->setTitleRow(NeighboursListHeader(options.miles).captions());
+    grid->setTitleRow(GridTitles(NeighboursListHeader(options.miles)));
     GridFill fill(*m_progress, grid->gridModel());
 
     NeighboursResult result;
+    AreaNames areas;
     bool failed = false;
     try {
+        areas = AreaNames(*m_database);
         result = ComputeNeighbours(*m_database, codes, options, bearingMode(), fill,
-                                   fill.sink());
+                                   fill.sink(areas, 0));
     } catch (const DbError &e) {
         failed = true;
         fill.end();

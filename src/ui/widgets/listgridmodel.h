@@ -28,6 +28,7 @@
 #include <QFont>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,15 @@ public:
     QString filterText() const { return m_filterText; }
     // The rows stored, whatever the filter shows.
     int storedRowCount() const { return m_rows; }
+
+    // The columns from `count` on are shown beside the list for reading
+    // only: copying and printing take the first `count` (every column when
+    // never set, or set below 0).
+    void setOwnColumnCount(int count) { m_ownColumns = count; }
+    int ownColumnCount() const
+    {
+        return m_ownColumns < 0 ? m_columns : std::min(m_ownColumns, m_columns);
+    }
 
     // Growing adds empty rows or columns; shrinking cuts them at the end.
     void setRowCount(int rows);
@@ -144,6 +154,7 @@ private:
     PodBuffer<uint32_t> m_sortOrder;
     int m_rows = 0;
     int m_columns = 0;
+    int m_ownColumns = -1;
     bool m_suspended = false;
     bool m_dirty = false;
     std::vector<ColumnDisplay> m_display;

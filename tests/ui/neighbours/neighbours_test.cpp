@@ -113,7 +113,8 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
         EXPECT_EQ(window->windowTitle(), "Local to G/SP-001 Centre");
 
         EXPECT_EQ(GridRow(0), QStringList({"Reference", "Name", "Alt. (m)", "Points",
-                                           "Distance (km)", "Bearing"}));
+                                           "Distance (km)", "Bearing", "Association",
+                                           "Region"}));
         // The twin at the same grid reference, the one that cannot be
         // measured and the one activated this year are left out.
         EXPECT_EQ(GridColumn(0),

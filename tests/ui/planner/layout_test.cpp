@@ -89,6 +89,8 @@ TEST_F(LayoutTest, EveryCaptionOfTheMainWindowFitsItsControl)
         ASSERT_TRUE(header->isVisible());
         for (int c = 0; c < grid->columnCount(); ++c) {
             EXPECT_EQ(header->model()->headerData(c, Qt::Horizontal).toString(), grid->cell(0, c));
+            if (header->isSectionHidden(c))
+                continue;
             EXPECT_LT(header->fontMetrics().horizontalAdvance(grid->cell(0, c)),
                       header->sectionSize(c))
                 << grid->cell(0, c).toStdString();

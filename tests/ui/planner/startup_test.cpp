@@ -95,11 +95,14 @@ TEST_F(StartupTest, FirstStartAsksForQthBeforeTheWindowAndUsesDefaults)
     EXPECT_EQ(form.activationDate(), QDate::currentDate());
 
     ASSERT_EQ(ResultsGrid(form)->rowCount(), 1);
-    ASSERT_EQ(ResultsGrid(form)->columnCount(), 6);
+    ASSERT_EQ(ResultsGrid(form)->columnCount(), 8);
     const char *titles[] = {"Position", "Reference", "Name", "Distance (km)", "Points",
-                            "Points/Distance"};
-    for (int c = 0; c < 6; ++c)
+                            "Points/Distance", "Association", "Region"};
+    for (int c = 0; c < 8; ++c)
         EXPECT_EQ(ResultsGrid(form)->cell(0, c), titles[c]);
+    // The association and region wait in the titles' menu.
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(ResultsGrid(form)->isColumnShown(c), c < 6) << c;
     EXPECT_EQ(CountLabel(form, 0)->text(), "Associations: 0");
     EXPECT_EQ(CountLabel(form, 1)->text(), "Regions: 0");
     EXPECT_EQ(CountLabel(form, 2)->text(), "Summits: 0");
