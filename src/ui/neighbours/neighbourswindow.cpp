@@ -28,8 +28,8 @@ namespace velk {
 
 namespace {
 
-// Reference, name, altitude, points, distance, bearing: the width each
-// column starts with, in average characters.
+// Reference, name, altitude, points, distance, bearing, association and
+// region: the width each column starts with, in average characters.
 const std::vector<int> kNeighbourStartWidths{12, 28, 7, 7, 12, 9, 16, 20};
 
 } // namespace

@@ -46,8 +46,8 @@ const QString kGridTip = QStringLiteral(
     "Double-click on data to display local summits, or on header to sort, or on position "
     "number to flag summit as activated");
 
-// Position, reference, name, distance, points, points per distance: the
-// width each column starts with, in average characters.
+// Position, reference, name, distance, points, points per distance,
+// association and region: each column's first width, in average characters.
 const std::vector<int> kResultStartWidths{6, 12, 30, 12, 7, 12, 16, 20};
 
 // The first size of the window: about two-thirds of the screen, at most

@@ -48,7 +48,8 @@ constexpr size_t kListTextBytesPerRow = 88;
 // moment the row count is known, which also sizes the grid's rows.
 class GridFill : public Progress {
 public:
-    GridFill(ProgressDisplay &progress, ListGridModel *model) : m_progress(progress), m_model(model)
+    GridFill(ProgressDisplay &progress, ListGridModel *model, Database &db)
+        : m_progress(progress), m_model(model), m_db(db)
     {
     }
 
@@ -67,13 +68,14 @@ public:
     }
 
     // Each row with the names of its summit's association and region (its
-    // reference in `referenceColumn`), which `areas` must hold until the
-    // list is made.
-    std::function<void(const Utf8Row &)> sink(const AreaNames &areas, int referenceColumn) const
+    // reference in `referenceColumn`), read here once for the whole list.
+    // Throws DbError.
+    std::function<void(const Utf8Row &)> sink(int referenceColumn)
     {
+        m_areas = AreaNames(m_db);
         ListGridModel *model = m_model;
-        return [model, &areas, referenceColumn](const Utf8Row &row) {
-            const Utf8RowWithAreas cells = areas.withNames(row, referenceColumn);
+        return [model, areas = &m_areas, referenceColumn](const Utf8Row &row) {
+            const Utf8RowWithAreas cells = areas->withNames(row, referenceColumn);
             model->appendRowUtf8(cells.data(), int(cells.size()));
         };
     }
@@ -81,6 +83,8 @@ public:
 private:
     ProgressDisplay &m_progress;
     ListGridModel *m_model;
+    Database &m_db;
+    AreaNames m_areas;
     bool m_progressShown = false;
 };
 
@@ -207,16 +211,13 @@ void MainWindow::runQuery()
     grid->setTitleRow(GridTitles(RunQueryListHeader(options.miles)));
 
     ListGridModel *model = grid->gridModel();
-    GridFill fill(*m_progress, model);
+    GridFill fill(*m_progress, model, *m_database);
 
     const std::unique_ptr<GeodesicWarmup> warmup = std::move(m_warmup);  // this run's alone
     options.warmup = warmup.get();
     QueryResult result;
-    AreaNames areas;
     try {
-        areas = AreaNames(*m_database);
-        result = RunQuery(*m_database, options, fill,
-                          KeepingPositions(fill.sink(areas, 1), *m_listMap));
+        result = RunQuery(*m_database, options, fill, KeepingPositions(fill.sink(1), *m_listMap));
     } catch (const DbError &e) {
         grid->setRowCount(1);
         grid->setRedrawEnabled(true);
@@ -366,15 +367,13 @@ bool MainWindow::listNeighbours()
     ListGrid *grid = window->neighboursGrid();
     grid->setRedrawEnabled(false);
     grid->setTitleRow(GridTitles(NeighboursListHeader(options.miles)));
-    GridFill fill(*m_progress, grid->gridModel());
+    GridFill fill(*m_progress, grid->gridModel(), *m_database);
 
     NeighboursResult result;
-    AreaNames areas;
     bool failed = false;
     try {
-        areas = AreaNames(*m_database);
         result = ComputeNeighbours(*m_database, codes, options, bearingMode(), fill,
-                                   fill.sink(areas, 0));
+                                   fill.sink(0));
     } catch (const DbError &e) {
         failed = true;
         fill.end();

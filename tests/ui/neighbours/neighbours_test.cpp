@@ -124,6 +124,14 @@ TEST_F(NeighboursTest, ListsOtherSummitsNearestFirstWithBearings)
         EXPECT_EQ(GridRow(3).mid(0, 5), QStringList({"G/SP-004", "East", "700", "9", "2.000"}));
         EXPECT_EQ(GridColumn(4), QStringList({"1.000", "1.414", "2.000", "4.472", "14.142"}));
         EXPECT_EQ(GridColumn(5), c.bearings);
+        // Beside them, each neighbour's association and region (no region
+        // row for N/AA; GW's SP region is another).
+        EXPECT_EQ(GridColumn(6),
+                  QStringList({"England", "England", "England", "England", "No rules"}));
+        EXPECT_EQ(GridColumn(7), QStringList({"Peak District", "Peak District", "Peak District",
+                                              "Peak District", ""}));
+        EXPECT_FALSE(window->neighboursGrid()->isColumnShown(6));
+        EXPECT_FALSE(window->neighboursGrid()->isColumnShown(7));
     }
 
     QueryOptions options;
