@@ -116,6 +116,12 @@ std::string MatchKey(std::string_view text)
     return key;
 }
 
+std::string RegionPart(const std::string &key)
+{
+    const size_t slash = key.find('/');
+    return key.substr(0, slash == std::string::npos ? slash : key.find('-', slash + 1));
+}
+
 QString Utf8Text(std::string_view utf8)
 {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
