@@ -8,12 +8,18 @@
 // Counters: peak_rss_mb is the process's peak resident memory
 // (getrusage); hwm_growth_mb how far the peak rose above the memory in use
 // just before the import (the peak is reset first).
+//
+// ImportList/sqlite3_import is the floor the first import is held to: the
+// sqlite3 shell's own .import of the same file into a plain table of a new
+// database, run in the same minutes.
 #include "core/import/summitlistimport.h"
 #include "core/store/database.h"
 
 #include "bench_memory.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -128,7 +134,39 @@ void ImportList(benchmark::State &state, bool refresh)
     state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
+// The sqlite3 shell importing the list into a new database's plain table
+// (every column TEXT, named by the header; the title line skipped).
+void ImportListSqliteShell(benchmark::State &state)
+{
+    ListFixture &f = fixture();
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        state.SkipWithError("no sqlite3 shell on the PATH");
+        return;
+    }
+    const QString target = f.dir.filePath(QStringLiteral("plain.db"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        QProcess process;
+        state.ResumeTiming();
+
+        process.start(shell, {target, QStringLiteral(".import --csv --skip 1 %1 plain").arg(f.list)});
+        const bool done = process.waitForFinished(-1);
+
+        state.PauseTiming();
+        if (!done || process.exitCode() != 0) {
+            state.SkipWithError(("sqlite3 failed: " + process.readAllStandardError().toStdString())
+                                    .c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = kListLines;
+}
+
 } // namespace
 
+BENCHMARK(ImportListSqliteShell)->Name("ImportList/sqlite3_import")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK_CAPTURE(ImportList, first, false)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK_CAPTURE(ImportList, refresh, true)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

@@ -80,18 +80,21 @@ std::optional<QDate> listDate(std::string_view text)
 // formats through printf: two dates on every line of a long list.
 QString StoredDate(const QDate &date)
 {
-    if (date.year() < 1 || date.year() > 9999)
+    // One conversion from the day number, not one for each part.
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
         return date.toString(Qt::ISODate);
     char text[10];
     const auto put = [&](int at, int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10)
             text[at + i] = char('0' + value % 10);
     };
-    put(0, date.year(), 4);
+    put(0, year, 4);
     text[4] = '-';
-    put(5, date.month(), 2);
+    put(5, month, 2);
     text[7] = '-';
-    put(8, date.day(), 2);
+    put(8, day, 2);
     return QString::fromLatin1(text, 10);
 }
 
@@ -114,6 +117,12 @@ std::string MatchKey(std::string_view text)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
     return key;
+}
+
+std::string RegionPart(const std::string &key)
+{
+    const size_t slash = key.find('/');
+    return key.substr(0, slash == std::string::npos ? slash : key.find('-', slash + 1));
 }
 
 QString Utf8Text(std::string_view utf8)

@@ -51,6 +51,9 @@ struct BadLine {
 // as the database's NOCASE comparison folds them; blanks around it dropped.
 std::string MatchKey(std::string_view text);
 
+// "ASSOCIATION/REGION" of a reference's match key "ASSOCIATION/REGION-NUMBER".
+std::string RegionPart(const std::string &key);
+
 // UTF-8 bytes as text.
 QString Utf8Text(std::string_view utf8);
 

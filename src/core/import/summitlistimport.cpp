@@ -3,6 +3,7 @@
 
 #include "core/geo/geo.h"
 #include "core/import/associations.h"
+#include "core/import/deferredindexes.h"
 #include "core/import/squarecheck.h"
 #include "core/import/summitline.h"
 #include "core/store/bonusperiod.h"
@@ -144,10 +145,12 @@ private:
     }
     void openAtHeader(CsvReader &reader);
     void loadDatabase();
+    void importAll(CsvReader &reader);
     void importLines(CsvReader &reader);
     void leaveOut(int line, const QString &reason);
     const KnownName &ensureAssociation(const SummitLine &line);
     const KnownName &ensureRegion(const SummitLine &line, const QString &association);
+    bool ensureNames(const SummitLine &line, QString &association);
     void saveSummit(const SummitLine &line, const QString &association);
     void bindSummit(Statement &st, const SummitLine &line);
     void deleteDuplicates(const std::string &key, sqlite3_int64 keep);
@@ -164,6 +167,9 @@ private:
     std::unordered_multimap<std::string, sqlite3_int64> m_duplicateRows;
     std::unordered_map<std::string, KnownName> m_associations;
     std::unordered_map<std::string, KnownName> m_regions;  // "ASSOCIATION/REGION"
+    // The association code of each "ASSOCIATION/REGION" whose names this
+    // import has refreshed already: nothing is left to do for its lines.
+    std::unordered_map<std::string, QString> m_settledPairs;
     std::vector<std::string> m_retiredKeys;
     Associations m_stored{m_db};  // the rows behind m_associations and m_regions
     std::optional<Statement> m_add;
@@ -293,6 +299,27 @@ void SummitListRun::bindSummit(Statement &st, const SummitLine &line)
     st.bind(13, line.validFrom);
 }
 
+// Adds or refreshes the line's association and region; sets `association`
+// to the stored code. True when both names are refreshed, and the pair
+// needs nothing more of this import. A list in another order than by
+// reference finds such a pair with one look-up.
+bool SummitListRun::ensureNames(const SummitLine &line, QString &association)
+{
+    const std::string pair = RegionPart(line.key);
+    const auto settled = m_settledPairs.find(pair);
+    if (settled != m_settledPairs.end()) {
+        association = settled->second;
+        return true;
+    }
+    const KnownName &stored = ensureAssociation(line);
+    association = stored.code;
+    const bool regionRefreshed = ensureRegion(line, association).refreshed;
+    if (!stored.refreshed || !regionRefreshed)
+        return false;
+    m_settledPairs.emplace(pair, association);
+    return true;
+}
+
 void SummitListRun::saveSummit(const SummitLine &line, const QString &association)
 {
     const auto [it, isNew] = m_summits.try_emplace(line.key);
@@ -386,10 +413,7 @@ void SummitListRun::importLines(CsvReader &reader)
             // and region of the line before, which are known (and named) by now.
             if (line.association != lastAssociation || line.region != lastRegion
                 || !namesRefreshed) {
-                const KnownName &stored = ensureAssociation(line);
-                association = stored.code;
-                const bool regionRefreshed = ensureRegion(line, association).refreshed;
-                namesRefreshed = stored.refreshed && regionRefreshed;
+                namesRefreshed = ensureNames(line, association);
                 lastAssociation = line.association;
                 lastRegion = line.region;
             }
@@ -407,6 +431,18 @@ void SummitListRun::importLines(CsvReader &reader)
     m_squares.run();
     m_result.farFromSquare = m_squares.farCount();
     m_result.farFromSquareReferences = m_squares.farReferences();
+}
+
+// A first import fills an empty table: its indexes are made once at the
+// end rather than kept up row by row.
+void SummitListRun::importAll(CsvReader &reader)
+{
+    std::optional<DeferredIndexes> indexes;
+    if (m_summits.empty())
+        indexes.emplace(m_db, "SUMMITS");
+    importLines(reader);
+    if (indexes)
+        indexes->restore();
 }
 
 SummitListImportResult SummitListRun::run()
@@ -430,7 +466,7 @@ SummitListImportResult SummitListRun::run()
             const CacheSize cache(m_db, kImportCacheKb);
             AddNewerFields(m_db);
             loadDatabase();
-            importLines(reader);
+            importAll(reader);
             if (m_result.dataLines == 0)
                 throw Abort{QStringLiteral("%1 has no summits after its header").arg(m_displayName)};
             m_result.associationsWithoutPeriod = AssociationsWithoutPeriodCount(m_db);

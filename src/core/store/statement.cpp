@@ -112,6 +112,21 @@ void Statement::bind(int index, const QString &text)
         bindNull(index);
         return;
     }
+    // Most texts bound are short and ASCII (references, codes, dates): they
+    // go through a buffer on the stack, which the engine copies, rather than
+    // through a QByteArray allocated and freed for each.
+    constexpr qsizetype kShort = 128;
+    if (text.size() <= kShort) {
+        char ascii[kShort];
+        const QChar *chars = text.constData();
+        qsizetype n = 0;
+        for (; n < text.size() && chars[n].unicode() < 0x80; ++n)
+            ascii[n] = char(chars[n].unicode());
+        if (n == text.size()) {
+            bind(index, std::string_view(ascii, size_t(n)));
+            return;
+        }
+    }
     const QByteArray utf8 = text.toUtf8();
     bind(index, std::string_view(utf8.constData(), size_t(utf8.size())));
 }

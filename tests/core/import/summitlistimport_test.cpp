@@ -518,6 +518,43 @@ TEST_F(ListRefresh, FailureMidwayLeavesTheDatabaseExactlyAsBefore)
     EXPECT_EQ(DumpDatabase(QStringLiteral("velk.mdb")), before);
 }
 
+// A first import fills an empty SUMMITS: its indexes come back as they
+// were, whether the import completes or fails half-way.
+TEST_F(ListRefresh, FirstImportKeepsTheIndexesWhetherItCompletesOrFails)
+{
+    MakeDatabase(QStringLiteral("velk.mdb"));
+    WriteFile(kList, kListHeader + ListLines(3000));
+    const QString schemaSql =
+        QStringLiteral("SELECT type, name, sql FROM sqlite_schema ORDER BY name");
+    const QStringList before = DumpDatabase(QStringLiteral("velk.mdb"));
+    QueryRows schemaBefore;
+    {
+        auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
+        schemaBefore = Query(*db, schemaSql);
+        const qint64 pages =
+            Query(*db, QStringLiteral("PRAGMA page_count")).rows.at(0).at(0).toLongLong();
+        db->Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 5));
+        Recorded progress;
+        SummitListImportOptions options;
+        options.today = kToday;
+        EXPECT_FALSE(ImportSummitList(*db, kList, progress, options).completed);
+    }
+    EXPECT_EQ(DumpDatabase(QStringLiteral("velk.mdb")), before);
+
+    const SummitListImportResult result = importList();
+    ASSERT_TRUE(result.completed) << result.message.toStdString();
+    EXPECT_GT(result.added, 0);
+    auto db = Database::OpenDatabase(QStringLiteral("velk.mdb"));
+    EXPECT_EQ(Query(*db, schemaSql).rows, schemaBefore.rows);
+    EXPECT_EQ(Query(*db, QStringLiteral("PRAGMA integrity_check")).rows.at(0).at(0),
+              QVariant(QStringLiteral("ok")));
+    const QueryRows plan = Query(
+        *db, QStringLiteral("EXPLAIN QUERY PLAN SELECT NAME FROM SUMMITS WHERE REFERENCE = ?"),
+        {QStringLiteral("XG/LD-001")});
+    EXPECT_TRUE(plan.rows.back().back().toString().contains(QLatin1String("SUMMITS_BY_REFERENCE")))
+        << plan.rows.back().back().toString().toStdString();
+}
+
 TEST_F(ListRefresh, MissingOrEmptyListChangesNothing)
 {
     MakeDatabase(QStringLiteral("velk.mdb"), kUsersDatabase);

@@ -3,6 +3,7 @@
 // engine's own checks, a second connection, and the table counts.
 #include "core/store/counts.h"
 #include "core/store/database.h"
+#include "core/store/statement.h"
 #include "support/fixture_db.h"
 #include "support/temp_workdir.h"
 
@@ -189,3 +190,31 @@ TEST_F(StoreTest, TableCountsOfEmptyAndFilledTables)
 }
 
 } // namespace
+
+// Texts bound to a statement reach the engine whole, as UTF-8: short and
+// long ones, ASCII and not, the empty text (not NULL) and the null QString
+// (NULL).
+TEST_F(StoreTest, TextsBoundComeBackAsTheyWere)
+{
+    const QString ascii128(128, QLatin1Char('x'));
+    const QStringList texts{QString(QLatin1String("")),
+                            QStringLiteral("XG/LD-001"),
+                            QStringLiteral("Gro\u00DFer Arber \u5BCC\u58EB"),
+                            ascii128,
+                            ascii128 + QLatin1Char('y'),
+                            ascii128.left(127) + QChar(0xE9),
+                            QStringLiteral("\U0001F3D4 peak")};
+    velk::Statement st(*db, "SELECT ?1, typeof(?1)");
+    for (const QString &text : texts) {
+        st.reset();
+        st.bind(1, text);
+        ASSERT_TRUE(st.step());
+        const std::string_view utf8 = st.text(0).value_or(std::string_view());
+        EXPECT_EQ(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), text);
+        EXPECT_EQ(st.text(1).value_or(std::string_view()), "text") << text.toStdString();
+    }
+    st.reset();
+    st.bind(1, QString());
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(1).value_or(std::string_view()), "null");
+}
