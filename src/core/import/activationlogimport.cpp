@@ -391,18 +391,8 @@ QString ActivationLogImportSummary(const ActivationLogImportResult &result,
 QStringList ActivationLogLeftOut(const ActivationLogImportResult &result, const QString &fileName,
                                  int limit)
 {
-    const QString name = ShownPath(QFileInfo(fileName).fileName());
-    QStringList lines;
-    for (const LeftOutLine &bad : result.leftOutLines) {
-        if (lines.size() >= limit)
-            break;
-        lines << QStringLiteral("%1, line %2: %3").arg(name, FormatThousands(bad.line), bad.reason);
-    }
-    const int leftOut = result.badDateLines + result.damagedLines;
-    if (leftOut > lines.size())
-        lines << QStringLiteral("... and %1 more left out")
-                     .arg(CountOf(leftOut - lines.size(), "line", "lines"));
-    return lines;
+    return LeftOutLinesText(result.leftOutLines, result.badDateLines + result.damagedLines,
+                            fileName, limit);
 }
 
 } // namespace velk

@@ -582,17 +582,7 @@ QString WithoutPeriodText(int associations)
 QStringList LeftOutDescriptions(const SummitListImportResult &result, const QString &fileName,
                                 int limit)
 {
-    const QString name = ShownPath(QFileInfo(fileName).fileName());
-    QStringList lines;
-    for (const LeftOutLine &bad : result.leftOutLines) {
-        if (lines.size() >= limit)
-            break;
-        lines << QStringLiteral("%1, line %2: %3").arg(name, FormatThousands(bad.line), bad.reason);
-    }
-    if (result.leftOut > lines.size())
-        lines << QStringLiteral("... and %1 more left out")
-                     .arg(CountOf(result.leftOut - lines.size(), "line", "lines"));
-    return lines;
+    return LeftOutLinesText(result.leftOutLines, result.leftOut, fileName, limit);
 }
 
 } // namespace velk

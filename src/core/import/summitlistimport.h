@@ -25,6 +25,7 @@
 // (velkdataimport.h imports the older list.)
 #pragma once
 
+#include "core/import/leftout.h"
 #include "core/store/progress.h"
 #include "core/text/textsource.h"
 
@@ -41,12 +42,6 @@ class Database;
 // The columns the header must name (letter case ignored, any order; other
 // columns are read and ignored).
 const QStringList &SummitListColumns();
-
-// A line left out, and why ("the Latitude 'x' is not a number").
-struct LeftOutLine {
-    int line = 0;
-    QString reason;
-};
 
 struct SummitListImportResult {
     bool completed = false;  // false: nothing was changed, `message` says why
