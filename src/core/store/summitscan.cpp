@@ -396,12 +396,15 @@ struct ScanContext {
     TextSet everActivated;  // every reference activated (the two filters)
     ActivationsInRuns inRuns;  // for the once-per-period bonus
     PeriodRuns periods;
+    // The date's day and month, taken apart once: a QDate works them out
+    // anew at each call.
+    int day = 0, month = 0;
 
     ScanContext(Database &db, const SummitFilter &f, const ExtraColumns &extra)
         : filter(f), columns(extra), withBonusPoints(extra.bonusPoints >= 0),
           dropActivated(!f.includeActivated && f.activationDate.isValid()),
           dateText(f.activationDate.toString(Qt::ISODate).toStdString()),
-          periods(f.activationDate)
+          periods(f.activationDate), day(f.activationDate.day()), month(f.activationDate.month())
     {
         // Every summit activated at all is left out by either filter, those
         // of this year with them.
@@ -473,7 +476,7 @@ bool ReadRow(const Statement &stmt, ScanContext &c, bool withPositions, SummitRe
         return false;
     }
     if (!listPoints && filter.bonusOn
-        && BonusOfSummit(stmt, record, filter.activationDate.day(), filter.activationDate.month()))
+        && BonusOfSummit(stmt, record, c.day, c.month))
         bonus = kSeasonalBonusPoints;
     record.bonusPoints = bonus;
     record.bonusOnly = activatedThisYear;
