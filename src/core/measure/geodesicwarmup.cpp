@@ -20,8 +20,10 @@ GeodesicWarmup::~GeodesicWarmup() = default;
 
 std::unique_ptr<GeodesicWarmup> GeodesicWarmup::Start(Database &db, const Place &home)
 {
+    // A home on the grid is converted here, while the window starts: the
+    // run takes the same position from this thread's converter, made by now.
     Place origin = home;
-    if (origin.onGrid || !db.handle())
+    if (!db.handle())
         return nullptr;
     FillPosition(origin);
     if (!origin.hasPosition || MemoOfThisThread().holds(origin.position))

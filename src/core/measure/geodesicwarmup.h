@@ -13,8 +13,9 @@ namespace velk {
 class Database;
 class GeodesicPrefetch;
 
-// The geodesics from a home off the grid (a locator, or a latitude and
-// longitude) to every summit of a database, worked out by a GeodesicPrefetch
+// The geodesics from a home to every summit of a database that needs one
+// (every summit from a home off the grid; from a home on the grid, those
+// off it, the rest being measured on the grid), worked out by a GeodesicPrefetch
 // from the first row while the user has yet to click Run Query. The first
 // list from the same home on the same file takes them
 // (SummitMeasurer::prefetchFrom) instead of solving them again: what the
@@ -25,8 +26,11 @@ class GeodesicPrefetch;
 // time, never a wrong distance.
 //
 // The contract:
-// - Start gives null where nothing is worth starting: a home on the grid
-//   (grid summits need no geodesic), a database without positions or with
+// - A home on the grid is converted to WGS84 by Start, on its thread; the
+//   threads then read the table for the summits off the grid, so that the
+//   first list reads it once.
+// - Start gives null where nothing is worth starting: a home that cannot be
+//   converted, a database without positions or with
 //   few summits, a database not in a file, a memo of this thread that holds
 //   this home's list already, or a failure of the database or of the thread.
 // - It only reads: its threads open the file read-only, each on a

@@ -41,25 +41,27 @@ void SummitMeasurer::prefetchFrom(Database &db, GeodesicWarmup *warmup, bool map
     m_mapFile = mapFile;
     if (m_memo != Memo::Kept)
         warmup = nullptr;  // a warm-up hands its geodesics to the memo
-    // From an origin off the grid every summit needs a geodesic: the
-    // threads start at once, ahead of the scan, unless a warm-up from this
-    // very origin on this file is there to take over. From one on the grid
+    // A warm-up from this very origin on this file takes over, whether
+    // the origin is on the grid or not: it has read the table once already.
+    // A grid origin is converted for the comparison; the warm-up converted
+    // it on this thread, so the converter is made by then.
+    if (warmup && originPosition() && warmup->serves(db, m_origin.position)) {
+        m_prefetchDb = nullptr;
+        // Finished: the memo takes its list whole. Still at work: the
+        // scan takes what it has row by row, and waits for the rest.
+        if (!warmup->prefetch().handOver(MemoOfThisThread())) {
+            m_ahead = &warmup->prefetch();
+            MemoOfThisThread().reserve(m_ahead->rows());
+        }
+        return;
+    }
+    // Otherwise, from an origin off the grid every summit needs a geodesic:
+    // the threads start at once, ahead of the scan. From one on the grid
     // they start with the first summit that needs one (startPrefetch):
     // summits on the grid need none, and a thread reading the whole table
     // beside the scan would only slow it.
-    if (!m_origin.onGrid && originPosition()) {
-        if (warmup && warmup->serves(db, m_origin.position)) {
-            m_prefetchDb = nullptr;
-            // Finished: the memo takes its list whole. Still at work: the
-            // scan takes what it has row by row, and waits for the rest.
-            if (!warmup->prefetch().handOver(MemoOfThisThread())) {
-                m_ahead = &warmup->prefetch();
-                MemoOfThisThread().reserve(m_ahead->rows());
-            }
-            return;
-        }
+    if (!m_origin.onGrid && originPosition())
         startPrefetch(0);
-    }
 }
 
 void SummitMeasurer::startPrefetch(int row)

@@ -63,8 +63,8 @@ public:
     // scan, with a database that outlives this object; the threads end with
     // this object. A database that fails here only leaves the scan to
     // measure everything itself. A `warmup` started from this very origin
-    // on the same file (GeodesicWarmup::serves) is taken instead of new
-    // threads: its finished geodesics are looked up, its threads go on
+    // (a grid origin converted) on the same file (GeodesicWarmup::serves)
+    // is taken instead of new threads: its finished geodesics are looked up, its threads go on
     // beside the scan. It must outlive this object; any other is passed by.
     // `mapFile`: the threads read the file through a memory map (see
     // SummitFilter::mapFile).

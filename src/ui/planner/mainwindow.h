@@ -84,6 +84,9 @@ public:
     bool miles() const override { return m_miles; }
     Database *database() const override { return m_database.get(); }
     QDate activationDate() const { return m_activationDate.date(); }
+    // The geodesics from the home being worked out for the next Run Query;
+    // null when none is (see warmUpHome).
+    GeodesicWarmup *homeWarmup() const { return m_warmup.get(); }
     // The date the next activation is recorded on, in the date box as well.
     void setActivationDate(const QDate &date);
 
@@ -168,8 +171,7 @@ private:
 
     void openDatabase();  // throws DbError
     // Starts working out the geodesics from the home (GeodesicWarmup) on
-    // the open database, in place of any earlier warm-up; nothing for a
-    // home on the grid.
+    // the open database, in place of any earlier warm-up.
     void warmUpHome();
     // Shows the counts; returns the number of summits, 0 when unread.
     int showTableCounts();

@@ -94,10 +94,10 @@ bool NobodyReads(const QString &file)
 
 class WarmupTest : public PlannerTest {
 protected:
-    std::vector<Listed> Run(GeodesicWarmup *warmup)
+    std::vector<Listed> Run(GeodesicWarmup *warmup, const QString &home = kHome)
     {
         QueryOptions options;
-        options.home = ParseHome(kHome).home;
+        options.home = ParseHome(home).home;
         options.activationDate = QDate(2023, 6, 10);
         options.includeActivated = true;
         options.warmup = warmup;
@@ -111,10 +111,10 @@ protected:
         return rows;
     }
 
-    std::vector<Listed> ColdRun()
+    std::vector<Listed> ColdRun(const QString &home = kHome)
     {
         ForgetTheMemo();
-        return Run(nullptr);
+        return Run(nullptr, home);
     }
 };
 
@@ -123,19 +123,26 @@ protected:
 TEST_F(WarmupTest, ARunGivenAWarmUpListsWhatAColdRunLists)
 {
     // From the home on the same file the warm-up's geodesics are taken,
-    // finished or with its threads still at work; one from another home or
-    // on another file (whose positions differ) must be passed by.
+    // finished or with its threads still at work, the home on the grid or
+    // not; one from another home or on another file (whose positions
+    // differ) must be passed by.
+    const QString gridHome = QStringLiteral("SK100400");
     struct Case {
         const char *what;
-        QString home;
+        QString warmHome;
+        QString runHome;
         bool otherFile;
         bool waitForIt;
     };
     const Case cases[] = {
-        {"finished, from the home", kHome, false, true},
-        {"still at work when the run starts", kHome, false, false},
-        {"from another home", QStringLiteral("48.5, 2.25"), false, true},
-        {"on another file", kHome, true, true},
+        {"finished, from the home", kHome, kHome, false, true},
+        {"still at work when the run starts", kHome, kHome, false, false},
+        {"from another home", QStringLiteral("48.5, 2.25"), kHome, false, true},
+        {"on another file", kHome, kHome, true, true},
+        {"finished, from a home on the grid", gridHome, gridHome, false, true},
+        {"from a home on the grid, still at work", gridHome, gridHome, false, false},
+        {"from a grid home, the run from another", gridHome, kHome, false, true},
+        {"from a home, the run from a grid home", kHome, gridHome, false, true},
     };
     Load(WorldSummits(6000));
     QFile::copy(QStringLiteral("velk.mdb"), QStringLiteral("other.mdb"));
@@ -143,17 +150,21 @@ TEST_F(WarmupTest, ARunGivenAWarmUpListsWhatAColdRunLists)
     other->Execute(QStringLiteral("UPDATE SUMMITS SET LATITUDE = LATITUDE / 2"));
     const std::vector<Listed> cold = ColdRun();
     ASSERT_EQ(cold.size(), 6000u - 67u);
+    const std::vector<Listed> coldFromGrid = ColdRun(gridHome);
+    ASSERT_EQ(coldFromGrid.size(), cold.size());
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ForgetTheMemo();
         const auto warmup =
             GeodesicWarmup::Start(c.otherFile ? *other : *form->database(),
-                                  QueryHomePlace(ParseHome(c.home).home));
+                                  QueryHomePlace(ParseHome(c.warmHome).home));
         ASSERT_NE(warmup, nullptr);
         if (c.waitForIt)
             WaitUntilFinished(*warmup);
-        EXPECT_EQ(Differences(cold, Run(warmup.get())), 0);
+        EXPECT_EQ(Differences(c.runHome == kHome ? cold : coldFromGrid,
+                              Run(warmup.get(), c.runHome)),
+                  0);
     }
 }
 
@@ -209,10 +220,13 @@ TEST_F(WarmupTest, TheWindowDropsItsWarmUpWhenTheHomeChangesOrItCloses)
     // Long enough for the warm-up the window starts with its home to be
     // still reading when the window is done starting (a few tenths of a
     // second of geodesics). Once the window has dropped it, no thread of it
-    // holds the file.
+    // holds the file. A new home on the grid gets a warm-up of its own, from
+    // its converted position, in place of the old one: the old home's
+    // geodesics are never handed to a run from the new home.
     struct Case {
         const char *what;
         std::function<void(MainWindow &)> act;
+        bool newWarmup;
     };
     const Case cases[] = {
         {"the home changed to a grid reference",
@@ -225,16 +239,28 @@ TEST_F(WarmupTest, TheWindowDropsItsWarmUpWhenTheHomeChangesOrItCloses)
              });
              window.askForHome();
              EXPECT_EQ(window.home().text, QStringLiteral("SK100400"));
-         }},
-        {"the window closed", [](MainWindow &window) { window.close(); }},
+         },
+         true},
+        {"the window closed", [](MainWindow &window) { window.close(); }, false},
     };
+    Place gridHome = QueryHomePlace(ParseHome(QStringLiteral("SK100400")).home);
+    ASSERT_TRUE(FillPosition(gridHome));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(QStringLiteral("velk.mdb"));
         Settings::SaveText(QStringLiteral("QTH"), kHome);
         ForgetTheMemo();
         Load(WorldSummits(100000));
+        const GeodesicWarmup *first = form->homeWarmup();
+        ASSERT_NE(first, nullptr);
         c.act(*form);
+        GeodesicWarmup *now = form->homeWarmup();
+        if (c.newWarmup) {
+            ASSERT_NE(now, nullptr);
+            EXPECT_TRUE(now->serves(*form->database(), gridHome.position));
+            EXPECT_FALSE(now->serves(*form->database(), LatLon{-12.5, 130.25}));
+            WaitUntilFinished(*now);
+        }
         EXPECT_TRUE(NobodyReads(QStringLiteral("velk.mdb")));
         form.reset();
     }
