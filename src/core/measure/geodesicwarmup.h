@@ -30,9 +30,10 @@ class GeodesicPrefetch;
 //   threads then read the table for the summits off the grid, so that the
 //   first list reads it once.
 // - Start gives null where nothing is worth starting: a home that cannot be
-//   converted, a database without positions or with
-//   few summits, a database not in a file, a memo of this thread that holds
-//   this home's list already, or a failure of the database or of the thread.
+//   converted, a home on the grid where no summit off it has a position,
+//   a database without positions or with few summits, a database not in a
+//   file, a memo of this thread that holds this home's list already, or a
+//   failure of the database or of the thread.
 // - It only reads: its threads open the file read-only, each on a
 //   connection of its own, and close it before they end.
 // - The destructor stops the threads and joins them, within a row each. Its

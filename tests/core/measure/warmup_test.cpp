@@ -168,6 +168,21 @@ TEST_F(WarmupTest, ARunGivenAWarmUpListsWhatAColdRunLists)
     }
 }
 
+TEST_F(WarmupTest, AGridHomeWarmsUpOnlyWhereSummitsOffTheGridHavePositions)
+{
+    // From a home on the grid the summits on it are measured on the grid;
+    // with no other summit placed there is nothing to work out ahead.
+    Load(WorldSummits(3000));
+    ForgetTheMemo();
+    const Place grid = QueryHomePlace(ParseHome(QStringLiteral("SK100400")).home);
+    EXPECT_NE(GeodesicWarmup::Start(*form->database(), grid), nullptr);
+    form->database()->Execute(
+        QStringLiteral("UPDATE SUMMITS SET LATITUDE = NULL WHERE LOCATION IS NULL"));
+    EXPECT_EQ(GeodesicWarmup::Start(*form->database(), grid), nullptr);
+    EXPECT_NE(GeodesicWarmup::Start(*form->database(), QueryHomePlace(ParseHome(kHome).home)),
+              nullptr);
+}
+
 TEST_F(WarmupTest, RowsChangedAfterTheWarmUpAreMeasuredAfresh)
 {
     // Written by another connection once the warm-up has finished: a moved
