@@ -28,6 +28,7 @@
 // activated" ticked.
 //
 // Counters: median_ms (of the iterations), peak_mb (the process's VmHWM).
+#include "firstrun.h"
 #include "synthetic.h"
 
 #include "core/geo/geo.h"
@@ -183,43 +184,7 @@ void RunQueryGeodesicAfterStart(benchmark::State &state)
     Planner &p = Planner::world();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, p.dir.filePath("config"));
     velk::Settings::SaveText(QStringLiteral("QTH"), QStringLiteral("JN18eu"));
-    std::vector<double> ms;
-    int rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // A program started afresh: nothing measured from the home yet.
-        velk::MemoOfThisThread().setOrigin(velk::LatLon{-90, 0});
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(p.dir.path());
-        auto form = std::make_unique<velk::MainWindow>();
-        const bool loaded = form->start();
-        QDir::setCurrent(previous);
-        if (!loaded) {
-            state.SkipWithError("cannot load the synthetic database");
-            return;
-        }
-        form->setActivationDate(p.activation);
-        IncludeActivated(*form)->setChecked(false);
-        SeasonalBonus(*form)->setChecked(true);
-        LimitCheck(*form)->setChecked(false);
-        QElapsedTimer user;  // the user reads the window before clicking
-        user.start();
-        while (user.elapsed() < 1000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(10);
-        }
-        state.ResumeTiming();
-
-        const auto start = std::chrono::steady_clock::now();
-        form->runQuery();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-        rows = ResultsGrid(*form)->rowCount() - 1;
-    }
-    state.counters["first_after_start_ms"] = velk::bench::Median(ms);
-    state.counters["peak_mb"] = double(velk::bench::StatusKb("VmHWM")) / 1024.0;
-    state.counters["rows"] = rows;
+    velk::bench::TimeFirstRunAfterStart(state, p.dir.path(), p.activation, "first_after_start_ms");
 }
 
 void Neighbours(benchmark::State &state)

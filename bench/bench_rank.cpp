@@ -20,6 +20,7 @@
 // summits with the home SK123456; each iteration opens a new window, as a
 // program start does, lets it idle for a second (the user reads it) and
 // times the first Run Query. Counter first_ms: the median of those.
+#include "firstrun.h"
 #include "synthetic.h"
 
 #include "core/geo/geo.h"
@@ -321,42 +322,7 @@ void RunQueryGridHomeFirst(benchmark::State &state)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, list.dir.filePath("config"));
     velk::Settings::SaveText(QStringLiteral("QTH"), QString::fromLatin1(kHome));
     velk::Settings::SaveInt(QStringLiteral("Distf"), 0);
-    std::vector<double> ms;
-    int rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // A program started afresh: nothing measured from the home yet.
-        velk::MemoOfThisThread().setOrigin(velk::LatLon{-90, 0});
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(list.dir.path());
-        auto form = std::make_unique<velk::MainWindow>();
-        const bool loaded = form->start();
-        QDir::setCurrent(previous);
-        if (!loaded) {
-            state.SkipWithError("cannot load the synthetic database");
-            return;
-        }
-        IncludeActivated(*form)->setChecked(false);
-        SeasonalBonus(*form)->setChecked(true);
-        LimitCheck(*form)->setChecked(false);
-        QElapsedTimer user;  // the user reads the window before clicking
-        user.start();
-        while (user.elapsed() < 1000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(10);
-        }
-        state.ResumeTiming();
-
-        const auto start = std::chrono::steady_clock::now();
-        form->runQuery();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-        rows = ResultsGrid(*form)->rowCount() - 1;
-    }
-    state.counters["first_ms"] = velk::bench::Median(ms);
-    state.counters["peak_mb"] = double(velk::bench::StatusKb("VmHWM")) / 1024.0;
-    state.counters["rows"] = rows;
+    velk::bench::TimeFirstRunAfterStart(state, list.dir.path(), QDate(), "first_ms");
 }
 
 } // namespace
